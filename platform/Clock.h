@@ -1,0 +1,32 @@
+#pragma once
+
+#include <chrono>
+
+namespace linkwart {
+
+// The one source of time for the worker threads. Every sleep and wait of a
+// worker goes through a Clock, so that tests can run the same code on a
+// manual clock where sleeping advances time at once.
+class Clock {
+public:
+    // Time since the clock's own epoch.
+    using Time = std::chrono::nanoseconds;
+
+    virtual ~Clock() = default;
+
+    virtual Time Now() const = 0;
+
+    // Returns once Now() >= deadline. Deadlines in the past return at once.
+    virtual void SleepUntil(Time deadline) = 0;
+
+    // Called once on every worker thread before it runs, on that thread.
+    virtual void PrepareWorkerThread() {}
+
+    void Sleep(std::chrono::milliseconds duration) { SleepUntil(Now() + duration); }
+};
+
+// The real clock: CLOCK_MONOTONIC, absolute deadlines, the finest timer
+// slack, and real-time priority for workers where the system permits it.
+Clock& SystemClock();
+
+}  // namespace linkwart

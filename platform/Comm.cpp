@@ -1,0 +1,59 @@
+#include "Comm.h"
+
+#include "PosixSerialPort.h"
+#include "VirtualLine.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace linkwart {
+namespace {
+
+constexpr const char* kComPrefix = "COM";
+constexpr const char* kSimPrefix = "sim:";
+
+bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// "COM<N>" with N a positive decimal number, else 0.
+long PortNumber(const std::string& portName) {
+    if (!StartsWith(portName, kComPrefix) || portName.size() == 3) {
+        return 0;
+    }
+    long number = 0;
+    for (std::size_t i = 3; i < portName.size(); ++i) {
+        if (portName[i] < '0' || portName[i] > '9' || number > 9999) {
+            return 0;
+        }
+        number = number * 10 + (portName[i] - '0');
+    }
+    return number;
+}
+
+}  // namespace
+
+std::string DeviceForPort(const std::string& portName) {
+    const long number = PortNumber(portName);
+    if (number <= 0) {
+        return {};
+    }
+    const std::string variable = "LINKWART_COM" + std::to_string(number);
+    if (const char* device = std::getenv(variable.c_str()); device != nullptr && *device != '\0') {
+        return device;
+    }
+    return "/dev/ttyS" + std::to_string(number - 1);
+}
+
+OpenResult CreateFileA(const std::string& portName) {
+    const std::string device = DeviceForPort(portName);
+    if (device.empty()) {
+        return {nullptr, ENOENT};
+    }
+    if (StartsWith(device, kSimPrefix)) {
+        return OpenVirtualLine(device.substr(4));
+    }
+    return OpenSerialDevice(device);
+}
+
+}  // namespace linkwart

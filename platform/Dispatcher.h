@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+namespace linkwart {
+
+// A parameterless method bound to an object; empty means "nothing to call".
+using TThreadMethod = std::function<void()>;
+
+// Runs notifications of worker threads on the program's main thread.
+// The window installs one backed by its event loop; tests install their own.
+class MainThreadDispatcher {
+public:
+    virtual ~MainThreadDispatcher() = default;
+
+    // Runs `method` on the main thread and returns after it has run, or after
+    // the dispatcher has decided it never will (the main thread is shutting
+    // down). Called from worker threads.
+    virtual void RunOnMainThread(const TThreadMethod& method) = 0;
+};
+
+// The process's dispatcher. Without one, notifications run on the calling
+// thread. Set it before the first worker starts.
+void SetMainThreadDispatcher(MainThreadDispatcher* dispatcher);
+MainThreadDispatcher* CurrentMainThreadDispatcher();
+
+}  // namespace linkwart

@@ -1,0 +1,53 @@
+#include "Clock.h"
+
+#include <cerrno>
+#include <ctime>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
+
+namespace linkwart {
+namespace {
+
+constexpr long kNanosPerSecond = 1'000'000'000L;
+
+timespec ToTimespec(Clock::Time t) {
+    const auto ns = t.count();
+    return timespec{static_cast<time_t>(ns / kNanosPerSecond), static_cast<long>(ns % kNanosPerSecond)};
+}
+
+class RealClock final : public Clock {
+public:
+    Time Now() const override {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return Time{static_cast<long long>(ts.tv_sec) * kNanosPerSecond + ts.tv_nsec};
+    }
+
+    // Absolute deadlines keep the time a wake-up takes from adding up over a frame.
+    void SleepUntil(Time deadline) override {
+        const timespec ts = ToTimespec(deadline);
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+        }
+    }
+
+    // Timer slack defaults to 50 us; the workers want their wake-ups on time.
+    // A real-time policy keeps ordinary load from delaying a bit edge; the
+    // workers only ever block between line operations, so it cannot starve
+    // the machine. Without the right to it the thread silently stays normal.
+    void PrepareWorkerThread() override {
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        sched_param param{};
+        param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+    }
+};
+
+}  // namespace
+
+Clock& SystemClock() {
+    static RealClock clock;
+    return clock;
+}
+
+}  // namespace linkwart

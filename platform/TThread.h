@@ -1,0 +1,90 @@
+#pragma once
+
+#include "Clock.h"
+#include "Dispatcher.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <thread>
+
+namespace linkwart {
+
+// Signals that a worker has ended: Execute has returned and, for a thread
+// that frees itself, the object is gone. Outlives the thread object, so the
+// owner of shared resources can wait for a worker it no longer addresses.
+class ThreadExit {
+public:
+    // True once the thread has ended; false if `timeout` passed first.
+    bool WaitFor(std::chrono::milliseconds timeout) const;
+    bool Ended() const;
+
+private:
+    friend class TThread;
+    void Signal();
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable ended_;
+    bool done_ = false;
+};
+
+using ThreadHandle = pthread_t;
+
+// A worker thread in the manner of a classic GUI framework: created
+// suspended or running, asked to stop by Terminate, optionally freeing
+// itself once Execute returns.
+//
+// Lifetime: an object with FreeOnTerminate set must not be touched by its
+// creator after Execute may have returned; keep ExitSignal() to learn when.
+// Deleting a thread that was never resumed is allowed and never runs Execute.
+class TThread {
+public:
+    explicit TThread(bool CreateSuspended, Clock& clock = SystemClock());
+    virtual ~TThread();
+
+    TThread(const TThread&) = delete;
+    TThread& operator=(const TThread&) = delete;
+
+    // Starts a suspended thread; later calls do nothing.
+    void Resume();
+    // Only sets Terminated; Execute decides when to look at it.
+    void Terminate();
+    bool Terminated() const;
+
+    void SetFreeOnTerminate(bool value);
+    bool FreeOnTerminate() const;
+
+    ThreadHandle Handle() const;
+    std::shared_ptr<const ThreadExit> ExitSignal() const;
+
+protected:
+    virtual void Execute() = 0;
+
+    // Runs `method` on the main thread and waits until it has run.
+    void Synchronize(const TThreadMethod& method);
+
+    // All sleeping of a worker goes through its clock.
+    Clock& Uhr() const { return clock_; }
+    void Sleep(std::chrono::milliseconds duration) { clock_.Sleep(duration); }
+
+private:
+    void Run();
+    bool WaitForStart();
+
+    Clock& clock_;
+    std::atomic<bool> terminated_{false};
+    std::atomic<bool> freeOnTerminate_{false};
+    std::shared_ptr<ThreadExit> exit_;
+
+    std::mutex startMutex_;
+    std::condition_variable startChanged_;
+    bool started_ = false;
+    bool cancelled_ = false;
+
+    std::thread thread_;  // last: the thread must see every member constructed
+};
+
+}  // namespace linkwart

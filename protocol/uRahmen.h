@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace linkwart {
+
+// A frame on the line: start bit, 20 frame bits, then a gap.
+inline constexpr int kRahmenBits = 20;
+inline constexpr int kLueckeBits = 3;
+inline constexpr int kZeichenBits = 1 + kRahmenBits + kLueckeBits;  // a character's time on the line
+inline constexpr std::uint8_t kAlleStationen = 15;
+
+// Frame bits in the order they travel, indexed 1 to 20; index 0 is unused.
+using TRahmenBits = std::array<bool, kRahmenBits + 1>;
+
+// The four fields of a frame as a receiver decodes them.
+struct TRahmen {
+    std::uint8_t ZAdr = 0;
+    std::uint8_t QAdr = 0;
+    std::uint8_t Zeichen = 0;
+    std::uint8_t Pruefsumme = 0;
+};
+
+// ((destination * 16 + source) mod 256) * 256 + data, in 16 bits. The sender
+// passes its stored addresses, so values above 15 reach the word as they are.
+std::uint16_t Pruefwort(std::uint8_t ZAdr, std::uint8_t QAdr, std::uint8_t Zeichen);
+
+// Bits 1-4 destination, 5-8 source, 9-16 data, 17-20 check value, each most
+// significant bit first; only the low four bits of addresses and check value
+// are sent.
+TRahmenBits BildeRahmen(std::uint8_t ZAdr, std::uint8_t QAdr, std::uint8_t Zeichen, std::uint8_t Pruefsumme);
+
+TRahmen LiesRahmen(const TRahmenBits& Bits);
+
+// The check value carried by the frame matches the one recomputed from it.
+bool PruefsummeOK(const TRahmen& Rahmen);
+
+// An intact frame is meant for the station with address EAdr.
+bool FuerStation(const TRahmen& Rahmen, std::uint8_t EAdr);
+
+// What a frame contributes to the received text: its character when intact
+// and meant for EAdr, nothing when intact and for another station, and the
+// character followed by '~' when damaged, whatever its addresses.
+std::string EmpfangenerText(const TRahmen& Rahmen, std::uint8_t EAdr);
+
+// Bit time in milliseconds: round(1000 / rate), halves to even. Empty for
+// rates whose bit time is not usable: 0 or less, or rounding to 0 (2000 and more).
+std::optional<int> Bitzeit(std::int32_t Baud);
+
+}  // namespace linkwart
