@@ -16,7 +16,7 @@ run_suite() {
   # Real-time tests can lose a character to a host that pauses the virtual
   # machine; they alone get up to three tries.
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE realtime
-  ctest --test-dir "$dir" --output-on-failure -L realtime --repeat until-pass:3
+  ctest --test-dir "$dir" --output-on-failure -L realtime --repeat until-pass:3 --timeout 300
 }
 
 run_suite build ""
