@@ -1,0 +1,156 @@
+#include "ManualClock.h"
+#include "SysUtils.h"
+#include "TThread.h"
+#include "Timing.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/prctl.h>
+
+#include <atomic>
+#include <chrono>
+
+namespace linkwart {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(StrToInt, AcceptsWholeNumbersWithinRange) {
+    const std::pair<const char*, std::int32_t> cases[] = {
+        {"0", 0}, {"100", 100}, {"-5", -5}, {"+7", 7}, {" 42 ", 42}, {"007", 7},
+        {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(StrToInt(text), value) << text;
+    }
+}
+
+TEST(StrToInt, RejectsEverythingElseWithTheUsersText) {
+    for (const char* text : {"", " ", "abc", "12a", "1 2", "-", "2147483648", "99999999999999999999", "0x10"}) {
+        try {
+            StrToInt(text);
+            ADD_FAILURE() << "accepted '" << text << "'";
+        } catch (const EConvertError& error) {
+            EXPECT_EQ(error.what(), "'" + std::string(text) + "' ist kein gültiger Integerwert.");
+        }
+    }
+}
+
+class Counter : public TThread {
+public:
+    explicit Counter(std::atomic<int>& runs) : TThread(true), runs_(runs) {}
+
+protected:
+    void Execute() override {
+        ++runs_;
+        while (!Terminated()) {
+            Sleep(1ms);
+        }
+    }
+
+private:
+    std::atomic<int>& runs_;
+};
+
+TEST(TThread, SuspendedUntilResumedAndStopsOnTerminate) {
+    std::atomic<int> runs{0};
+    auto* thread = new Counter(runs);
+    const auto exit = thread->ExitSignal();
+    thread->SetFreeOnTerminate(true);
+    EXPECT_TRUE(SetThreadPriorityBoost(thread->Handle(), true));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(runs.load(), 0);
+
+    thread->Resume();
+    while (runs.load() == 0) {
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_FALSE(exit->Ended());
+    thread->Terminate();
+    EXPECT_TRUE(exit->WaitFor(10s));  // and it freed itself: the sanitizer build checks no leak
+}
+
+TEST(TThread, DeletingANeverStartedThreadNeverRunsIt) {
+    std::atomic<int> runs{0};
+    {
+        Counter thread(runs);
+    }
+    EXPECT_EQ(runs.load(), 0);
+}
+
+class Notifier : public TThread {
+public:
+    explicit Notifier(TThreadMethod method) : TThread(true), method_(std::move(method)) {}
+
+protected:
+    void Execute() override { Synchronize(method_); }
+
+private:
+    TThreadMethod method_;
+};
+
+// Queues notifications for the test's own thread, as a window's event loop would.
+class QueueDispatcher : public MainThreadDispatcher {
+public:
+    void RunOnMainThread(const TThreadMethod& method) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        pending_ = &method;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return pending_ == nullptr; });
+    }
+
+    void RunOne() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return pending_ != nullptr; });
+        (*pending_)();
+        pending_ = nullptr;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const TThreadMethod* pending_ = nullptr;
+};
+
+TEST(TThread, SynchronizeRunsOnTheMainThreadWhileTheWorkerWaits) {
+    QueueDispatcher dispatcher;
+    SetMainThreadDispatcher(&dispatcher);
+    std::thread::id ranOn;
+    Notifier notifier([&ranOn] { ranOn = std::this_thread::get_id(); });
+    const auto exit = notifier.ExitSignal();
+    notifier.Resume();
+    EXPECT_FALSE(exit->WaitFor(20ms));  // waiting for the main thread
+    dispatcher.RunOne();
+    EXPECT_TRUE(exit->WaitFor(10s));
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    SetMainThreadDispatcher(nullptr);
+}
+
+TEST(Timing, TimerPeriodSetsTheFinestSlackAndRestoresIt) {
+    const int before = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    EXPECT_EQ(timeBeginPeriod(1), 0U);
+    EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), 1);
+    EXPECT_EQ(timeEndPeriod(1), 0U);
+    EXPECT_EQ(prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), before);
+}
+
+TEST(ManualClock, SleepingMovesTimeToTheDeadlineAtOnce) {
+    ManualClock clock;
+    const auto realStart = std::chrono::steady_clock::now();
+    clock.Sleep(1000s);
+    EXPECT_EQ(clock.Now(), Clock::Time{1000s});
+    clock.SleepUntil(Clock::Time{5s});  // the past: no change
+    EXPECT_EQ(clock.Now(), Clock::Time{1000s});
+    EXPECT_LT(std::chrono::steady_clock::now() - realStart, 1s);
+}
+
+TEST(SystemClock, AbsoluteDeadlinesAreNeverEarly) {
+    Clock& clock = SystemClock();
+    const Clock::Time deadline = clock.Now() + 3ms;
+    clock.SleepUntil(deadline);
+    EXPECT_GE(clock.Now(), deadline);
+}
+
+}  // namespace
+}  // namespace linkwart

@@ -1,0 +1,121 @@
+#include "Workers.h"
+
+#include <gtest/gtest.h>
+
+namespace linkwart {
+namespace {
+
+using namespace test;
+
+const Clock::Time kIdle = Ms(1000);  // the line rests this long before the first frame
+
+Waveform Sent(const std::string& text, std::int32_t rate = 100, std::uint8_t zAdr = 3, std::uint8_t eAdr = 3) {
+    return Shifted(RunSender({text, rate, zAdr, eAdr, {}}).Wave(), kIdle);
+}
+
+TEST(TEmpfaenger, SamplesOneAndAHalfBitTimesAfterTheStartThenEveryBitTime) {
+    const std::pair<std::int32_t, int> rates[] = {{1000, 1}, {500, 2}, {333, 3}, {100, 10}, {63, 16}, {10, 100}};
+    for (const auto& [rate, t] : rates) {
+        const ReceiverRun run = RunReceiver({Sent("W", rate), rate, 3, {}, {}});
+        EXPECT_EQ(run.texts, (std::vector<std::string>{"W"})) << "rate " << rate;
+
+        const auto seen = std::find(run.reads.begin(), run.reads.end(), kIdle);
+        ASSERT_NE(seen, run.reads.end()) << "rate " << rate;
+        ASSERT_GT(run.reads.end() - seen, 21);
+        for (int i = 1; i <= kRahmenBits; ++i) {
+            EXPECT_EQ(seen[i], kIdle + Ms(t + t / 2 + (i - 1) * t)) << "rate " << rate << ", sample " << i;
+        }
+        EXPECT_EQ(seen[21], kIdle + Ms(t + t / 2 + 21 * t)) << "rate " << rate << ": decision";
+    }
+}
+
+TEST(TEmpfaenger, KeepsFramesForItselfAndForEveryone) {
+    struct Case {
+        std::uint8_t zAdr, own;
+        std::string text;
+    };
+    const Case cases[] = {{3, 3, "A"}, {15, 3, "A"}, {15, 200, "A"}, {4, 3, ""}, {3, 200, ""}, {0, 0, "A"}};
+    for (const Case& c : cases) {
+        const ReceiverRun run = RunReceiver({Sent("A", 100, c.zAdr, 7), 100, c.own, {}, {}});
+        EXPECT_EQ(run.texts, std::vector<std::string>{c.text}) << "to " << int(c.zAdr) << ", own " << int(c.own);
+    }
+}
+
+TEST(TEmpfaenger, AFlippedBitOnTheLineShowsTheCharacterAndTilde) {
+    const Waveform clean = Sent("AB", 100, 4, 7);  // for another station
+    const int flips[] = {2, 7, 12, 20};             // a bit of each field
+    for (const int bit : flips) {
+        const Clock::Time from = kIdle + Ms(10 * bit);
+        const ReceiverRun run = RunReceiver({Inverted(clean, from, from + Ms(10)), 100, 3, {}, {}});
+        ASSERT_EQ(run.texts.size(), 2U) << "bit " << bit;
+        EXPECT_EQ(run.texts[0].size(), 2U) << "bit " << bit;
+        EXPECT_EQ(run.texts[0].back(), '~') << "bit " << bit;
+        EXPECT_EQ(run.texts[1], "") << "bit " << bit;
+    }
+    const Clock::Time dataBit = kIdle + Ms(10 * 16);  // weight 1 of the data byte
+    const ReceiverRun run = RunReceiver({Inverted(clean, dataBit, dataBit + Ms(10)), 100, 3, {}, {}});
+    EXPECT_EQ(run.texts[0], "@~");  // 'A' with its lowest bit cleared
+}
+
+TEST(TEmpfaenger, ALineStuckAtOneGivesDamagedFramesOfAllOnes) {
+    ReceiverSetup setup{{{Ms(10), true}}, 100, 3, {}, {}};
+    setup.until = Ms(10 + 3 * 225);
+    const ReceiverRun run = RunReceiver(setup);
+    ASSERT_GE(run.texts.size(), 3U);
+    for (const std::string& text : run.texts) {
+        EXPECT_EQ(text, std::string("\xFF~"));
+    }
+}
+
+TEST(TEmpfaenger, ARateChangeWhileWaitingAppliesAfterTheNextFrame) {
+    const Waveform slow = Sent("A", 100);
+    const Waveform fast = Shifted(RunSender({"BC", 500, 3, 3, {}}).Wave(), Ms(3000));
+    Waveform input = slow;
+    input.insert(input.end(), fast.begin(), fast.end());
+
+    ReceiverSetup setup{input, 100, 3, {}, {}};
+    setup.atWait = [](TEmpfaenger& receiver, Clock::Time at) {
+        if (at >= Ms(500) && receiver.GetBaud() == 100) {
+            receiver.SetBaud(500);  // already waiting for the frame at rate 100
+        }
+    };
+    EXPECT_EQ(Joined(RunReceiver(setup).texts), "ABC");
+}
+
+TEST(TEmpfaenger, AnUnusableRateKeepsTheLastUsableBitTime) {
+    ReceiverSetup setup{Sent("AB", 100), 100, 3, {}, {}};
+    setup.atWait = [](TEmpfaenger& receiver, Clock::Time) { receiver.SetBaud(0); };
+    EXPECT_EQ(Joined(RunReceiver(setup).texts), "AB");
+
+    setup.baud = 5000;  // never a usable one: nothing is sampled
+    setup.atWait = {};
+    EXPECT_TRUE(RunReceiver(setup).texts.empty());
+}
+
+TEST(TEmpfaenger, AnAddressChangeAppliesFromTheNextDecision) {
+    ReceiverSetup setup{Sent("AB", 100), 100, 3, {}, {}};
+    setup.atWait = [](TEmpfaenger& receiver, Clock::Time at) {
+        if (at > kIdle) {
+            receiver.SetEAdr(5);
+        }
+    };
+    EXPECT_EQ(RunReceiver(setup).texts, (std::vector<std::string>{"A", ""}));
+}
+
+TEST(TEmpfaenger, StopsWhileTheLineIsIdle) {
+    TNetzHW netz([](const std::string&) { return OpenResult{nullptr, ENOENT}; });
+    testing::internal::CaptureStderr();
+    netz.Oeffne(1);
+    testing::internal::GetCapturedStderr();
+    auto* receiver = new TEmpfaenger;
+    receiver->SetBaud(10);
+    receiver->SetNetz(&netz);
+    const auto exit = receiver->ExitSignal();
+    receiver->Resume();
+    std::this_thread::sleep_for(50ms);
+    receiver->Terminate();
+    EXPECT_TRUE(exit->WaitFor(10s));  // generous: the receiver looks every 20 ms
+}
+
+}  // namespace
+}  // namespace linkwart

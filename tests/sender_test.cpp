@@ -1,0 +1,117 @@
+#include "Workers.h"
+#include "uUtil.h"
+
+#include <gtest/gtest.h>
+
+namespace linkwart {
+namespace {
+
+using namespace test;
+
+constexpr std::size_t kCallsPerFrame = kRahmenBits + 2;  // start bit, 20 bits, gap
+
+// The frames a run put on the line, decoded from its RTS calls.
+std::vector<TRahmen> Frames(const SenderRun& run) {
+    std::vector<TRahmen> frames;
+    for (std::size_t first = 0; first + kCallsPerFrame <= run.calls.size(); first += kCallsPerFrame) {
+        TRahmenBits bits{};
+        for (int j = 1; j <= kRahmenBits; ++j) {
+            bits[j] = run.calls[first + j].level;
+        }
+        frames.push_back(LiesRahmen(bits));
+    }
+    return frames;
+}
+
+TEST(TSender, EveryEdgeOnItsScheduleAndTheLineAtRestBetweenFrames) {
+    const SenderRun run = RunSender({"AB", 100, 3, 3, {}});
+    EXPECT_EQ(run.events, (std::vector<std::string>{"start", "ende"}));
+    ASSERT_EQ(run.calls.size(), 2 * kCallsPerFrame);
+    for (std::size_t frame = 0; frame < 2; ++frame) {
+        const Clock::Time start = Ms(240 * static_cast<std::int64_t>(frame));
+        const std::size_t first = frame * kCallsPerFrame;
+        for (std::size_t k = 0; k < kCallsPerFrame; ++k) {
+            EXPECT_EQ(run.calls[first + k].at, start + Ms(10 * static_cast<std::int64_t>(k))) << "call " << first + k;
+        }
+        EXPECT_TRUE(run.calls[first].level);                       // start bit
+        EXPECT_FALSE(run.calls[first + kCallsPerFrame - 1].level);  // gap
+    }
+    const std::vector<TRahmen> frames = Frames(run);
+    EXPECT_EQ(frames[0].Zeichen, 'A');
+    EXPECT_EQ(frames[1].Zeichen, 'B');
+    for (const TRahmen& frame : frames) {
+        EXPECT_EQ(frame.ZAdr, 3);
+        EXPECT_EQ(frame.QAdr, 3);
+        EXPECT_TRUE(PruefsummeOK(frame));
+    }
+}
+
+TEST(TSender, WorkedFrameOfW) {
+    const SenderRun run = RunSender({"W", 100, 3, 3, {}});
+    std::string levels;
+    for (const Change& call : run.calls) {
+        levels += call.level ? '1' : '0';
+    }
+    EXPECT_EQ(levels, "1" "0011" "0011" "01010111" "1111" "0");
+}
+
+TEST(TSender, EmptyTextOnlyAnnouncesStartAndEnd) {
+    const SenderRun run = RunSender({"", 100, 3, 3, {}});
+    EXPECT_EQ(run.events, (std::vector<std::string>{"start", "ende"}));
+    EXPECT_TRUE(run.calls.empty());
+}
+
+TEST(TSender, StopDuringAFrameCompletesItThenEnds) {
+    SenderSetup setup{"ABCD", 100, 3, 3, {}};
+    setup.atCall = [](TSender& sender, Clock::Time at) {
+        if (at == Ms(240 + 50)) {  // inside the second frame
+            sender.Terminate();
+        }
+    };
+    const SenderRun run = RunSender(setup);
+    EXPECT_EQ(run.calls.size(), 2 * kCallsPerFrame);
+    EXPECT_FALSE(run.calls.back().level);
+    EXPECT_EQ(run.events, (std::vector<std::string>{"start", "ende"}));
+}
+
+TEST(TSender, RateAndAddressChangesApplyFromTheNextCharacter) {
+    SenderSetup setup{"AB", 100, 3, 3, {}};
+    setup.atCall = [](TSender& sender, Clock::Time at) {
+        if (at == Ms(30)) {  // the first frame is on the line
+            sender.SetBaud(500);
+            sender.SetZAdr(9);
+            sender.SetEAdr(4);
+        }
+    };
+    const SenderRun run = RunSender(setup);
+    const std::vector<TRahmen> frames = Frames(run);
+    ASSERT_EQ(frames.size(), 2U);
+    EXPECT_EQ(frames[0].ZAdr, 3);
+    EXPECT_EQ(frames[0].QAdr, 3);
+    EXPECT_EQ(frames[1].ZAdr, 9);
+    EXPECT_EQ(frames[1].QAdr, 4);
+    EXPECT_TRUE(PruefsummeOK(frames[1]));
+    EXPECT_EQ(run.calls[kCallsPerFrame - 1].at, Ms(210));     // first frame still 10 ms a bit
+    EXPECT_EQ(run.calls.back().at - run.calls[kCallsPerFrame].at, Ms(42));  // second at 2 ms
+}
+
+TEST(TSender, UnusableRateSendsNothingMoreButStillEnds) {
+    for (const std::int32_t rate : {0, -100, 2000}) {
+        const SenderRun run = RunSender({"AB", rate, 3, 3, {}});
+        EXPECT_TRUE(run.calls.empty()) << rate;
+        EXPECT_EQ(run.events, (std::vector<std::string>{"start", "ende"})) << rate;
+    }
+
+    SenderSetup setup{"ABC", 100, 3, 3, {}};
+    setup.atCall = [](TSender& sender, Clock::Time at) {
+        if (at == Ms(10)) {
+            sender.SetBaud(0);
+        }
+    };
+    const SenderRun run = RunSender(setup);
+    EXPECT_EQ(run.calls.size(), kCallsPerFrame);
+    EXPECT_EQ(run.events, (std::vector<std::string>{"start", "ende"}));
+}
+
+}  // namespace
+}  // namespace linkwart

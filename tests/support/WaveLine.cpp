@@ -1,0 +1,117 @@
+#include "WaveLine.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace linkwart::test {
+
+bool LevelAt(const Waveform& wave, Clock::Time at) {
+    bool level = false;
+    for (const Change& change : wave) {
+        if (change.at > at) {
+            break;
+        }
+        level = change.level;
+    }
+    return level;
+}
+
+Waveform Shifted(const Waveform& wave, Clock::Time by) {
+    Waveform result = wave;
+    for (Change& change : result) {
+        change.at += by;
+    }
+    return result;
+}
+
+Waveform Inverted(const Waveform& wave, Clock::Time from, Clock::Time to) {
+    std::vector<Clock::Time> points{from, to};
+    for (const Change& change : wave) {
+        points.push_back(change.at);
+    }
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    Waveform result;
+    bool previous = false;
+    for (const Clock::Time at : points) {
+        const bool level = LevelAt(wave, at) != (at >= from && at < to);
+        if (level != previous) {
+            result.push_back({at, level});
+            previous = level;
+        }
+    }
+    return result;
+}
+
+Waveform Folded(const Waveform& calls) {
+    Waveform result;
+    bool previous = false;
+    for (const Change& call : calls) {
+        if (call.level != previous) {
+            result.push_back(call);
+            previous = call.level;
+        }
+    }
+    return result;
+}
+
+bool WaveLine::EscapeCommFunction(CommFunction function) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        functions_.push_back(function);
+        if (function != CLRDTR) {
+            driven_.push_back({clock_.Now(), function == SETRTS});
+        }
+    }
+    CallHook(clock_.Now());
+    return true;
+}
+
+bool WaveLine::GetCommModemStatus(std::uint32_t& status) {
+    const Clock::Time now = clock_.Now();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reads_.push_back(now);
+    }
+    status = LevelAt(input_, now) ? MS_CTS_ON : 0;
+    return true;
+}
+
+void WaveLine::WaitForInputChange(std::chrono::nanoseconds timeout) {
+    const Clock::Time now = clock_.Now();
+    CallHook(now);
+    const auto next = std::find_if(input_.begin(), input_.end(), [now](const Change& c) { return c.at > now; });
+    if (next == input_.end()) {
+        std::this_thread::yield();  // nothing more will come: let the test catch up
+        clock_.SleepUntil(now + timeout);
+        return;
+    }
+    clock_.SleepUntil(std::min(next->at, now + timeout));
+}
+
+Waveform WaveLine::Driven() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return driven_;
+}
+
+std::vector<Clock::Time> WaveLine::ReadTimes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return reads_;
+}
+
+std::vector<CommFunction> WaveLine::Functions() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return functions_;
+}
+
+PortOpener OpenerFor(std::unique_ptr<ComPort> line) {
+    auto shared = std::make_shared<std::unique_ptr<ComPort>>(std::move(line));
+    return [shared](const std::string&) -> OpenResult {
+        if (!*shared) {
+            return {nullptr, EBUSY};
+        }
+        return {std::move(*shared), 0};
+    };
+}
+
+}  // namespace linkwart::test

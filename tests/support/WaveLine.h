@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Comm.h"
+#include "ManualClock.h"
+
+#include <functional>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace linkwart::test {
+
+// A line level that holds from `at` until the next change.
+struct Change {
+    Clock::Time at;
+    bool level;
+    bool operator==(const Change& other) const { return at == other.at && level == other.level; }
+};
+using Waveform = std::vector<Change>;  // ordered by time; the level before the first change is 0
+
+bool LevelAt(const Waveform& wave, Clock::Time at);
+
+// `wave` moved later by `by`.
+Waveform Shifted(const Waveform& wave, Clock::Time by);
+
+// `wave` with its level inverted in [from, to): a disturbance on the line.
+Waveform Inverted(const Waveform& wave, Clock::Time from, Clock::Time to);
+
+// A port on a manual clock. Every RTS call is recorded with its time; CTS
+// plays `input`. Waiting for a change moves the clock to the next change of
+// the input, so a receiver spends no real time on an idle line.
+class WaveLine final : public ComPort {
+public:
+    WaveLine(ManualClock& clock, Waveform input) : clock_(clock), input_(std::move(input)) {}
+
+    bool EscapeCommFunction(CommFunction function) override;
+    bool GetCommModemStatus(std::uint32_t& status) override;
+    void WaitForInputChange(std::chrono::nanoseconds timeout) override;
+
+    Waveform Driven() const;                   // every SETRTS/CLRRTS, with its time
+    std::vector<Clock::Time> ReadTimes() const;  // every CTS read
+    std::vector<CommFunction> Functions() const;
+
+    // Called on the worker's thread after every RTS call and before every
+    // wait, with the time: lets a test act at a chosen moment of a run.
+    void SetHook(std::function<void(Clock::Time)> hook) { hook_ = std::move(hook); }
+
+private:
+    void CallHook(Clock::Time at) const {
+        if (hook_) {
+            hook_(at);
+        }
+    }
+
+    std::function<void(Clock::Time)> hook_;
+    ManualClock& clock_;
+    const Waveform input_;
+    mutable std::mutex mutex_;
+    Waveform driven_;
+    std::vector<Clock::Time> reads_;
+    std::vector<CommFunction> functions_;
+};
+
+// An opener for TNetzHW that hands out `line` once, for any port name.
+PortOpener OpenerFor(std::unique_ptr<ComPort> line);
+
+// The wave a recording of RTS calls puts on the line (repeated levels folded).
+Waveform Folded(const Waveform& calls);
+
+}  // namespace linkwart::test

@@ -1,0 +1,175 @@
+#include "LineName.h"
+#include "VirtualLine.h"
+#include "mTNetzHW.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <thread>
+
+namespace linkwart {
+namespace {
+
+using namespace std::chrono_literals;
+using test::UniqueLine;
+
+bool Cts(ComPort& port) {
+    std::uint32_t status = 0;
+    EXPECT_TRUE(port.GetCommModemStatus(status));
+    return (status & MS_CTS_ON) != 0;
+}
+
+PortHandle Attach(const UniqueLine& line) {
+    OpenResult opened = OpenVirtualLine(line.Name());
+    EXPECT_EQ(opened.error, 0);
+    return std::move(opened.port);
+}
+
+TEST(VirtualLine, WiredOrOverManyStationsEachHearingItself) {
+    UniqueLine line;
+    std::vector<PortHandle> stations;
+    for (int i = 0; i < 10; ++i) {
+        stations.push_back(Attach(line));
+    }
+    for (auto& station : stations) {
+        EXPECT_FALSE(Cts(*station));
+    }
+    stations[3]->EscapeCommFunction(SETRTS);
+    stations[7]->EscapeCommFunction(SETRTS);
+    stations[7]->EscapeCommFunction(CLRDTR);  // DTR is not the line
+    for (auto& station : stations) {
+        EXPECT_TRUE(Cts(*station));
+    }
+    stations[3]->EscapeCommFunction(CLRRTS);
+    EXPECT_TRUE(Cts(*stations[0]));
+    stations[7]->EscapeCommFunction(CLRRTS);
+    for (auto& station : stations) {
+        EXPECT_FALSE(Cts(*station));
+    }
+}
+
+TEST(VirtualLine, AStationThatLeavesStopsDriving) {
+    UniqueLine line;
+    PortHandle listener = Attach(line);
+    PortHandle talker = Attach(line);
+    talker->EscapeCommFunction(SETRTS);
+    EXPECT_TRUE(Cts(*listener));
+    talker.reset();
+    EXPECT_FALSE(Cts(*listener));
+}
+
+TEST(VirtualLine, AStationThatCrashesStopsDriving) {
+    UniqueLine line;
+    PortHandle listener = Attach(line);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        OpenResult opened = OpenVirtualLine(line.Name());
+        opened.port->EscapeCommFunction(SETRTS);
+        const char byte = 1;
+        (void)!write(ready[1], &byte, 1);
+        pause();  // killed below, without a chance to clean up
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    EXPECT_TRUE(Cts(*listener));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_FALSE(Cts(*listener));
+    close(ready[0]);
+    close(ready[1]);
+}
+
+TEST(VirtualLine, OnlyItsOwnerMayAttach) {
+    UniqueLine line;
+    PortHandle station = Attach(line);
+    struct stat info {};
+    ASSERT_EQ(stat(("/dev/shm/linkwart-" + line.Name()).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600U);
+    EXPECT_EQ(info.st_uid, geteuid());
+}
+
+TEST(VirtualLine, NamesThatCouldLeaveTheFolderAreRefused) {
+    for (const char* name : {"", "a/b", "../x", ".hidden", "with space", "tab\t"}) {
+        OpenResult opened = OpenVirtualLine(name);
+        EXPECT_EQ(opened.port, nullptr) << name;
+        EXPECT_EQ(opened.error, EINVAL) << name;
+    }
+}
+
+TEST(VirtualLine, AWaiterWakesOnAChangeNotAtItsTimeout) {
+    UniqueLine line;
+    PortHandle listener = Attach(line);
+    PortHandle talker = Attach(line);
+    EXPECT_FALSE(Cts(*listener));
+    std::thread driver([&talker] {
+        std::this_thread::sleep_for(50ms);
+        talker->EscapeCommFunction(SETRTS);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    while (!Cts(*listener)) {
+        listener->WaitForInputChange(30s);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    driver.join();
+}
+
+// A port change overlapping line operations on two other threads: the
+// sanitizer builds check that nobody touches a port that is gone.
+TEST(VirtualLine, PortChangesWhileSendingAndReceiving) {
+    UniqueLine first;
+    UniqueLine second;
+    setenv("LINKWART_COM1", first.Device().c_str(), 1);
+    setenv("LINKWART_COM2", second.Device().c_str(), 1);
+    TNetzHW netz;
+    netz.Oeffne(1);
+    std::atomic<bool> stop{false};
+    std::thread sender([&] {
+        for (bool level = false; !stop.load(); level = !level) {
+            netz.SetzeLeitung(level);
+        }
+    });
+    std::thread receiver([&] {
+        while (!stop.load()) {
+            netz.LiesLeitung();
+            netz.WarteAufAenderung(100us);
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        netz.Schliesse();
+        netz.Oeffne(i % 2 == 0 ? 2 : 1);
+    }
+    stop.store(true);
+    sender.join();
+    receiver.join();
+    netz.SetzeLeitung(false);
+    unsetenv("LINKWART_COM1");
+    unsetenv("LINKWART_COM2");
+}
+
+TEST(TNetzHW, OpensAVirtualLineAgainAfterAFailedOpen) {
+    UniqueLine line;
+    setenv("LINKWART_COM1", line.Device().c_str(), 1);
+    setenv("LINKWART_COM2", "/nonexistent/linkwart-test", 1);
+    testing::internal::CaptureStderr();
+    TNetzHW netz;
+    netz.Oeffne(2);
+    netz.Schliesse();
+    netz.Oeffne(1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fehler: 2\n");
+    netz.SetzeLeitung(true);
+    EXPECT_TRUE(netz.LiesLeitung());
+    unsetenv("LINKWART_COM1");
+    unsetenv("LINKWART_COM2");
+}
+
+}  // namespace
+}  // namespace linkwart
