@@ -19,34 +19,29 @@ void ThreadExit::Signal() {
 }
 
 TThread::TThread(bool CreateSuspended, Clock& clock)
-    : clock_(clock), exit_(std::make_shared<ThreadExit>()), thread_([this] { Run(); }) {
+    : clock_(clock),
+      exit_(std::make_shared<ThreadExit>()),
+      gate_(std::make_shared<StartGate>()),
+      thread_([this, gate = gate_] {
+          if (gate->WaitForStart()) {
+              Run();
+          }
+      }) {
     if (!CreateSuspended) {
         Resume();
     }
 }
 
 TThread::~TThread() {
-    {
-        std::lock_guard<std::mutex> lock(startMutex_);
-        if (!started_) {
-            cancelled_ = true;
-        }
-    }
-    startChanged_.notify_all();
+    gate_->Open(false);
     if (thread_.joinable()) {
         thread_.join();
     }
 }
 
 void TThread::Resume() {
-    {
-        std::lock_guard<std::mutex> lock(startMutex_);
-        if (cancelled_) {
-            return;
-        }
-        started_ = true;
-    }
-    startChanged_.notify_all();
+    const std::shared_ptr<StartGate> gate = gate_;  // `this` may be gone before Open returns
+    gate->Open(true);
 }
 
 void TThread::Terminate() { terminated_.store(true); }
@@ -72,16 +67,23 @@ void TThread::Synchronize(const TThreadMethod& method) {
     }
 }
 
-bool TThread::WaitForStart() {
-    std::unique_lock<std::mutex> lock(startMutex_);
-    startChanged_.wait(lock, [this] { return started_ || cancelled_; });
-    return started_;
+bool TThread::StartGate::WaitForStart() {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return started || cancelled; });
+    return started;
+}
+
+// Starts the thread, or cancels a start that has not happened; whichever
+// comes first decides.
+void TThread::StartGate::Open(bool start) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!started && !cancelled) {
+        (start ? started : cancelled) = true;
+        changed.notify_all();
+    }
 }
 
 void TThread::Run() {
-    if (!WaitForStart()) {
-        return;
-    }
     clock_.PrepareWorkerThread();
     Execute();
     const std::shared_ptr<ThreadExit> exit = exit_;

@@ -71,18 +71,24 @@ protected:
     void Sleep(std::chrono::milliseconds duration) { clock_.Sleep(duration); }
 
 private:
+    // Shared with the thread itself: Resume may still be notifying when a
+    // thread that frees itself has already run to its end.
+    struct StartGate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool started = false;
+        bool cancelled = false;
+        bool WaitForStart();
+        void Open(bool start);
+    };
+
     void Run();
-    bool WaitForStart();
 
     Clock& clock_;
     std::atomic<bool> terminated_{false};
     std::atomic<bool> freeOnTerminate_{false};
     std::shared_ptr<ThreadExit> exit_;
-
-    std::mutex startMutex_;
-    std::condition_variable startChanged_;
-    bool started_ = false;
-    bool cancelled_ = false;
+    std::shared_ptr<StartGate> gate_;
 
     std::thread thread_;  // last: the thread must see every member constructed
 };

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Dispatcher.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class QObject;
+
+namespace linkwart {
+
+// Runs the workers' notifications on the thread of Qt's event loop.
+//
+// A worker that calls RunOnMainThread waits until its method has run there.
+// While the dispatcher is closed nothing runs: Schliesse releases every
+// worker still waiting, and later callers return at once. That is what a
+// closing window needs, since its event loop will not run their methods.
+//
+// There is one instance for the whole process, and it is never destroyed:
+// a worker that outlives its window may still call it.
+class QtMainThreadDispatcher final : public MainThreadDispatcher {
+public:
+    static QtMainThreadDispatcher& Instance();
+
+    // From now on methods run. Main thread, with a QCoreApplication.
+    void Oeffne();
+    // Releases the waiting workers without running their methods; until the
+    // next Oeffne, callers return at once. Main thread.
+    void Schliesse();
+
+    // Worker threads: waits until `method` has run on the main thread, or
+    // until the dispatcher is closed. On the main thread: runs it at once.
+    void RunOnMainThread(const TThreadMethod& method) override;
+
+private:
+    struct Auftrag {
+        TThreadMethod Methode;
+        bool Erledigt = false;
+    };
+
+    QtMainThreadDispatcher() = default;
+    // Runs the queued methods; posted to the main thread once per Auftrag.
+    void Abarbeiten();
+
+    // Every hand-over between a worker and the main thread goes through this
+    // mutex, so what a worker wrote before its notification is visible to the
+    // notification (and to thread checkers that do not see inside Qt).
+    std::mutex mutex_;
+    std::condition_variable erledigt_;
+    bool offen_ = false;
+    std::thread::id hauptThread_;
+    QObject* kontext_ = nullptr;  // lives on the main thread; never deleted
+    std::deque<std::shared_ptr<Auftrag>> warteschlange_;
+};
+
+}  // namespace linkwart
