@@ -15,7 +15,10 @@ namespace {
 class PosixSerialPort final : public ComPort {
 public:
     explicit PosixSerialPort(int fd) : fd_(fd) {}
-    ~PosixSerialPort() override { close(fd_); }
+    ~PosixSerialPort() override {
+        ioctl(fd_, TIOCNXCL);
+        close(fd_);
+    }
 
     PosixSerialPort(const PosixSerialPort&) = delete;
     PosixSerialPort& operator=(const PosixSerialPort&) = delete;
