@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace linkwart {
+
+// One character on the line is one byte in Windows-1252, the single-byte
+// code page of Western European Windows systems, so that stations on either
+// system understand each other.
+
+// The character byte `b` stands for (0x81, 0x8D, 0x8F, 0x90 and 0x9D stand for
+// the C1 control characters of the same number, as on Windows).
+char32_t AusCP1252(unsigned char b);
+
+// The byte of `zeichen`, or nothing when the code page cannot hold it.
+std::optional<unsigned char> NachCP1252(char32_t zeichen);
+
+// A text typed into the window as the line carries it: every line break
+// (\n, \r\n, a lone \r, U+2028, U+2029) becomes the two bytes 13 10, and a
+// character the code page cannot hold becomes '?', one per character.
+std::string TextFuerLeitung(const QString& text);
+
+// Turns the texts of received frames, one frame at a time, into text to
+// append to a plain-text view.
+//
+// 13 followed by 10 is one line break, also when the two bytes arrive in two
+// frames; a lone 13 or 10 is one as well. Other control bytes show as their
+// Unicode control pictures (U+2400 + byte, U+2421 for 127), so that no byte
+// can cut the text or hide in it; a tab stays a tab. A damaged frame (its
+// character followed by "~") never makes a line break: its control byte is
+// shown as a picture.
+class TEmpfangsText {
+public:
+    QString Anzeige(const std::string& frameText);
+
+private:
+    QString Zeichen(unsigned char b, bool beschaedigt);
+
+    bool FNachCR = false;  // the last byte shown was an intact 13
+};
+
+}  // namespace linkwart

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "TThread.h"
+#include "Zeichensatz.h"
+#include "mTEmpfaenger.h"
+#include "mTNetzHW.h"
+#include "mTSender.h"
+#include "ui_uLinkwart3.h"
+
+#include <QWidget>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace linkwart {
+
+// Raised for a rate typed by hand that gives no usable bit time.
+class EBaudrate : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The program's only window. It owns the line driver, starts the one
+// receiver at creation, creates a sender per send command and shows what
+// arrives. Everything here runs on the main thread; the workers reach the
+// window only through the notification targets, which the platform's
+// dispatcher runs on the main thread while the worker waits.
+//
+// Controls are public under their names, as a form designer makes them.
+class TForm1 : public QWidget, public Ui::TForm1 {
+    Q_OBJECT
+
+public:
+    // Runs FormCreate: opens port 1 and starts the receiver.
+    explicit TForm1(QWidget* parent = nullptr);
+    // Runs FormDestroy.
+    ~TForm1() override;
+
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    // Event handlers, each connected to its control's event. An error
+    // raised in one leaves it at that point and shows the standard error
+    // dialog.
+    void FormCreate();
+    void FormDestroy();
+    void bSendeClick();
+    void bStopClick();
+    void bLoescheClick();
+    void rbCom1Click();
+    void rbCom2Click();
+    void cbBaudSelect();
+    void eEAdrChange();
+    void eZAdrChange();
+
+    // Notification targets.
+    void EmpfangAnzeigen();
+    void SenderAktiv();
+    // `Sender` is the sender whose OnEnde this is; it is only compared.
+    void SenderFertig(const TSender* Sender);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Verbinde();
+    void SetzeSchriften();
+    // A notification of this window for a worker: runs `ziel` unless the
+    // window is already going away.
+    TThreadMethod Benachrichtigung(std::function<void()> ziel) const;
+
+    TNetzHW* FNetz = nullptr;
+    // The newest sender, or nullptr once it has reported its end: only a
+    // sender whose OnEnde has not yet run is alive for certain.
+    TSender* FSender = nullptr;
+    TEmpfaenger* FEmpfaenger = nullptr;
+    bool FSendet = false;
+
+    // Every sender whose OnEnde has not run yet, newest last; each is alive.
+    std::vector<std::pair<TSender*, std::shared_ptr<const ThreadExit>>> FLaufendeSender;
+    std::shared_ptr<const ThreadExit> FEmpfaengerEnde;
+    // Shared with every notification handed out; false once FormDestroy ran.
+    std::shared_ptr<bool> FOffen = std::make_shared<bool>(true);
+    TEmpfangsText FEmpfangsText;
+};
+
+// How long FormDestroy waits for the workers to end before it leaves the
+// stragglers to NachzueglerBeendet.
+inline constexpr std::chrono::milliseconds kNachlauf{500};
+
+// Workers of a destroyed window that were still inside a frame keep their
+// line driver (without a port) until they end. Waits up to `warte` for them;
+// true when none is left, and their drivers are then freed. A process must
+// not run its exit handlers while this is false: end it with _Exit instead.
+bool NachzueglerBeendet(std::chrono::milliseconds warte);
+
+}  // namespace linkwart
