@@ -7,7 +7,6 @@
 #include "Timing.h"
 #include "uRahmen.h"
 
-#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextCursor>
 
@@ -72,12 +71,15 @@ TNachzuegler& Nachzuegler() {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setupUi(this);
+    lAktiv->setText(QString(18, ' '));  // a form file cannot keep a text of blanks only
     SetzeSchriften();
     move(297, 134);
-    // Exactly what was typed counts as the rate; Enter is typing too, not a
-    // pick from the list.
+    // Exactly what was typed counts as the rate, and only a pick from the
+    // list is a selection: Qt would also report a typed text that matches an
+    // item as picked, on Enter and when the box loses focus.
     cbBaud->setCompleter(nullptr);
-    cbBaud->lineEdit()->installEventFilter(this);
+    disconnect(cbBaud->lineEdit(), &QLineEdit::returnPressed, cbBaud, nullptr);
+    disconnect(cbBaud->lineEdit(), &QLineEdit::editingFinished, cbBaud, nullptr);
     // Each frame appends to the received text; an undo history would grow
     // with every one of them.
     mEmpf->setUndoRedoEnabled(false);
@@ -123,16 +125,6 @@ void TForm1::Verbinde() {
     connect(cbBaud, &QComboBox::activated, this, handler(&TForm1::cbBaudSelect));
     connect(eEAdr, &QLineEdit::textChanged, this, handler(&TForm1::eEAdrChange));
     connect(eZAdr, &QLineEdit::textChanged, this, handler(&TForm1::eZAdrChange));
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cbBaud->lineEdit() && event->type() == QEvent::KeyPress) {
-        const int taste = static_cast<QKeyEvent*>(event)->key();
-        if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 TThreadMethod TForm1::Benachrichtigung(std::function<void()> ziel) const {
@@ -239,6 +231,9 @@ void TForm1::rbCom2Click() {
     FNetz->Oeffne(2);
 }
 
+// FSendet may be true after the newest sender has already ended (an older
+// one announced its start late); the value is then converted as before but
+// handed to no sender.
 void TForm1::cbBaudSelect() {
     const std::int32_t baud = Baud(cbBaud->currentText());
     if (FSendet && FSender != nullptr) {
@@ -255,17 +250,23 @@ void TForm1::eEAdrChange() {
     FEmpfaenger->SetEAdr(adresse);
 }
 
+// The receiver has no destination address: while nothing is sent, the field
+// is not even read.
 void TForm1::eZAdrChange() {
-    const std::uint8_t adresse = Adresse(eZAdr->text());
-    if (FSendet && FSender != nullptr) {
-        FSender->SetZAdr(adresse);
+    if (FSendet) {
+        const std::uint8_t adresse = Adresse(eZAdr->text());
+        if (FSender != nullptr) {
+            FSender->SetZAdr(adresse);
+        }
     }
 }
 
+void TForm1::EmpfangAnzeigen() { ZeigeEmpfang(FEmpfaenger->GetText()); }
+
 // Appends at the end of the document without reading the text back, so a
 // frame costs the same however much the memo holds.
-void TForm1::EmpfangAnzeigen() {
-    const QString neu = FEmpfangsText.Anzeige(FEmpfaenger->GetText());
+void TForm1::ZeigeEmpfang(const std::string& FrameText) {
+    const QString neu = FEmpfangsText.Anzeige(FrameText);
     if (neu.isEmpty()) {
         return;
     }

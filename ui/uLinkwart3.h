@@ -56,13 +56,15 @@ public:
     void eZAdrChange();
 
     // Notification targets.
+    // Shows the receiver's Text through ZeigeEmpfang.
     void EmpfangAnzeigen();
     void SenderAktiv();
     // `Sender` is the sender whose OnEnde this is; it is only compared.
     void SenderFertig(const TSender* Sender);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Appends what one frame contributes (nothing, its byte, or its byte and
+    // "~") to the received text, decoded from Windows-1252.
+    void ZeigeEmpfang(const std::string& FrameText);
 
 private:
     void Verbinde();

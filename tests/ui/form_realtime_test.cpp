@@ -1,0 +1,188 @@
+// The window on a virtual line in real time: its own sender and receiver,
+// and stations of the test on the same line. Short texts at the default rate
+// 100: its 5 ms of tolerance per sample absorb the late wake-ups of a virtual
+// machine, which at rate 250 already damage a character in thirty. A host
+// that pauses the machine can still damage one, hence the label that gives
+// these tests three tries.
+#include "FormHelfer.h"
+
+#include "VirtualLine.h"
+
+#include <QTest>
+
+#include <thread>
+
+namespace linkwart::test {
+namespace {
+
+// A station of the test on `line`: sends `text` at `baud` and returns once
+// the text is out, keeping the window's event loop running meanwhile.
+void SendeVonStation(const UniqueLine& line, std::int32_t baud, std::uint8_t ziel, std::uint8_t quelle,
+                     const std::string& text) {
+    TNetzHW netz([&line](const std::string&) { return OpenVirtualLine(line.Name()); });
+    netz.Oeffne(1);
+    auto* sender = new TSender;
+    sender->SetBaud(baud);
+    sender->SetZAdr(ziel);
+    sender->SetEAdr(quelle);
+    sender->SetNetz(&netz);
+    sender->SetText(text);
+    const auto ende = sender->ExitSignal();
+    sender->Resume();
+    ASSERT_TRUE(WarteBis([&ende] { return ende->Ended(); }, 30s));
+}
+
+class FormRealtimeTest : public FormTest {
+protected:
+    // Picks `rate` from the list. The receiver is already waiting for a start
+    // bit at the old rate and takes the new one after that frame: a short
+    // pulse on the line gives it one (all zeros: for address 0, not shown).
+    void StelleRateEin(const UniqueLine& line, const QString& rate) {
+        WaehleRate(*Form, rate);
+        TNetzHW netz([&line](const std::string&) { return OpenVirtualLine(line.Name()); });
+        netz.Oeffne(1);
+        netz.SetzeLeitung(true);
+        std::this_thread::sleep_for(2ms);
+        netz.SetzeLeitung(false);
+        Warte(400ms);  // 22.5 bit times at the default rate 100
+        ASSERT_EQ(Form->mEmpf->toPlainText(), "");
+    }
+
+    void Sende(const QString& text) {
+        Form->mSend->setPlainText(text);
+        QTest::mouseClick(Form->bSende, Qt::LeftButton);
+    }
+
+    ::testing::AssertionResult WarteAufText(const QString& text, std::chrono::milliseconds frist = 5s) {
+        if (WarteBis([&] { return Form->mEmpf->toPlainText() == text; }, frist)) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure() << "received: \"" << Form->mEmpf->toPlainText().toStdString() << '"';
+    }
+};
+
+TEST_F(FormRealtimeTest, ReceivesAtTheDefaultRateForAddress3AndForAll) {
+    OeffneFenster();
+    SendeVonStation(Line1, 100, 3, 7, "W");
+    SendeVonStation(Line1, 100, 5, 7, "-");  // another station's: dropped
+    SendeVonStation(Line1, 100, 15, 7, "!");
+    EXPECT_TRUE(WarteAufText("W!"));
+}
+
+// The memo's text comes back unchanged, line breaks and code page included;
+// "aktiv" shows while sending; "loesche Text" empties the memo for the next.
+TEST_F(FormRealtimeTest, SendShowsTheTextBackWithAktivWhileSending) {
+    OeffneFenster();
+    const QString text = QString::fromUtf8("Hi\nÄ€\n");
+    Sende(text);
+    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text() == "aktiv"; }));
+    ASSERT_TRUE(WarteAufText(text));
+    EXPECT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }));
+
+    QTest::mouseClick(Form->bLoesche, Qt::LeftButton);
+    EXPECT_EQ(Form->mEmpf->toPlainText(), "");
+    Sende("ok");
+    EXPECT_TRUE(WarteAufText("ok"));
+}
+
+TEST_F(FormRealtimeTest, StopEndsTheTextAfterTheCurrentCharacter) {
+    OeffneFenster();
+    const QString text = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    Sende(text);
+    ASSERT_TRUE(WarteBis([this] { return Form->mEmpf->toPlainText().size() >= 2; }));
+    QTest::mouseClick(Form->bStop, Qt::LeftButton);
+    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }));
+    Warte(100ms);
+    const QString empfangen = Form->mEmpf->toPlainText();
+    EXPECT_TRUE(text.startsWith(empfangen)) << empfangen.toStdString();
+    EXPECT_LT(empfangen.size(), text.size() - 4);
+}
+
+// Two senders share the line; the window addresses only the newest. Stopping
+// it ends it after its character, which clears "aktiv" although the older one
+// goes on sending.
+TEST_F(FormRealtimeTest, SecondSendRunsBesideTheFirstAndStopReachesTheNewest) {
+    OeffneFenster();
+    WaehleRate(*Form, "1000");
+    Sende(QString(60, 'a'));  // 1.4 s on the line
+    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text() == "aktiv"; }));
+    Sende(QString(60, 'Z'));
+    Warte(50ms);
+    QTest::mouseClick(Form->bStop, Qt::LeftButton);
+    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }, 500ms));
+
+    Warte(100ms);
+    TNetzHW beobachter([this](const std::string&) { return OpenVirtualLine(Line1.Name()); });
+    beobachter.Oeffne(1);
+    EXPECT_TRUE(WarteBis([&beobachter] { return beobachter.LiesLeitung(); }, 300ms)) << "the first sender goes on";
+    EXPECT_EQ(Form->lAktiv->text(), "");
+}
+
+// A rate typed into the box goes to the next sender only; the receiver takes
+// a rate only when one is picked from the list.
+TEST_F(FormRealtimeTest, TypedRateReachesTheSenderButNotTheReceiver) {
+    OeffneFenster();
+    Tippe(Form->cbBaud->lineEdit(), "50");
+    QTest::keyClick(Form->cbBaud->lineEdit(), Qt::Key_Return);  // still typing, not picking
+    Sende("x");
+    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text() == "aktiv"; }));
+    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }));
+    Warte(400ms);  // the receiver, still at rate 100, samples 225 ms
+    EXPECT_FALSE(Form->mEmpf->toPlainText().contains('x'));
+
+    QTest::mouseClick(Form->bLoesche, Qt::LeftButton);
+    StelleRateEin(Line1, "50");
+    Sende("x");
+    EXPECT_TRUE(WarteAufText("x"));
+}
+
+// An own address deleted by mistake leaves the previous one in force; the
+// next number typed takes over.
+TEST_F(FormRealtimeTest, OwnAddressStaysUntilANumberIsTyped) {
+    OeffneFenster();
+    Tippe(Form->eEAdr, "");
+    ASSERT_EQ(Boxen->Gesehen.size(), 1u);
+    SendeVonStation(Line1, 100, 3, 7, "a");
+    Tippe(Form->eEAdr, "5");
+    SendeVonStation(Line1, 100, 3, 7, "b");
+    SendeVonStation(Line1, 100, 5, 7, "c");
+    EXPECT_TRUE(WarteAufText("ac"));
+}
+
+TEST_F(FormRealtimeTest, PortSwitchMovesTheStationToTheOtherLine) {
+    OeffneFenster();
+    QTest::mouseClick(Form->rbCom2, Qt::LeftButton);
+    Warte(50ms);  // the receiver may still be looking at the old port for 20 ms
+    SendeVonStation(Line1, 100, 3, 7, "1");
+    SendeVonStation(Line2, 100, 3, 7, "2");
+    ASSERT_TRUE(WarteAufText("2"));
+    Sende("e");  // its own text comes back on line 2 as well
+    ASSERT_TRUE(WarteAufText("2e"));
+    QTest::mouseClick(Form->rbCom1, Qt::LeftButton);
+    Warte(50ms);
+    SendeVonStation(Line1, 100, 3, 7, "1");
+    EXPECT_TRUE(WarteAufText("2e1"));
+    EXPECT_TRUE(Boxen->Gesehen.empty());
+}
+
+// Closing while a text goes out at rate 10 (2.4 s per frame) and the
+// receiver samples: the window is gone within a second, the line is at rest
+// at once, and the workers end on their own later without a crash.
+TEST_F(FormRealtimeTest, ClosingWhileSendingAndReceivingEndsWithinASecond) {
+    OeffneFenster();
+    WaehleRate(*Form, "10");
+    QTest::mouseClick(Form->bSende, Qt::LeftButton);
+    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text() == "aktiv"; }));
+    Warte(400ms);
+
+    TNetzHW beobachter([this](const std::string&) { return OpenVirtualLine(Line1.Name()); });
+    beobachter.Oeffne(1);
+    const auto start = std::chrono::steady_clock::now();
+    Form.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_FALSE(beobachter.LiesLeitung());
+    EXPECT_FALSE(NachzueglerBeendet(0ms)) << "a worker was still inside its frame";
+}
+
+}  // namespace
+}  // namespace linkwart::test
