@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libboost-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth fonts-liberation
+  xvfb xauth fonts-liberation libxcb1-dev
 )
 
 missing=()
