@@ -56,7 +56,9 @@ void QtMainThreadDispatcher::RunOnMainThread(const TThreadMethod& method) {
         method();  // waiting for ourselves would never end
         return;
     }
-    QMetaObject::invokeMethod(kontext, [this] { Abarbeiten(); }, Qt::QueuedConnection);
+    // The posted call carries no data of its own: everything it needs is in
+    // the queue behind our mutex.
+    QMetaObject::invokeMethod(kontext, [] { Instance().Abarbeiten(); }, Qt::QueuedConnection);
     std::unique_lock<std::mutex> lock(mutex_);
     erledigt_.wait(lock, [&auftrag] { return auftrag->Erledigt; });
 }

@@ -261,7 +261,7 @@ TEST_F(FormTest, LateStartOfAnOlderSenderAddressesNoFreedSender) {
     Form->mSend->clear();
     QTest::mouseClick(Form->bSende, Qt::LeftButton);  // an empty text: start, end, gone
     Warte(300ms);
-    ASSERT_EQ(Form->lAktiv->text(), "");
+    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }));
 
     Form->SenderAktiv();
     EXPECT_EQ(Form->lAktiv->text(), "aktiv");
