@@ -29,6 +29,8 @@ public:
 // dispatcher runs on the main thread while the worker waits.
 //
 // Controls are public under their names, as a form designer makes them.
+// One window at a time: it opens the process's dispatcher at creation and
+// closes it when destroyed.
 class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 
