@@ -1,7 +1,6 @@
 #include "Zeichensatz.h"
 
 #include <QList>
-
 #include <array>
 
 namespace linkwart {

@@ -1,18 +1,17 @@
 #pragma once
 
+#include <QWidget>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
 #include "TThread.h"
 #include "Zeichensatz.h"
 #include "mTEmpfaenger.h"
 #include "mTNetzHW.h"
 #include "mTSender.h"
 #include "ui_uLinkwart3.h"
-
-#include <QWidget>
-
-#include <chrono>
-#include <memory>
-#include <stdexcept>
-#include <vector>
 
 namespace linkwart {
 

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "LineName.h"
-#include "uLinkwart3.h"
+#include <gtest/gtest.h>
 
 #include <QMessageBox>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "LineName.h"
+#include "uLinkwart3.h"
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

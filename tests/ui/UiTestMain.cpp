@@ -1,12 +1,11 @@
 // Runs the window's tests inside one QApplication, as the program does.
-#include "uLinkwart3.h"
-
-#include <QApplication>
-
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+
+#include "uLinkwart3.h"
 
 int main(int argc, char** argv) {
     // Listing the tests at build time happens without a display.

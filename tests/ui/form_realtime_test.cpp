@@ -4,13 +4,11 @@
 // machine, which at rate 250 already damage a character in thirty. A host
 // that pauses the machine can still damage one, hence the label that gives
 // these tests three tries.
-#include "FormHelfer.h"
-
-#include "VirtualLine.h"
-
 #include <QTest>
-
 #include <thread>
+
+#include "FormHelfer.h"
+#include "VirtualLine.h"
 
 namespace linkwart::test {
 namespace {
