@@ -1,11 +1,12 @@
 // Linkwart 3: starts the application and its one window, and runs the
 // message loop until the window closes.
+#include "uLinkwart3.h"
+
 #include <QApplication>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-
-#include "uLinkwart3.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

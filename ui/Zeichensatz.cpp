@@ -1,6 +1,7 @@
 #include "Zeichensatz.h"
 
 #include <QList>
+
 #include <array>
 
 namespace linkwart {

@@ -1,10 +1,5 @@
 #include "uLinkwart3.h"
 
-#include <QScrollBar>
-#include <QTextCursor>
-#include <algorithm>
-#include <mutex>
-
 #include "Dialogs.h"
 #include "QtDialogs.h"
 #include "QtDispatcher.h"
@@ -12,13 +7,19 @@
 #include "Timing.h"
 #include "uRahmen.h"
 
+#include <QScrollBar>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <mutex>
+
 namespace linkwart {
 namespace {
 
 const char* const kBoostFehler = "Fehler beim Abschalten des PriorityBoost";
 const QString kAktiv = QStringLiteral("aktiv");
-constexpr int kSchrift = 11;                                    // pixels, window and labels
-constexpr int kSchriftAktiv = 16;                               // pixels, the "aktiv" label
+constexpr int kSchrift = 11;       // pixels, window and labels
+constexpr int kSchriftAktiv = 16;  // pixels, the "aktiv" label
 const QString kSchriftart = QStringLiteral("Liberation Sans");  // metric stand-in for Arial
 
 // The rates whose bit time round(1000 / rate) is at least 1 ms.

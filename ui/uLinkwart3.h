@@ -1,17 +1,18 @@
 #pragma once
 
-#include <QWidget>
-#include <chrono>
-#include <memory>
-#include <stdexcept>
-#include <vector>
-
 #include "TThread.h"
 #include "Zeichensatz.h"
 #include "mTEmpfaenger.h"
 #include "mTNetzHW.h"
 #include "mTSender.h"
 #include "ui_uLinkwart3.h"
+
+#include <QWidget>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace linkwart {
 

@@ -1,13 +1,14 @@
 #include "QtDialogs.h"
 
+#include "Dialogs.h"
+#include "QtDispatcher.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
+
 #include <iostream>
 #include <string>
-
-#include "Dialogs.h"
-#include "QtDispatcher.h"
 
 namespace linkwart {
 namespace {

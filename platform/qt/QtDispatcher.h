@@ -1,12 +1,12 @@
 #pragma once
 
+#include "Dispatcher.h"
+
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
-
-#include "Dispatcher.h"
 
 class QObject;
 

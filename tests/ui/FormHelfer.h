@@ -1,18 +1,19 @@
 #pragma once
 
-#include <gtest/gtest.h>
+#include "LineName.h"
+#include "uLinkwart3.h"
 
 #include <QMessageBox>
 #include <QTimer>
+
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include "LineName.h"
-#include "uLinkwart3.h"
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

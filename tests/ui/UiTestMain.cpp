@@ -1,11 +1,12 @@
 // Runs the window's tests inside one QApplication, as the program does.
-#include <gtest/gtest.h>
+#include "uLinkwart3.h"
 
 #include <QApplication>
+
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
-
-#include "uLinkwart3.h"
 
 int main(int argc, char** argv) {
     // Listing the tests at build time happens without a display.

@@ -4,11 +4,13 @@
 // machine, which at rate 250 already damage a character in thirty. A host
 // that pauses the machine can still damage one, hence the label that gives
 // these tests three tries.
-#include <QTest>
-#include <thread>
-
 #include "FormHelfer.h"
+
 #include "VirtualLine.h"
+
+#include <QTest>
+
+#include <thread>
 
 namespace linkwart::test {
 namespace {
