@@ -18,8 +18,8 @@ namespace {
 
 const char* const kBoostFehler = "Fehler beim Abschalten des PriorityBoost";
 const QString kAktiv = QStringLiteral("aktiv");
-constexpr int kSchrift = 11;       // pixels, window and labels
-constexpr int kSchriftAktiv = 16;  // pixels, the "aktiv" label
+constexpr int kSchrift = 11;                                    // pixels, window and labels
+constexpr int kSchriftAktiv = 16;                               // pixels, the "aktiv" label
 const QString kSchriftart = QStringLiteral("Liberation Sans");  // metric stand-in for Arial
 
 // The rates whose bit time round(1000 / rate) is at least 1 ms.

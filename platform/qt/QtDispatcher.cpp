@@ -58,7 +58,8 @@ void QtMainThreadDispatcher::RunOnMainThread(const TThreadMethod& method) {
     }
     // The posted call carries no data of its own: everything it needs is in
     // the queue behind our mutex.
-    QMetaObject::invokeMethod(kontext, [] { Instance().Abarbeiten(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        kontext, [] { Instance().Abarbeiten(); }, Qt::QueuedConnection);
     std::unique_lock<std::mutex> lock(mutex_);
     erledigt_.wait(lock, [&auftrag] { return auftrag->Erledigt; });
 }

@@ -17,8 +17,8 @@ Dialoge::Dialoge() {
             if (box == nullptr || !box->isVisible()) {
                 continue;
             }
-            Gesehen.push_back(
-                {box->icon(), box->windowTitle(), box->text(), box->textFormat(), box->windowModality() != Qt::NonModal});
+            Gesehen.push_back({box->icon(), box->windowTitle(), box->text(), box->textFormat(),
+                               box->windowModality() != Qt::NonModal});
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         }
     });
@@ -39,7 +39,9 @@ bool WarteBis(const std::function<bool()>& bedingung, std::chrono::milliseconds 
     return true;
 }
 
-void Warte(std::chrono::milliseconds dauer) { WarteBis([] { return false; }, dauer); }
+void Warte(std::chrono::milliseconds dauer) {
+    WarteBis([] { return false; }, dauer);
+}
 
 void Tippe(QLineEdit* feld, const QString& text) {
     feld->setFocus();

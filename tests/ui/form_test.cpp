@@ -144,8 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fehleingabe{"EmptyDestination", "eZAdr", "", Aktion::Tippen, {}},
         Fehleingabe{"EmptyDestinationThenSend", "eZAdr", "", Aktion::Senden, {"'' ist kein gültiger Integerwert."}},
         Fehleingabe{"LettersInRate", "cbBaud", "abc", Aktion::Senden, {"'abc' ist kein gültiger Integerwert."}},
-        Fehleingabe{"MarkupInRate", "cbBaud", "<b>9</b>", Aktion::Senden,
-                    {"'<b>9</b>' ist kein gültiger Integerwert."}},
+        Fehleingabe{
+            "MarkupInRate", "cbBaud", "<b>9</b>", Aktion::Senden, {"'<b>9</b>' ist kein gültiger Integerwert."}},
         Fehleingabe{"RateZero", "cbBaud", "0", Aktion::Senden, {"Die Baudrate 0" + kRateText}},
         Fehleingabe{"RateNegative", "cbBaud", "-5", Aktion::Senden, {"Die Baudrate -5" + kRateText}},
         Fehleingabe{"Rate2000", "cbBaud", "2000", Aktion::Senden, {"Die Baudrate 2000" + kRateText}}),

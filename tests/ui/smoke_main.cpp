@@ -28,14 +28,14 @@ const char* const kTitel = "Linkwart 3 mit 20-Bit-Rahmen";
 xcb_atom_t Atom(xcb_connection_t* x, const char* name) {
     const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(x, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(xcb_intern_atom_reply(x, cookie, nullptr),
-                                                                        &std::free);
+                                                                         &std::free);
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 std::string Titel(xcb_connection_t* x, xcb_window_t fenster, xcb_atom_t eigenschaft, xcb_atom_t typ) {
     const auto cookie = xcb_get_property(x, 0, fenster, eigenschaft, typ, 0, 256);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(x, cookie, nullptr),
-                                                                         &std::free);
+                                                                          &std::free);
     if (!reply) {
         return {};
     }

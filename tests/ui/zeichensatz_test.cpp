@@ -21,7 +21,9 @@ TEST(Zeichensatz, EncodesTypedTextForTheLine) {
         {"a\r\nb", "a\r\nb"},  // a pasted Windows line break stays one
         {"a\rb", "a\r\nb"},
         {QString::fromUtf8("a\u2029b"), "a\r\nb"},
-        {QString::fromUtf8("Grüße"), "Gr\xFC\xDF" "e"},
+        {QString::fromUtf8("Grüße"),
+         "Gr\xFC\xDF"
+         "e"},
         {QString::fromUtf8("€ „Š“ ™"), "\x80 \x84\x8A\x93 \x99"},
         {QString::fromUtf8("Ω→"), "??"},
         {QString::fromUtf8("x😀y"), "x?y"},  // one '?' per character, not per UTF-16 unit
@@ -54,8 +56,12 @@ TEST(Zeichensatz, ShowsReceivedFramesWithoutCuttingOrHidingBytes) {
         {"Text", {"H", "i"}, "Hi"},
         {"CrLfIsOneBreak", {"a", "\r", "\n", "b"}, "a\nb"},
         {"LoneCrAndLf", {"a", "\r", "\r", "b", "\n", "c"}, "a\n\nb\nc"},
-        {"LfAfterOtherByte", {"\r", "x", "\n"}, "\n" "x\n"},
-        {"NulAndControls", {"a", std::string(1, '\0'), "\x1B", "\x7F", "\t", "b"},
+        {"LfAfterOtherByte",
+         {"\r", "x", "\n"},
+         "\n"
+         "x\n"},
+        {"NulAndControls",
+         {"a", std::string(1, '\0'), "\x1B", "\x7F", "\t", "b"},
          QString::fromUtf8("a\u2400\u241B\u2421\tb")},
         {"Cp1252", {"\x80", "\xE4", "\xFF"}, QString::fromUtf8("€äÿ")},
         {"UndefinedByte", {"\x81"}, QString::fromUtf8("\uFFFD")},
