@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <sys/mman.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -94,10 +95,17 @@ int main(int argc, char** argv) {
     }
     xcb_connection_t* x = x11->connection();
 
+    // The program's port 1: a virtual line of this test alone, removed afterwards.
+    const QString linie = QStringLiteral("smoke-%1").arg(QCoreApplication::applicationPid());
+    struct Aufraeumen {
+        std::string Name;
+        ~Aufraeumen() { shm_unlink(Name.c_str()); }
+    } aufraeumen{"/linkwart-" + linie.toStdString()};
+
     QProcess programm;
     programm.setProcessChannelMode(QProcess::ForwardedChannels);
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-    umgebung.insert("LINKWART_COM1", QStringLiteral("sim:smoke-%1").arg(QCoreApplication::applicationPid()));
+    umgebung.insert("LINKWART_COM1", "sim:" + linie);
     umgebung.insert("LINKWART_COM2", "/nonexistent/linkwart-smoke-com2");
     umgebung.insert("QT_QPA_PLATFORM", "xcb");
     programm.setProcessEnvironment(umgebung);
