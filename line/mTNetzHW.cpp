@@ -44,6 +44,9 @@ void TNetzHW::Schliesse() {
         std::unique_lock<std::shared_mutex> lock(portMutex_);
         closing = std::move(FPort);
     }
+    if (closing) {
+        closing->CancelWait();
+    }
     // The port closes here, outside the lock, once no wait holds it any more.
 }
 

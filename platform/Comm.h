@@ -33,6 +33,10 @@ public:
     // callers read the status again. Never busy: this is the yield between
     // two reads of an idle line.
     virtual void WaitForInputChange(std::chrono::nanoseconds timeout) = 0;
+
+    // Makes a WaitForInputChange in progress return soon: the port is being
+    // closed and the waiter should read the line of the next one.
+    virtual void CancelWait() {}
 };
 
 using PortHandle = std::unique_ptr<ComPort>;

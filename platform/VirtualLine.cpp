@@ -108,6 +108,10 @@ public:
                 &relative, nullptr, 0);
     }
 
+    // Counts as a change, so that a waiter about to sleep returns as well.
+    // The other stations' waiters wake too; they read the line and wait again.
+    void CancelWait() override { AnnounceChange(); }
+
 private:
     std::uint64_t OwnBit() const { return std::uint64_t{1} << slot_; }
 

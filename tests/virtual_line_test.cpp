@@ -122,6 +122,21 @@ TEST(VirtualLine, AWaiterWakesOnAChangeNotAtItsTimeout) {
     driver.join();
 }
 
+TEST(TNetzHW, APortChangeEndsAWaitOnTheOldPort) {
+    UniqueLine line;
+    setenv("LINKWART_COM1", line.Device().c_str(), 1);
+    TNetzHW netz;
+    netz.Oeffne(1);
+    EXPECT_FALSE(netz.LiesLeitung());
+    const auto start = std::chrono::steady_clock::now();
+    std::thread receiver([&netz] { netz.WarteAufAenderung(60s); });
+    std::this_thread::sleep_for(50ms);
+    netz.Schliesse();
+    receiver.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);  // not the wait's whole minute
+    unsetenv("LINKWART_COM1");
+}
+
 // A port change overlapping line operations on two other threads: the
 // sanitizer builds check that nobody touches a port that is gone.
 TEST(VirtualLine, PortChangesWhileSendingAndReceiving) {

@@ -84,8 +84,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // with every one of them.
     mEmpf->setUndoRedoEnabled(false);
 
-    InstalliereQtPlattform();
-    QtMainThreadDispatcher::Instance().Oeffne();
+    InstallQtPlatform();
+    QtMainThreadDispatcher::Instance().Open();
     FormCreate();
     Verbinde();
 }
@@ -179,7 +179,7 @@ void TForm1::FormDestroy() {
     FSender = nullptr;
     FLaufendeSender.clear();
     *FOffen = false;
-    QtMainThreadDispatcher::Instance().Schliesse();
+    QtMainThreadDispatcher::Instance().Close();
 
     std::unique_ptr<TNetzHW> netz(FNetz);
     FNetz = nullptr;

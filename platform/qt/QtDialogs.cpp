@@ -15,23 +15,23 @@ namespace {
 
 // Everything shown comes from the program, the user or the line, so it is
 // shown as it is and never read as markup.
-void ZeigeBox(QMessageBox::Icon icon, const std::string& text) {
+void ShowBox(QMessageBox::Icon icon, const std::string& text) {
     QMessageBox box(icon, QGuiApplication::applicationDisplayName(), QString::fromStdString(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
-bool AufHauptThread() {
+bool OnMainThread() {
     const QCoreApplication* app = QCoreApplication::instance();
     return app != nullptr && QThread::currentThread() == app->thread();
 }
 
 }  // namespace
 
-void InstalliereQtPlattform() {
+void InstallQtPlatform() {
     SetMessageSink([](const std::string& text) {
-        if (AufHauptThread()) {
-            ZeigeBox(QMessageBox::NoIcon, text);
+        if (OnMainThread()) {
+            ShowBox(QMessageBox::NoIcon, text);
         } else {
             std::cerr << text << '\n';
         }
@@ -39,6 +39,6 @@ void InstalliereQtPlattform() {
     SetMainThreadDispatcher(&QtMainThreadDispatcher::Instance());
 }
 
-void ShowException(const std::exception& error) { ZeigeBox(QMessageBox::Critical, error.what()); }
+void ShowException(const std::exception& error) { ShowBox(QMessageBox::Critical, error.what()); }
 
 }  // namespace linkwart

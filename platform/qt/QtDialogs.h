@@ -11,7 +11,7 @@ namespace linkwart {
 //   application's title. Called from another thread it writes to standard
 //   error instead, because a worker must not wait on a box.
 // - The process's main-thread dispatcher becomes QtMainThreadDispatcher.
-void InstalliereQtPlattform();
+void InstallQtPlatform();
 
 // The application's standard error dialog: a modal box with the error icon,
 // the application's title as caption and the error's text. Main thread.

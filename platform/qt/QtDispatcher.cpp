@@ -13,72 +13,72 @@ QtMainThreadDispatcher& QtMainThreadDispatcher::Instance() {
     return *instance;
 }
 
-void QtMainThreadDispatcher::Oeffne() {
+void QtMainThreadDispatcher::Open() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (kontext_ == nullptr) {
-        kontext_ = new QObject;
-        kontext_->moveToThread(QCoreApplication::instance()->thread());
+    if (context_ == nullptr) {
+        context_ = new QObject;
+        context_->moveToThread(QCoreApplication::instance()->thread());
     }
-    hauptThread_ = std::this_thread::get_id();
-    offen_ = true;
+    mainThread_ = std::this_thread::get_id();
+    open_ = true;
 }
 
-void QtMainThreadDispatcher::Schliesse() {
+void QtMainThreadDispatcher::Close() {
     std::lock_guard<std::mutex> lock(mutex_);
-    offen_ = false;
-    for (const std::shared_ptr<Auftrag>& auftrag : warteschlange_) {
-        auftrag->Erledigt = true;
+    open_ = false;
+    for (const std::shared_ptr<Job>& job : queue_) {
+        job->done = true;
     }
-    warteschlange_.clear();
-    erledigt_.notify_all();
+    queue_.clear();
+    finished_.notify_all();
 }
 
 void QtMainThreadDispatcher::RunOnMainThread(const TThreadMethod& method) {
     if (!method) {
         return;
     }
-    auto auftrag = std::make_shared<Auftrag>();
-    auftrag->Methode = method;
-    QObject* kontext = nullptr;
+    auto job = std::make_shared<Job>();
+    job->method = method;
+    QObject* context = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!offen_) {
+        if (!open_) {
             return;
         }
-        if (std::this_thread::get_id() == hauptThread_) {
-            kontext = nullptr;  // run below, outside the lock
+        if (std::this_thread::get_id() == mainThread_) {
+            context = nullptr;  // run below, outside the lock
         } else {
-            warteschlange_.push_back(auftrag);
-            kontext = kontext_;
+            queue_.push_back(job);
+            context = context_;
         }
     }
-    if (kontext == nullptr) {
+    if (context == nullptr) {
         method();  // waiting for ourselves would never end
         return;
     }
     // The posted call carries no data of its own: everything it needs is in
     // the queue behind our mutex.
     QMetaObject::invokeMethod(
-        kontext, [] { Instance().Abarbeiten(); }, Qt::QueuedConnection);
+        context, [] { Instance().RunPending(); }, Qt::QueuedConnection);
     std::unique_lock<std::mutex> lock(mutex_);
-    erledigt_.wait(lock, [&auftrag] { return auftrag->Erledigt; });
+    finished_.wait(lock, [&job] { return job->done; });
 }
 
-void QtMainThreadDispatcher::Abarbeiten() {
+void QtMainThreadDispatcher::RunPending() {
     for (;;) {
-        std::shared_ptr<Auftrag> auftrag;
+        std::shared_ptr<Job> job;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (warteschlange_.empty()) {
+            if (queue_.empty()) {
                 return;
             }
-            auftrag = warteschlange_.front();
-            warteschlange_.pop_front();
+            job = queue_.front();
+            queue_.pop_front();
         }
-        auftrag->Methode();
+        job->method();
         std::lock_guard<std::mutex> lock(mutex_);
-        auftrag->Erledigt = true;
-        erledigt_.notify_all();
+        job->done = true;
+        finished_.notify_all();
     }
 }
 

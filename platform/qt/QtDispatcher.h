@@ -15,7 +15,7 @@ namespace linkwart {
 // Runs the workers' notifications on the thread of Qt's event loop.
 //
 // A worker that calls RunOnMainThread waits until its method has run there.
-// While the dispatcher is closed nothing runs: Schliesse releases every
+// While the dispatcher is closed nothing runs: Close releases every
 // worker still waiting, and later callers return at once. That is what a
 // closing window needs, since its event loop will not run their methods.
 //
@@ -26,34 +26,34 @@ public:
     static QtMainThreadDispatcher& Instance();
 
     // From now on methods run. Main thread, with a QCoreApplication.
-    void Oeffne();
+    void Open();
     // Releases the waiting workers without running their methods; until the
-    // next Oeffne, callers return at once. Main thread.
-    void Schliesse();
+    // next Open, callers return at once. Main thread.
+    void Close();
 
     // Worker threads: waits until `method` has run on the main thread, or
     // until the dispatcher is closed. On the main thread: runs it at once.
     void RunOnMainThread(const TThreadMethod& method) override;
 
 private:
-    struct Auftrag {
-        TThreadMethod Methode;
-        bool Erledigt = false;
+    struct Job {
+        TThreadMethod method;
+        bool done = false;
     };
 
     QtMainThreadDispatcher() = default;
-    // Runs the queued methods; posted to the main thread once per Auftrag.
-    void Abarbeiten();
+    // Runs the queued methods; posted to the main thread once per Job.
+    void RunPending();
 
     // Every hand-over between a worker and the main thread goes through this
     // mutex, so what a worker wrote before its notification is visible to the
     // notification (and to thread checkers that do not see inside Qt).
     std::mutex mutex_;
-    std::condition_variable erledigt_;
-    bool offen_ = false;
-    std::thread::id hauptThread_;
-    QObject* kontext_ = nullptr;  // lives on the main thread; never deleted
-    std::deque<std::shared_ptr<Auftrag>> warteschlange_;
+    std::condition_variable finished_;
+    bool open_ = false;
+    std::thread::id mainThread_;
+    QObject* context_ = nullptr;  // lives on the main thread; never deleted
+    std::deque<std::shared_ptr<Job>> queue_;
 };
 
 }  // namespace linkwart
