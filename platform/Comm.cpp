@@ -9,8 +9,8 @@
 namespace linkwart {
 namespace {
 
-constexpr const char* kComPrefix = "COM";
-constexpr const char* kSimPrefix = "sim:";
+const std::string kComPrefix = "COM";
+const std::string kSimPrefix = "sim:";
 
 bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
@@ -18,11 +18,11 @@ bool StartsWith(const std::string& text, const std::string& prefix) {
 
 // "COM<N>" with N a positive decimal number, else 0.
 long PortNumber(const std::string& portName) {
-    if (!StartsWith(portName, kComPrefix) || portName.size() == 3) {
+    if (!StartsWith(portName, kComPrefix) || portName.size() == kComPrefix.size()) {
         return 0;
     }
     long number = 0;
-    for (std::size_t i = 3; i < portName.size(); ++i) {
+    for (std::size_t i = kComPrefix.size(); i < portName.size(); ++i) {
         if (portName[i] < '0' || portName[i] > '9' || number > 9999) {
             return 0;
         }
@@ -51,7 +51,7 @@ OpenResult CreateFileA(const std::string& portName) {
         return {nullptr, ENOENT};
     }
     if (StartsWith(device, kSimPrefix)) {
-        return OpenVirtualLine(device.substr(4));
+        return OpenVirtualLine(device.substr(kSimPrefix.size()));
     }
     return OpenSerialDevice(device);
 }
