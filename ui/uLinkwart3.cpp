@@ -213,9 +213,14 @@ void TForm1::bSendeClick() {
     FSender->Resume();
 }
 
+// FSendet may be true after the newest sender has already ended (an older
+// one announced its start late); FSender is then cleared, and a handler
+// converts its value as before but hands it to no sender.
+TSender* TForm1::LaufenderSender() const { return FSendet ? FSender : nullptr; }
+
 void TForm1::bStopClick() {
-    if (FSendet && FSender != nullptr) {
-        FSender->Terminate();
+    if (TSender* sender = LaufenderSender()) {
+        sender->Terminate();
     }
 }
 
@@ -231,21 +236,18 @@ void TForm1::rbCom2Click() {
     FNetz->Oeffne(2);
 }
 
-// FSendet may be true after the newest sender has already ended (an older
-// one announced its start late); the value is then converted as before but
-// handed to no sender.
 void TForm1::cbBaudSelect() {
     const std::int32_t baud = Baud(cbBaud->currentText());
-    if (FSendet && FSender != nullptr) {
-        FSender->SetBaud(baud);
+    if (TSender* sender = LaufenderSender()) {
+        sender->SetBaud(baud);
     }
     FEmpfaenger->SetBaud(baud);
 }
 
 void TForm1::eEAdrChange() {
     const std::uint8_t adresse = Adresse(eEAdr->text());
-    if (FSendet && FSender != nullptr) {
-        FSender->SetEAdr(adresse);
+    if (TSender* sender = LaufenderSender()) {
+        sender->SetEAdr(adresse);
     }
     FEmpfaenger->SetEAdr(adresse);
 }
@@ -255,8 +257,8 @@ void TForm1::eEAdrChange() {
 void TForm1::eZAdrChange() {
     if (FSendet) {
         const std::uint8_t adresse = Adresse(eZAdr->text());
-        if (FSender != nullptr) {
-            FSender->SetZAdr(adresse);
+        if (TSender* sender = LaufenderSender()) {
+            sender->SetZAdr(adresse);
         }
     }
 }

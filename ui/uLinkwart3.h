@@ -69,6 +69,8 @@ public:
     void ZeigeEmpfang(const std::string& FrameText);
 
 private:
+    // The sender that handlers may address: the newest, while it is running.
+    TSender* LaufenderSender() const;
     void Verbinde();
     void SetzeSchriften();
     // A notification of this window for a worker: runs `ziel` unless the
