@@ -23,6 +23,11 @@ fi
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "Es fehlen Pakete: ${missing[*]}" >&2
+    echo "Bitte als root installieren: apt-get update && apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
   sudo="sudo"
 fi
 $sudo apt-get update
