@@ -26,7 +26,8 @@ TThread::TThread(bool CreateSuspended, Clock& clock)
           if (gate->WaitForStart()) {
               Run();
           }
-      }) {
+      }),
+      handle_(thread_.native_handle()) {
     if (!CreateSuspended) {
         Resume();
     }
@@ -52,7 +53,7 @@ void TThread::SetFreeOnTerminate(bool value) { freeOnTerminate_.store(value); }
 
 bool TThread::FreeOnTerminate() const { return freeOnTerminate_.load(); }
 
-ThreadHandle TThread::Handle() const { return const_cast<std::thread&>(thread_).native_handle(); }
+ThreadHandle TThread::Handle() const { return handle_; }
 
 std::shared_ptr<const ThreadExit> TThread::ExitSignal() const { return exit_; }
 

@@ -90,7 +90,8 @@ private:
     std::shared_ptr<ThreadExit> exit_;
     std::shared_ptr<StartGate> gate_;
 
-    std::thread thread_;  // last: the thread must see every member constructed
+    std::thread thread_;  // last but one: the thread must see every member constructed
+    ThreadHandle handle_;
 };
 
 }  // namespace linkwart
