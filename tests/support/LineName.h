@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Comm.h"
+#include "VirtualLine.h"
+
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -16,6 +19,10 @@ public:
 
     const std::string& Name() const { return name_; }
     std::string Device() const { return "sim:" + name_; }
+    // For a TNetzHW on this line, whatever port number it opens.
+    PortOpener Opener() const {
+        return [name = name_](const std::string&) { return OpenVirtualLine(name); };
+    }
 
 private:
     static inline int next_ = 0;

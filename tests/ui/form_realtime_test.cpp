@@ -6,8 +6,6 @@
 // these tests three tries.
 #include "FormHelfer.h"
 
-#include "VirtualLine.h"
-
 #include <QTest>
 
 #include <thread>
@@ -19,7 +17,7 @@ namespace {
 // the text is out, keeping the window's event loop running meanwhile.
 void SendeVonStation(const UniqueLine& line, std::int32_t baud, std::uint8_t ziel, std::uint8_t quelle,
                      const std::string& text) {
-    TNetzHW netz([&line](const std::string&) { return OpenVirtualLine(line.Name()); });
+    TNetzHW netz(line.Opener());
     netz.Oeffne(1);
     auto* sender = new TSender;
     sender->SetBaud(baud);
@@ -39,7 +37,7 @@ protected:
     // pulse on the line gives it one (all zeros: for address 0, not shown).
     void StelleRateEin(const UniqueLine& line, const QString& rate) {
         WaehleRate(*Form, rate);
-        TNetzHW netz([&line](const std::string&) { return OpenVirtualLine(line.Name()); });
+        TNetzHW netz(line.Opener());
         netz.Oeffne(1);
         netz.SetzeLeitung(true);
         std::this_thread::sleep_for(2ms);
@@ -112,7 +110,7 @@ TEST_F(FormRealtimeTest, SecondSendRunsBesideTheFirstAndStopReachesTheNewest) {
     ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }, 500ms));
 
     Warte(100ms);
-    TNetzHW beobachter([this](const std::string&) { return OpenVirtualLine(Line1.Name()); });
+    TNetzHW beobachter(Line1.Opener());
     beobachter.Oeffne(1);
     EXPECT_TRUE(WarteBis([&beobachter] { return beobachter.LiesLeitung(); }, 300ms)) << "the first sender goes on";
     EXPECT_EQ(Form->lAktiv->text(), "");
@@ -152,7 +150,7 @@ TEST_F(FormRealtimeTest, OwnAddressStaysUntilANumberIsTyped) {
 TEST_F(FormRealtimeTest, PortSwitchMovesTheStationToTheOtherLine) {
     OeffneFenster();
     QTest::mouseClick(Form->rbCom2, Qt::LeftButton);
-    Warte(50ms);  // the receiver may still be looking at the old port for 20 ms
+    Warte(50ms);  // let the receiver take up the new port
     SendeVonStation(Line1, 100, 3, 7, "1");
     SendeVonStation(Line2, 100, 3, 7, "2");
     ASSERT_TRUE(WarteAufText("2"));
@@ -175,7 +173,7 @@ TEST_F(FormRealtimeTest, ClosingWhileSendingAndReceivingEndsWithinASecond) {
     ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text() == "aktiv"; }));
     Warte(400ms);
 
-    TNetzHW beobachter([this](const std::string&) { return OpenVirtualLine(Line1.Name()); });
+    TNetzHW beobachter(Line1.Opener());
     beobachter.Oeffne(1);
     const auto start = std::chrono::steady_clock::now();
     Form.reset();
