@@ -8,6 +8,10 @@ packages=(
   libgtest-dev libgmock-dev libboost-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth fonts-liberation libxcb1-dev
+  # the benchmark's plot
+  gnuplot-nox
+  # the serial backend on a real UART driver, in an emulated machine
+  qemu-system-x86 linux-image-amd64 busybox-static cpio
 )
 
 missing=()
