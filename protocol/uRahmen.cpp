@@ -56,9 +56,9 @@ bool FuerStation(const TRahmen& Rahmen, std::uint8_t EAdr) {
     return Rahmen.ZAdr == EAdr || Rahmen.ZAdr == kAlleStationen;
 }
 
-std::string EmpfangenerText(const TRahmen& Rahmen, std::uint8_t EAdr) {
+std::string EmpfangenerText(const TRahmen& Rahmen, std::uint8_t EAdr, bool PuenktlichGelesen) {
     const char zeichen = static_cast<char>(Rahmen.Zeichen);
-    if (!PruefsummeOK(Rahmen)) {
+    if (!PuenktlichGelesen || !PruefsummeOK(Rahmen)) {
         return std::string{zeichen, '~'};
     }
     return FuerStation(Rahmen, EAdr) ? std::string(1, zeichen) : std::string{};

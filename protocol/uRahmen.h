@@ -44,7 +44,10 @@ bool FuerStation(const TRahmen& Rahmen, std::uint8_t EAdr);
 // What a frame contributes to the received text: its character when intact
 // and meant for EAdr, nothing when intact and for another station, and the
 // character followed by '~' when damaged, whatever its addresses.
-std::string EmpfangenerText(const TRahmen& Rahmen, std::uint8_t EAdr);
+// A frame the receiver did not sample on time counts as damaged even when
+// its check value matches: its bits may belong to neighbouring bit times,
+// and a 4-bit check lets one such mix in sixteen pass.
+std::string EmpfangenerText(const TRahmen& Rahmen, std::uint8_t EAdr, bool PuenktlichGelesen = true);
 
 // Bit time in milliseconds: round(1000 / rate), halves to even. Empty for
 // rates whose bit time is not usable: 0 or less, or rounding to 0 (2000 and more).

@@ -14,7 +14,7 @@ const std::string kZweiZeilen =
 // What a sender puts on the line, played into a receiver, bit by bit.
 std::vector<std::string> Transfer(const std::string& text, std::int32_t rate) {
     const Waveform wave = Shifted(RunSender({text, rate, 3, 3, {}}).Wave(), Ms(100));
-    return RunReceiver({wave, rate, 3, {}, {}}).texts;
+    return RunReceiver({wave, rate, 3, {}, {}, {}}).texts;
 }
 
 TEST(Link, TheTwoLineTextArrivesUnchangedAtEveryRate) {

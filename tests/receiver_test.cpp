@@ -16,7 +16,7 @@ Waveform Sent(const std::string& text, std::int32_t rate = 100, std::uint8_t zAd
 TEST(TEmpfaenger, SamplesOneAndAHalfBitTimesAfterTheStartThenEveryBitTime) {
     const std::pair<std::int32_t, int> rates[] = {{1000, 1}, {500, 2}, {333, 3}, {100, 10}, {63, 16}, {10, 100}};
     for (const auto& [rate, t] : rates) {
-        const ReceiverRun run = RunReceiver({Sent("W", rate), rate, 3, {}, {}});
+        const ReceiverRun run = RunReceiver({Sent("W", rate), rate, 3, {}, {}, {}});
         EXPECT_EQ(run.texts, (std::vector<std::string>{"W"})) << "rate " << rate;
 
         const auto seen = std::find(run.reads.begin(), run.reads.end(), kIdle);
@@ -36,29 +36,45 @@ TEST(TEmpfaenger, KeepsFramesForItselfAndForEveryone) {
     };
     const Case cases[] = {{3, 3, "A"}, {15, 3, "A"}, {15, 200, "A"}, {4, 3, ""}, {3, 200, ""}, {0, 0, "A"}};
     for (const Case& c : cases) {
-        const ReceiverRun run = RunReceiver({Sent("A", 100, c.zAdr, 7), 100, c.own, {}, {}});
+        const ReceiverRun run = RunReceiver({Sent("A", 100, c.zAdr, 7), 100, c.own, {}, {}, {}});
         EXPECT_EQ(run.texts, std::vector<std::string>{c.text}) << "to " << int(c.zAdr) << ", own " << int(c.own);
     }
 }
 
 TEST(TEmpfaenger, AFlippedBitOnTheLineShowsTheCharacterAndTilde) {
     const Waveform clean = Sent("AB", 100, 4, 7);  // for another station
-    const int flips[] = {2, 7, 12, 20};             // a bit of each field
-    for (const int bit : flips) {
+    for (int bit = 1; bit <= kRahmenBits; ++bit) {
         const Clock::Time from = kIdle + Ms(10 * bit);
-        const ReceiverRun run = RunReceiver({Inverted(clean, from, from + Ms(10)), 100, 3, {}, {}});
+        const ReceiverRun run = RunReceiver({Inverted(clean, from, from + Ms(10)), 100, 3, {}, {}, {}});
         ASSERT_EQ(run.texts.size(), 2U) << "bit " << bit;
         EXPECT_EQ(run.texts[0].size(), 2U) << "bit " << bit;
         EXPECT_EQ(run.texts[0].back(), '~') << "bit " << bit;
         EXPECT_EQ(run.texts[1], "") << "bit " << bit;
     }
     const Clock::Time dataBit = kIdle + Ms(10 * 16);  // weight 1 of the data byte
-    const ReceiverRun run = RunReceiver({Inverted(clean, dataBit, dataBit + Ms(10)), 100, 3, {}, {}});
+    const ReceiverRun run = RunReceiver({Inverted(clean, dataBit, dataBit + Ms(10)), 100, 3, {}, {}, {}});
     EXPECT_EQ(run.texts[0], "@~");  // 'A' with its lowest bit cleared
 }
 
+// A sample read more than half a bit time late may hold the next bit: the
+// frame is shown damaged even where its check value happens to match.
+TEST(TEmpfaenger, AFrameSampledLateIsShownDamaged) {
+    struct Case {
+        int beforeSample;
+        int pauseMs;
+        std::string text;
+    };
+    const Case cases[] = {{5, 4, "W"}, {5, 5, "W"}, {5, 6, "W~"}, {1, 30, "W~"}, {20, 6, "W~"}};
+    for (const Case& c : cases) {
+        ReceiverSetup setup{Sent("W"), 100, 3, {}, {}, {}};
+        setup.pause = Pause{kIdle + Ms(15 + (c.beforeSample - 1) * 10), Ms(c.pauseMs)};
+        EXPECT_EQ(RunReceiver(setup).texts, std::vector<std::string>{c.text})
+            << c.pauseMs << " ms before sample " << c.beforeSample;
+    }
+}
+
 TEST(TEmpfaenger, ALineStuckAtOneGivesDamagedFramesOfAllOnes) {
-    ReceiverSetup setup{{{Ms(10), true}}, 100, 3, {}, {}};
+    ReceiverSetup setup{{{Ms(10), true}}, 100, 3, {}, {}, {}};
     setup.until = Ms(10 + 3 * 225);
     const ReceiverRun run = RunReceiver(setup);
     ASSERT_GE(run.texts.size(), 3U);
@@ -73,7 +89,7 @@ TEST(TEmpfaenger, ARateChangeWhileWaitingAppliesAfterTheNextFrame) {
     Waveform input = slow;
     input.insert(input.end(), fast.begin(), fast.end());
 
-    ReceiverSetup setup{input, 100, 3, {}, {}};
+    ReceiverSetup setup{input, 100, 3, {}, {}, {}};
     setup.atWait = [](TEmpfaenger& receiver, Clock::Time at) {
         if (at >= Ms(500) && receiver.GetBaud() == 100) {
             receiver.SetBaud(500);  // already waiting for the frame at rate 100
@@ -83,7 +99,7 @@ TEST(TEmpfaenger, ARateChangeWhileWaitingAppliesAfterTheNextFrame) {
 }
 
 TEST(TEmpfaenger, AnUnusableRateKeepsTheLastUsableBitTime) {
-    ReceiverSetup setup{Sent("AB", 100), 100, 3, {}, {}};
+    ReceiverSetup setup{Sent("AB", 100), 100, 3, {}, {}, {}};
     setup.atWait = [](TEmpfaenger& receiver, Clock::Time) { receiver.SetBaud(0); };
     EXPECT_EQ(Joined(RunReceiver(setup).texts), "AB");
 
@@ -93,7 +109,7 @@ TEST(TEmpfaenger, AnUnusableRateKeepsTheLastUsableBitTime) {
 }
 
 TEST(TEmpfaenger, AnAddressChangeAppliesFromTheNextDecision) {
-    ReceiverSetup setup{Sent("AB", 100), 100, 3, {}, {}};
+    ReceiverSetup setup{Sent("AB", 100), 100, 3, {}, {}, {}};
     setup.atWait = [](TEmpfaenger& receiver, Clock::Time at) {
         if (at > kIdle) {
             receiver.SetEAdr(5);

@@ -45,11 +45,11 @@ void TEmpfaenger::Execute() {
         if (!WarteAufStartbit()) {
             break;
         }
-        LiesBits(*t);
+        const bool puenktlich = LiesBits(*t);
         LiesRahmen();
         FText = EmpfangenerText(linkwart::TRahmen{GetZAdr(), FQAdr, static_cast<std::uint8_t>(GetZeichen()),
                                                   GetPruefsumme()},
-                                GetEAdr());
+                                GetEAdr(), puenktlich);
         Synchronize(FOnEmpfang);
     }
 }
@@ -67,15 +67,22 @@ bool TEmpfaenger::WarteAufStartbit() {
 
 // Samples fall at 1.5 bit times after the start was seen (t + t div 2 ms)
 // and one bit time apart from there; the decision waits one more bit time
-// after the last sample's own.
-void TEmpfaenger::LiesBits(int Bitzeit) {
+// after the last sample's own. False when a sample was read more than half
+// a bit time after its moment (the thread was held up): the bit read may
+// be the next one's.
+bool TEmpfaenger::LiesBits(int Bitzeit) {
     const std::chrono::milliseconds t{Bitzeit};
+    const Clock::Time toleranz = std::chrono::microseconds{Bitzeit * 500};
     const Clock::Time erste = Uhr().Now() + t + std::chrono::milliseconds{Bitzeit / 2};
+    bool puenktlich = true;
     for (int i = 1; i <= kRahmenBits; ++i) {
-        Uhr().SleepUntil(erste + (i - 1) * t);
+        const Clock::Time moment = erste + (i - 1) * t;
+        Uhr().SleepUntil(moment);
         FBits[i] = FNetz->LiesLeitung();
+        puenktlich = puenktlich && Uhr().Now() - moment <= toleranz;
     }
     Uhr().SleepUntil(erste + (kRahmenBits + 1) * t);
+    return puenktlich;
 }
 
 void TEmpfaenger::LiesRahmen() {

@@ -19,7 +19,8 @@ namespace linkwart {
 // While it runs, the main thread may change Baud (applies from the next
 // wait for a start bit) and EAdr (applies from the next decision).
 // Terminate ends it within kRuhepause while the line is idle, or after the
-// frame it is sampling. A rate without a usable bit time is ignored: the
+// frame it is sampling. A frame with a sample read more than half a bit
+// time late is shown as damaged, whatever its check value. A rate without a usable bit time is ignored: the
 // receiver keeps the last usable one.
 class TEmpfaenger : public TThread {
 public:
@@ -54,7 +55,7 @@ protected:
 
 private:
     bool WarteAufStartbit();
-    void LiesBits(int Bitzeit);
+    bool LiesBits(int Bitzeit);
     void LiesRahmen();
 
     TRahmenBits FBits{};

@@ -24,23 +24,47 @@ Waveform Shifted(const Waveform& wave, Clock::Time by) {
     return result;
 }
 
-Waveform Inverted(const Waveform& wave, Clock::Time from, Clock::Time to) {
-    std::vector<Clock::Time> points{from, to};
-    for (const Change& change : wave) {
-        points.push_back(change.at);
-    }
+namespace {
+
+// The wave that has level(at) from each of `points` on; the level can only
+// change at those points.
+Waveform Sampled(std::vector<Clock::Time> points, const std::function<bool(Clock::Time)>& level) {
     std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end()), points.end());
     Waveform result;
     bool previous = false;
     for (const Clock::Time at : points) {
-        const bool level = LevelAt(wave, at) != (at >= from && at < to);
-        if (level != previous) {
-            result.push_back({at, level});
-            previous = level;
+        const bool now = level(at);
+        if (now != previous) {
+            result.push_back({at, now});
+            previous = now;
         }
     }
     return result;
+}
+
+std::vector<Clock::Time> ChangeTimes(const Waveform& wave) {
+    std::vector<Clock::Time> times;
+    for (const Change& change : wave) {
+        times.push_back(change.at);
+    }
+    return times;
+}
+
+}  // namespace
+
+Waveform Inverted(const Waveform& wave, Clock::Time from, Clock::Time to) {
+    std::vector<Clock::Time> points = ChangeTimes(wave);
+    points.push_back(from);
+    points.push_back(to);
+    return Sampled(points, [&](Clock::Time at) { return LevelAt(wave, at) != (at >= from && at < to); });
+}
+
+Waveform Ored(const Waveform& a, const Waveform& b) {
+    std::vector<Clock::Time> points = ChangeTimes(a);
+    const std::vector<Clock::Time> more = ChangeTimes(b);
+    points.insert(points.end(), more.begin(), more.end());
+    return Sampled(points, [&](Clock::Time at) { return LevelAt(a, at) || LevelAt(b, at); });
 }
 
 Waveform Folded(const Waveform& calls) {
@@ -68,6 +92,10 @@ bool WaveLine::EscapeCommFunction(CommFunction function) {
 }
 
 bool WaveLine::GetCommModemStatus(std::uint32_t& status) {
+    if (pause_ && clock_.Now() >= pause_->at) {
+        clock_.SleepUntil(clock_.Now() + pause_->length);
+        pause_.reset();
+    }
     const Clock::Time now = clock_.Now();
     {
         std::lock_guard<std::mutex> lock(mutex_);

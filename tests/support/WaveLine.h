@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,16 @@ Waveform Shifted(const Waveform& wave, Clock::Time by);
 // `wave` with its level inverted in [from, to): a disturbance on the line.
 Waveform Inverted(const Waveform& wave, Clock::Time from, Clock::Time to);
 
+// Two stations driving one line: it reads 1 while either drives 1.
+Waveform Ored(const Waveform& a, const Waveform& b);
+
+// The reading thread is held up for `length` just before its first line read
+// at or after `at`, as a host that pauses the machine would hold it.
+struct Pause {
+    Clock::Time at;
+    Clock::Time length;
+};
+
 // A port on a manual clock. Every RTS call is recorded with its time; CTS
 // plays `input`. Waiting for a change moves the clock to the next change of
 // the input, so a receiver spends no real time on an idle line.
@@ -45,6 +56,9 @@ public:
     // wait, with the time: lets a test act at a chosen moment of a run.
     void SetHook(std::function<void(Clock::Time)> hook) { hook_ = std::move(hook); }
 
+    // Set before the worker starts.
+    void SetPause(Pause pause) { pause_ = pause; }
+
 private:
     void CallHook(Clock::Time at) const {
         if (hook_) {
@@ -53,6 +67,7 @@ private:
     }
 
     std::function<void(Clock::Time)> hook_;
+    std::optional<Pause> pause_;
     ManualClock& clock_;
     const Waveform input_;
     mutable std::mutex mutex_;

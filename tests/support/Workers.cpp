@@ -53,6 +53,9 @@ ReceiverRun RunReceiver(const ReceiverSetup& setup) {
     if (setup.atWait) {
         wave->SetHook([receiver, &setup](Clock::Time at) { setup.atWait(*receiver, at); });
     }
+    if (setup.pause) {
+        wave->SetPause(*setup.pause);
+    }
     const Clock::Time lastChange = setup.input.empty() ? Clock::Time{0} : setup.input.back().at;
     const Clock::Time until = setup.until.value_or(lastChange + 5s);
 

@@ -45,6 +45,7 @@ struct ReceiverSetup {
     std::optional<Clock::Time> until;
     // Called on the receiver's thread before every wait on an idle line.
     std::function<void(TEmpfaenger&, Clock::Time)> atWait;
+    std::optional<Pause> pause;
 };
 
 // Receives `input` on a manual clock that starts at 0.
