@@ -1,0 +1,194 @@
+// Runs inside the emulated machine as part of its init: drives port 2 (a
+// 16550A looped back onto itself by its own MCR) through TNetzHW and the
+// kernel's 8250 driver, and exits 0 only when every check held.
+#include "Dialogs.h"
+#include "mTEmpfaenger.h"
+#include "mTSender.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace linkwart {
+namespace {
+
+using namespace std::chrono_literals;
+
+// glibc leaves the loopback bit of the modem control ioctls out of its headers.
+constexpr int kTiocmLoop = 0x8000;
+
+constexpr std::uint8_t kLoopedPort = 2;
+// The Debian kernel registers four 8250 ports; only two have a UART behind them.
+constexpr std::uint8_t kPortWithoutUart = 4;
+
+int failures = 0;
+
+void Check(bool ok, const std::string& what) {
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+    std::fflush(stdout);
+    if (!ok) {
+        ++failures;
+    }
+}
+
+// The driver's own record of the port's outputs, as /proc shows it to root.
+// Read there rather than through a descriptor of our own: every further open
+// of the tty raises RTS and DTR again, which would hide what Oeffne left.
+std::string DriverLine(const std::string& device) {
+    const std::string index = device.substr(device.find_last_not_of("0123456789") + 1);
+    std::ifstream info("/proc/tty/driver/serial");
+    std::string line;
+    while (std::getline(info, line)) {
+        if (line.compare(0, index.size() + 1, index + ":") == 0) {
+            return line;
+        }
+    }
+    return {};
+}
+
+bool ShowsOutput(const std::string& driverLine, const std::string& output) {
+    std::istringstream words(driverLine);
+    std::string word;
+    while (std::getline(words, word, ' ')) {
+        std::istringstream flags(word);
+        std::string flag;
+        while (std::getline(flags, flag, '|')) {
+            if (flag == output) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Set before TNetzHW opens the port, on a descriptor closed again at once:
+// Oeffne then brings the port up from closed, as in real use, and its flock
+// cannot collide with ours. The 8250 driver keeps LOOP in the port's modem
+// control state across close and open; the CTS checks show that it did.
+bool LoopBack(const std::string& device) {
+    const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        std::printf("open %s: %s\n", device.c_str(), std::strerror(errno));
+        return false;
+    }
+    const int loop = kTiocmLoop;
+    const bool set = ioctl(fd, TIOCMBIS, &loop) == 0;
+    if (!set) {
+        std::printf("TIOCMBIS LOOP on %s: %s\n", device.c_str(), std::strerror(errno));
+    }
+    close(fd);
+    return set;
+}
+
+double Seconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+void CheckOutputsAndInput(TNetzHW& netz, const std::string& device) {
+    const std::string driverLine = DriverLine(device);
+    std::printf("driver: %s\n", driverLine.c_str());
+    Check(!driverLine.empty() && !ShowsOutput(driverLine, "RTS") && !ShowsOutput(driverLine, "DTR"),
+          "after Oeffne RTS and DTR are off");
+    // qemu's UART without a peer reports CTS on, so a 0 here also proves the loop.
+    netz.SetzeLeitung(true);
+    Check(netz.LiesLeitung(), "SetzeLeitung(true): CTS reads 1");
+    netz.SetzeLeitung(false);
+    Check(!netz.LiesLeitung(), "SetzeLeitung(false): CTS reads 0");
+}
+
+// A receiver on the looped port first idles, so its CPU use on the real
+// backend can be seen, then hears a sender on the same port.
+void CheckTransfer(TNetzHW& netz) {
+    const std::string text = "Hallo, 8250!";
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::string received;
+    std::size_t frames = 0;
+
+    auto* receiver = new TEmpfaenger;
+    receiver->SetBaud(100);
+    receiver->SetEAdr(3);
+    receiver->SetNetz(&netz);
+    receiver->SetOnEmpfang([&, receiver] {
+        std::lock_guard<std::mutex> lock(mutex);
+        received += receiver->GetText();
+        ++frames;
+        arrived.notify_all();
+    });
+    const auto receiverExit = receiver->ExitSignal();
+    receiver->Resume();
+
+    // The main thread only sleeps meanwhile, so the process's CPU time is the
+    // receiver's. Under icount both clocks count emulated time.
+    const double cpuBefore = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double wallBefore = Seconds(CLOCK_MONOTONIC);
+    std::this_thread::sleep_for(3s);
+    const double idle = (Seconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore) / (Seconds(CLOCK_MONOTONIC) - wallBefore);
+    std::printf("idle receiver on the serial backend: %.1f %% of one core (emulated time)\n", idle * 100.0);
+    // Only a receiver that spins instead of sleeping between polls comes near this.
+    Check(idle < 0.5, "idle receiver sleeps between polls");
+
+    auto* sender = new TSender;
+    sender->SetBaud(100);
+    sender->SetZAdr(3);
+    sender->SetEAdr(7);
+    sender->SetNetz(&netz);
+    sender->SetText(text);
+    const auto senderExit = sender->ExitSignal();
+    sender->Resume();
+    Check(senderExit->WaitFor(60s), "sender ends");
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        arrived.wait_for(lock, 10s, [&] { return frames >= text.size(); });
+    }
+    receiver->Terminate();
+    Check(receiverExit->WaitFor(10s), "receiver ends");
+    std::lock_guard<std::mutex> lock(mutex);
+    Check(received == text, "text through the 8250 driver: \"" + received + "\"");
+}
+
+void CheckPortWithoutUart(TNetzHW& netz) {
+    const std::string device = DeviceForPort("COM" + std::to_string(kPortWithoutUart));
+    std::string shown;
+    SetMessageSink([&shown](const std::string& message) { shown += message; });
+    netz.Oeffne(kPortWithoutUart);
+    SetMessageSink({});
+    // The 8250 driver answers EIO for a registered port it found no UART at.
+    Check(shown == "Fehler: " + std::to_string(EIO),
+          device + " without a UART: \"" + shown + "\"");
+}
+
+}  // namespace
+}  // namespace linkwart
+
+int main() {
+    using namespace linkwart;
+    const std::string device = DeviceForPort("COM" + std::to_string(kLoopedPort));
+    std::printf("looped port: %s\n", device.c_str());
+    if (!LoopBack(device)) {
+        return 1;
+    }
+    {
+        TNetzHW netz;
+        netz.Oeffne(kLoopedPort);
+        CheckOutputsAndInput(netz, device);
+        CheckTransfer(netz);
+    }
+    TNetzHW netz;
+    CheckPortWithoutUart(netz);
+    std::printf("%d failed\n", failures);
+    return failures == 0 ? 0 : 1;
+}
