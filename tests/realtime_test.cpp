@@ -1,12 +1,14 @@
+// Stations in real time on one virtual line, as in a classroom.
 #include "LineName.h"
-#include "mTEmpfaenger.h"
+#include "Listener.h"
 
 #include <gtest/gtest.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <condition_variable>
+#include <random>
+#include <thread>
 
 extern char** environ;
 
@@ -14,49 +16,99 @@ namespace linkwart {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Listener;
+using test::SendAndWait;
 
 // A receiver in this process hears a sender in another one, in real time.
 TEST(RealTime, TwoProcessesOnOneVirtualLine) {
     test::UniqueLine line;
     setenv("LINKWART_COM1", line.Device().c_str(), 1);
     const std::string text = "Hallo, Welt!";
-
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::string received;
-    std::size_t frames = 0;
-
     TNetzHW netz;
     netz.Oeffne(1);
-    auto* receiver = new TEmpfaenger;
-    receiver->SetBaud(100);
-    receiver->SetEAdr(3);
-    receiver->SetNetz(&netz);
-    receiver->SetOnEmpfang([&, receiver] {
-        std::lock_guard<std::mutex> lock(mutex);
-        received += receiver->GetText();
-        ++frames;
-        arrived.notify_all();
-    });
-    const auto exit = receiver->ExitSignal();
-    receiver->Resume();
+    Listener listener(netz, 100, 3);
 
     const char* args[] = {LINKWART_STATION, "100", "3", "7", text.c_str(), nullptr};
     pid_t station = 0;
     ASSERT_EQ(posix_spawn(&station, LINKWART_STATION, nullptr, nullptr, const_cast<char**>(args), environ), 0);
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        arrived.wait_for(lock, 30s, [&] { return frames >= text.size(); });
-    }
+    listener.WaitForFrames(text.size(), 30s);
     int status = 0;
     waitpid(station, &status, 0);
     EXPECT_EQ(status, 0);
 
-    receiver->Terminate();
-    EXPECT_TRUE(exit->WaitFor(10s));
-    std::lock_guard<std::mutex> lock(mutex);
+    std::string received;
+    for (const std::string& frame : listener.Texts()) {
+        received += frame;
+    }
     EXPECT_EQ(received, text);
     unsetenv("LINKWART_COM1");
+}
+
+// A station of its own that disturbs the line: it can only add ones, as a
+// second sender, a loose cable touching a live wire or a spike would.
+struct Disturbance {
+    const char* name;
+    void (*drive)(TNetzHW& line);
+};
+
+void Glitches(TNetzHW& line) {
+    for (int i = 0; i < 5; ++i) {
+        line.SetzeLeitung(true);
+        std::this_thread::sleep_for(1ms);
+        line.SetzeLeitung(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds{7 + 13 * i});
+    }
+}
+
+void HeldAtOne(TNetzHW& line) {
+    line.SetzeLeitung(true);
+    std::this_thread::sleep_for(600ms);
+    line.SetzeLeitung(false);
+}
+
+void Noise(TNetzHW& line) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> micros(300, 25000);
+    const auto end = std::chrono::steady_clock::now() + 1500ms;
+    for (bool level = true; std::chrono::steady_clock::now() < end; level = !level) {
+        line.SetzeLeitung(level);
+        std::this_thread::sleep_for(std::chrono::microseconds{micros(random)});
+    }
+    line.SetzeLeitung(false);
+}
+
+void SecondSender(TNetzHW& line) { SendAndWait(line, "Welt", 100, 3, 9); }
+
+// After each disturbance and a quiet character time, a text sent alone
+// arrives intact. The collision runs beside a sender of the test's own.
+TEST(RealTime, TheReceiverResynchronisesAfterEachDisturbance) {
+    test::UniqueLine line;
+    TNetzHW empfang(line.Opener());
+    TNetzHW stoerer(line.Opener());
+    TNetzHW sender(line.Opener());
+    empfang.Oeffne(1);
+    stoerer.Oeffne(1);
+    sender.Oeffne(1);
+    Listener listener(empfang, 100, 3);
+
+    const Disturbance disturbances[] = {
+        {"glitches", Glitches}, {"line held at 1", HeldAtOne}, {"noise", Noise}, {"collision", SecondSender}};
+    const std::vector<std::string> hallo{"H", "a", "l", "l", "o"};
+    for (const Disturbance& disturbance : disturbances) {
+        std::thread disturber([&] { disturbance.drive(stoerer); });
+        if (disturbance.drive == SecondSender) {
+            SendAndWait(sender, "Hallo", 100, 3, 5);
+        }
+        disturber.join();
+        std::this_thread::sleep_for(400ms);  // the receiver finishes a frame the disturbance began
+
+        const std::size_t before = listener.Texts().size();
+        SendAndWait(sender, "Hallo", 100, 3, 5);
+        ASSERT_TRUE(listener.WaitForFrames(before + hallo.size(), 30s)) << disturbance.name;
+        const std::vector<std::string> texts = listener.Texts();
+        const auto first = texts.begin() + static_cast<std::ptrdiff_t>(before);
+        EXPECT_EQ(std::vector<std::string>(first, texts.end()), hallo) << disturbance.name;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
+#include "Dialogs.h"
 #include "LineName.h"
+#include "Listener.h"
 #include "VirtualLine.h"
 #include "mTNetzHW.h"
+#include "mTSender.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <filesystem>
 #include <chrono>
 #include <fcntl.h>
 #include <thread>
@@ -168,6 +172,54 @@ TEST(VirtualLine, PortChangesWhileSendingAndReceiving) {
     netz.SetzeLeitung(false);
     unsetenv("LINKWART_COM1");
     unsetenv("LINKWART_COM2");
+}
+
+std::size_t OpenDescriptors() {
+    const std::filesystem::directory_iterator fds("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
+}
+
+// A thousand port changes, a third of them to a port that cannot be opened,
+// while a sender and the receiver work the driver: the sanitizer builds
+// check every access, and no descriptor is left behind.
+TEST(TNetzHW, AThousandPortChangesWhileASenderAndTheReceiverRun) {
+    UniqueLine first;
+    UniqueLine second;
+    setenv("LINKWART_COM1", first.Device().c_str(), 1);
+    setenv("LINKWART_COM2", second.Device().c_str(), 1);
+    setenv("LINKWART_COM3", "/nonexistent/linkwart-test", 1);
+    std::atomic<int> meldungen{0};
+    SetMessageSink([&meldungen](const std::string& text) {
+        EXPECT_EQ(text, "Fehler: 2");
+        ++meldungen;
+    });
+    const std::size_t fdsBefore = OpenDescriptors();
+    {
+        TNetzHW netz;
+        netz.Oeffne(1);
+        test::Listener listener(netz, 1000, 3);
+        auto* sender = new TSender;
+        sender->SetBaud(1000);
+        sender->SetZAdr(3);
+        sender->SetNetz(&netz);
+        sender->SetText(std::string(10000, 'x'));
+        const auto senderExit = sender->ExitSignal();
+        sender->Resume();
+
+        for (int i = 0; i < 1000; ++i) {
+            netz.Schliesse();
+            netz.Oeffne(static_cast<std::uint8_t>(1 + i % 3));
+            std::this_thread::sleep_for(200us);  // spread over a dozen frames
+        }
+        sender->Terminate();
+        EXPECT_TRUE(senderExit->WaitFor(30s));
+    }
+    EXPECT_EQ(meldungen.load(), 333);
+    EXPECT_EQ(OpenDescriptors(), fdsBefore);
+    SetMessageSink({});
+    for (const char* name : {"LINKWART_COM1", "LINKWART_COM2", "LINKWART_COM3"}) {
+        unsetenv(name);
+    }
 }
 
 TEST(TNetzHW, OpensAVirtualLineAgainAfterAFailedOpen) {
