@@ -38,7 +38,11 @@ timeout --kill-after=10 240 qemu-system-x86_64 \
     -kernel "$kernel" -initrd "$work/initramfs.cpio" \
     -append "console=ttyS0 quiet panic=-1" \
     -serial stdio -serial null </dev/null >"$work/console.log" 2>&1 || status=$?
-cat "$work/console.log"
+tr -d '\r' <"$work/console.log"
 echo "guest ran $(( $(date +%s) - start )) s, qemu status $status"
 
-grep -q '^LINKWART-GUEST-RESULT: all checks passed' "$work/console.log"
+if ! grep -q '^LINKWART-GUEST-RESULT: all checks passed' "$work/console.log"; then
+    # 124 from timeout: the guest hung or the machine was far too slow.
+    echo "the guest did not report that all checks passed"
+    exit 1
+fi
