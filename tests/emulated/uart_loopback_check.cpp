@@ -2,20 +2,18 @@
 // 16550A looped back onto itself by its own MCR) through TNetzHW and the
 // kernel's 8250 driver, and exits 0 only when every check held.
 #include "Dialogs.h"
-#include "mTEmpfaenger.h"
-#include "mTSender.h"
+#include "Listener.h"
+#include "Workers.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -113,23 +111,7 @@ void CheckOutputsAndInput(TNetzHW& netz, const std::string& device) {
 // backend can be seen, then hears a sender on the same port.
 void CheckTransfer(TNetzHW& netz) {
     const std::string text = "Hallo, 8250!";
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::string received;
-    std::size_t frames = 0;
-
-    auto* receiver = new TEmpfaenger;
-    receiver->SetBaud(100);
-    receiver->SetEAdr(3);
-    receiver->SetNetz(&netz);
-    receiver->SetOnEmpfang([&, receiver] {
-        std::lock_guard<std::mutex> lock(mutex);
-        received += receiver->GetText();
-        ++frames;
-        arrived.notify_all();
-    });
-    const auto receiverExit = receiver->ExitSignal();
-    receiver->Resume();
+    test::Listener listener(netz, 100, 3);
 
     // The main thread only sleeps meanwhile, so the process's CPU time is the
     // receiver's. Under icount both clocks count emulated time.
@@ -141,22 +123,9 @@ void CheckTransfer(TNetzHW& netz) {
     // Only a receiver that spins instead of sleeping between polls comes near this.
     Check(idle < 0.5, "idle receiver sleeps between polls");
 
-    auto* sender = new TSender;
-    sender->SetBaud(100);
-    sender->SetZAdr(3);
-    sender->SetEAdr(7);
-    sender->SetNetz(&netz);
-    sender->SetText(text);
-    const auto senderExit = sender->ExitSignal();
-    sender->Resume();
-    Check(senderExit->WaitFor(60s), "sender ends");
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        arrived.wait_for(lock, 10s, [&] { return frames >= text.size(); });
-    }
-    receiver->Terminate();
-    Check(receiverExit->WaitFor(10s), "receiver ends");
-    std::lock_guard<std::mutex> lock(mutex);
+    test::SendAndWait(netz, text, 100, 3, 7);
+    listener.WaitForFrames(text.size(), 10s);
+    const std::string received = test::Joined(listener.Texts());
     Check(received == text, "text through the 8250 driver: \"" + received + "\"");
 }
 
