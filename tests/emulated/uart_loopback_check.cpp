@@ -1,4 +1,4 @@
-// Runs inside the emulated machine as part of its init: drives port 2 (a
+// Runs inside the emulated machine, started by its init: drives port 2 (a
 // 16550A looped back onto itself by its own MCR) through TNetzHW and the
 // kernel's 8250 driver, and exits 0 only when every check held.
 #include "Dialogs.h"
