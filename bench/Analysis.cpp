@@ -1,0 +1,145 @@
+#include "Analysis.h"
+
+#include "SampleText.h"
+#include "uRahmen.h"
+
+#include <algorithm>
+
+namespace linkwart::bench {
+namespace {
+
+// Line calls of one frame: the start bit, 20 frame bits, the return to rest.
+constexpr std::size_t kCallsPerFrame = kRahmenBits + 2;
+
+enum class Shown { Nothing, Intact, Damaged, Wrong };  // ordered from best to worst
+
+double Us(Clock::Time d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+template <typename T>
+void Append(std::vector<T>& to, const std::vector<T>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+Shown Classify(const std::string& text, char sent) {
+    if (text.empty()) {
+        return Shown::Nothing;
+    }
+    if (text == std::string(1, sent)) {
+        return Shown::Intact;
+    }
+    return text.back() == '~' ? Shown::Damaged : Shown::Wrong;
+}
+
+std::vector<Clock::Time> FrameStarts(const TransferRun& run) {
+    std::vector<Clock::Time> starts;
+    for (std::size_t i = 0; i + kCallsPerFrame <= run.sent.writes.size(); i += kCallsPerFrame) {
+        starts.push_back(run.sent.writes[i]);
+    }
+    return starts;
+}
+
+// Edge k of a frame is due k bit times after its start bit.
+void EdgeLateness(const TransferRun& run, const std::vector<Clock::Time>& starts, TransferResult& result) {
+    const Clock::Time t = std::chrono::milliseconds{Bitzeit(run.rate).value_or(1)};
+    for (std::size_t f = 0; f < starts.size(); ++f) {
+        for (std::size_t k = 1; k < kCallsPerFrame; ++k) {
+            const Clock::Time due = starts[f] + static_cast<int>(k) * t;
+            const Clock::Time came = run.sent.writes[f * kCallsPerFrame + k];
+            result.edgeLateUs.push_back(Us(came - due));
+            if (came - due > t / 2) {
+                result.lateEdges.push_back({due, came});
+            }
+        }
+        result.lastEdgeLateUs.push_back(result.edgeLateUs.back());
+    }
+}
+
+// A frame is the one whose start bit was the last before the receiver
+// first saw the line high for it: both ends read the same clock.
+int FrameOf(const std::vector<Clock::Time>& starts, Clock::Time noticed) {
+    return static_cast<int>(std::upper_bound(starts.begin(), starts.end(), noticed) - starts.begin()) - 1;
+}
+
+void StartLatency(const Reception& r, Clock::Time start, Clock::Time receiverBack, TransferResult& result) {
+    if (receiverBack <= start) {
+        result.startUs.push_back(Us(*r.noticed - start));
+    } else {
+        ++result.backLate;
+    }
+}
+
+std::vector<Shown> MatchReceptions(const TransferRun& run, const std::vector<Clock::Time>& starts,
+                                   TransferResult& result) {
+    std::vector<Shown> shown(starts.size(), Shown::Nothing);
+    Clock::Time back{};
+    for (const Reception& r : run.received) {
+        const int f = r.noticed ? FrameOf(starts, *r.noticed) : -1;
+        if (f >= 0) {
+            StartLatency(r, starts[static_cast<std::size_t>(f)], back, result);
+            Shown& s = shown[static_cast<std::size_t>(f)];
+            s = std::max(s, Classify(r.text, run.text[static_cast<std::size_t>(f)]));
+        }
+        back = r.shown;
+    }
+    return shown;
+}
+
+void Count(const std::vector<Shown>& shown, Outcomes& o) {
+    for (const Shown s : shown) {
+        ++o.sent;
+        o.intact += s == Shown::Intact ? 1 : 0;
+        o.damaged += s == Shown::Damaged ? 1 : 0;
+        o.lost += s == Shown::Nothing ? 1 : 0;
+        o.wrong += s == Shown::Wrong ? 1 : 0;
+    }
+}
+
+// Each whole repetition of the sample text: from its first start bit to the
+// next text's start bit, or to the sender's end for the last one.
+void Goodput(const TransferRun& run, const std::vector<Clock::Time>& starts, const std::vector<Shown>& shown,
+             TransferResult& result) {
+    const std::size_t n = kSampleText.size();
+    const double idealMs = static_cast<double>(n * kZeichenBits * static_cast<std::size_t>(Bitzeit(run.rate).value_or(1)));
+    for (std::size_t b = 0; (b + 1) * n <= starts.size(); ++b) {
+        const Clock::Time end = (b + 1) * n < starts.size() ? starts[(b + 1) * n] : run.sent.end;
+        const double wallMs = Us(end - starts[b * n]) / 1000.0;
+        const auto intact = std::count(shown.begin() + static_cast<long>(b * n),
+                                       shown.begin() + static_cast<long>((b + 1) * n), Shown::Intact);
+        result.blockWallMs.push_back(wallMs);
+        result.blockGoodput.push_back(static_cast<double>(intact) / static_cast<double>(n) * idealMs / wallMs);
+    }
+}
+
+}  // namespace
+
+void TransferResult::Add(const TransferResult& more) {
+    Append(edgeLateUs, more.edgeLateUs);
+    Append(lastEdgeLateUs, more.lastEdgeLateUs);
+    Append(lateEdges, more.lateEdges);
+    outcomes.sent += more.outcomes.sent;
+    outcomes.intact += more.outcomes.intact;
+    outcomes.damaged += more.outcomes.damaged;
+    outcomes.lost += more.outcomes.lost;
+    outcomes.wrong += more.outcomes.wrong;
+    Append(startUs, more.startUs);
+    backLate += more.backLate;
+    Append(blockWallMs, more.blockWallMs);
+    Append(blockGoodput, more.blockGoodput);
+    failedRuns += more.failedRuns;
+}
+
+TransferResult Analyse(const TransferRun& run) {
+    TransferResult result;
+    const std::vector<Clock::Time> starts = FrameStarts(run);
+    if (!run.ok || starts.size() != run.text.size()) {
+        result.failedRuns = 1;
+        return result;
+    }
+    EdgeLateness(run, starts, result);
+    const std::vector<Shown> shown = MatchReceptions(run, starts, result);
+    Count(shown, result.outcomes);
+    Goodput(run, starts, shown, result);
+    return result;
+}
+
+}  // namespace linkwart::bench

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Transfer.h"
+
+#include <vector>
+
+namespace linkwart::bench {
+
+// What became of the sent characters, each counted once, by the worst
+// thing the window showed for it.
+struct Outcomes {
+    int sent = 0;
+    int intact = 0;
+    int damaged = 0;  // shown with "~"
+    int lost = 0;     // nothing shown
+    int wrong = 0;    // shown as if intact, but not what was sent
+};
+
+// An edge later than half a bit time, when it was due and when it came.
+struct LateEdge {
+    Clock::Time due{};
+    Clock::Time came{};
+};
+
+// Everything measured on transfers of one design, rate and load; several
+// runs' results add up.
+struct TransferResult {
+    std::vector<double> edgeLateUs;      // every edge after the start bit, of every frame
+    std::vector<double> lastEdgeLateUs;  // the edge that ends each frame
+    std::vector<LateEdge> lateEdges;
+    Outcomes outcomes;
+    std::vector<double> startUs;  // start edge to its notice, receiver already waiting
+    int backLate = 0;             // frames whose start came before the receiver was back
+    std::vector<double> blockWallMs;
+    std::vector<double> blockGoodput;  // intact share of a 122-character text times ideal / wall time
+    int failedRuns = 0;
+
+    void Add(const TransferResult& more);
+};
+
+TransferResult Analyse(const TransferRun& run);
+
+}  // namespace linkwart::bench

@@ -1,0 +1,81 @@
+#include "Receivers.h"
+
+#include "Literal.h"
+#include "Station.h"
+#include "mTEmpfaenger.h"
+
+#include <atomic>
+#include <thread>
+
+namespace linkwart::bench {
+namespace {
+
+using namespace std::chrono_literals;
+
+class OurReceiver final : public Receiver {
+public:
+    OurReceiver(TimedNet& net, std::int32_t rate) : Receiver(net), worker_(new TEmpfaenger) {
+        worker_->SetBaud(rate);
+        worker_->SetEAdr(kReceiverAdr);
+        worker_->SetNetz(&net);
+        worker_->SetOnEmpfang([this, worker = worker_] { Report(worker->GetText()); });
+        exit_ = worker_->ExitSignal();
+        worker_->Resume();
+    }
+    ~OurReceiver() override { Stop(); }
+
+    void Stop() override {
+        if (worker_ != nullptr) {
+            worker_->Terminate();
+            exit_->WaitFor(10s);
+            worker_ = nullptr;  // it frees itself
+        }
+    }
+
+private:
+    TEmpfaenger* worker_;
+    std::shared_ptr<const ThreadExit> exit_;
+};
+
+// A plain thread: the straightforward design asks for no special priority.
+class LiteralReceiver final : public Receiver {
+public:
+    LiteralReceiver(TimedNet& net, std::int32_t rate)
+        : Receiver(net), worker_([this, rate] {
+              LiteralReceive(net_, rate, kReceiverAdr, stop_, [this](const std::string& text) { Report(text); });
+          }) {}
+    ~LiteralReceiver() override { Stop(); }
+
+    void Stop() override {
+        stop_.store(true);
+        if (worker_.joinable()) {
+            worker_.join();
+        }
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread worker_;
+};
+
+}  // namespace
+
+std::vector<Reception> Receiver::Received() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+}
+
+void Receiver::Report(const std::string& text) {
+    const Clock::Time shown = SystemClock().Now();
+    std::lock_guard<std::mutex> lock(mutex_);
+    received_.push_back({shown, net_.TakeFirstHigh(), text});
+}
+
+std::unique_ptr<Receiver> StartReceiver(Design design, TimedNet& net, std::int32_t rate) {
+    if (design == Design::Ours) {
+        return std::make_unique<OurReceiver>(net, rate);
+    }
+    return std::make_unique<LiteralReceiver>(net, rate);
+}
+
+}  // namespace linkwart::bench

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Design.h"
+#include "TimedNet.h"
+#include "Transfer.h"
+
+#include <memory>
+#include <mutex>
+
+namespace linkwart::bench {
+
+// A receiver of either design on a timed line, collecting what it reports.
+class Receiver {
+public:
+    virtual ~Receiver() = default;
+    // Ends the receiver; returns once it no longer touches the line.
+    virtual void Stop() = 0;
+
+    std::vector<Reception> Received();
+
+protected:
+    explicit Receiver(TimedNet& net) : net_(net) {}
+    // On the receiver's thread, once per frame.
+    void Report(const std::string& text);
+    TimedNet& net_;
+
+private:
+    std::mutex mutex_;
+    std::vector<Reception> received_;
+};
+
+std::unique_ptr<Receiver> StartReceiver(Design design, TimedNet& net, std::int32_t rate);
+
+}  // namespace linkwart::bench

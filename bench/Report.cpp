@@ -1,0 +1,200 @@
+#include "Report.h"
+
+#include "PauseProbe.h"
+#include "SampleText.h"
+#include "uRahmen.h"
+#include "Stats.h"
+#include "Table.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace linkwart::bench {
+namespace {
+
+// Rows in this order in every table: by rate, idle before loaded.
+template <typename F>
+void ForEachCondition(F row) {
+    for (const std::int32_t rate : {1000, 500, 100}) {
+        for (const bool loaded : {false, true}) {
+            row(rate, loaded);
+        }
+    }
+}
+
+std::string LoadName(bool loaded) { return loaded ? "loaded" : "idle"; }
+
+std::vector<std::string> ConditionCells(std::int32_t rate, bool loaded) {
+    return {std::to_string(rate) + " (t = " + std::to_string(1000 / rate) + " ms)", LoadName(loaded)};
+}
+
+const TransferResult& Of(const BenchResults& r, std::int32_t rate, bool loaded, Design design) {
+    static const TransferResult kNone;
+    const auto found = r.transfers.find({rate, loaded, design});
+    return found == r.transfers.end() ? kNone : found->second;
+}
+
+// Ours, literal and their ratio for every condition, figure by figure.
+template <typename Figures>
+void AddConditions(Table& table, const BenchResults& results, Figures figures) {
+    ForEachCondition([&](std::int32_t rate, bool loaded) {
+        AddComparison(table, ConditionCells(rate, loaded), figures(Of(results, rate, loaded, Design::Ours), rate),
+                      figures(Of(results, rate, loaded, Design::Literal), rate), 1);
+    });
+}
+
+int LateInPause(const TransferResult& r, const std::vector<LateEdge>& pauses) {
+    return static_cast<int>(std::count_if(r.lateEdges.begin(), r.lateEdges.end(),
+                                          [&](const LateEdge& e) { return PauseProbe::Overlaps(pauses, e); }));
+}
+
+std::vector<double> EdgeFigures(const TransferResult& r, const std::vector<LateEdge>& pauses) {
+    const Summary all = Summarise(r.edgeLateUs);
+    const Summary last = Summarise(r.lastEdgeLateUs);
+    return {all.min,  all.p50,  all.p99,
+            all.p999, all.max,  last.p50,
+            last.max, static_cast<double>(r.lateEdges.size()), static_cast<double>(LateInPause(r, pauses))};
+}
+
+void PrintEdges(std::ostream& out, const BenchResults& results) {
+    out << "### Edge timing of the sender (µs late against start + k·t)\n\n";
+    Table table{{"rate", "load", "design", "min", "median", "p99", "p99.9", "max", "last edge median",
+                 "last edge max", "edges > t/2 late", "of those in a machine pause"},
+                {}};
+    AddConditions(table, results,
+                  [&](const TransferResult& r, std::int32_t) { return EdgeFigures(r, results.pauses); });
+    table.Print(out);
+}
+
+std::vector<std::string> OutcomeRow(const std::vector<std::string>& condition, Design design, const Outcomes& o) {
+    std::vector<std::string> row = condition;
+    row.insert(row.end(), {Name(design), std::to_string(o.sent), CountAndRate(o.intact, o.sent),
+                           CountAndRate(o.damaged, o.sent), CountAndRate(o.lost, o.sent),
+                           CountAndRate(o.wrong, o.sent), CountAndRate(o.sent - o.intact, o.sent)});
+    return row;
+}
+
+double Share(int count, int of) { return of == 0 ? 0 : static_cast<double>(count) / of; }
+
+std::vector<std::string> OutcomeRatio(const std::vector<std::string>& condition, const Outcomes& o,
+                                      const Outcomes& l) {
+    std::vector<std::string> row = condition;
+    row.insert(row.end(), {"ours / literal", "", "", Ratio(Share(o.damaged, o.sent), Share(l.damaged, l.sent)),
+                           Ratio(Share(o.lost, o.sent), Share(l.lost, l.sent)),
+                           Ratio(Share(o.wrong, o.sent), Share(l.wrong, l.sent)),
+                           Ratio(Share(o.sent - o.intact, o.sent), Share(l.sent - l.intact, l.sent))});
+    return row;
+}
+
+void PrintOutcomes(std::ostream& out, const BenchResults& results) {
+    out << "### Characters through the virtual line, sender in another process\n\n";
+    Table table{{"rate", "load", "design", "sent", "intact", "shown damaged", "lost", "shown intact but wrong",
+                 "not intact"},
+                {}};
+    ForEachCondition([&](std::int32_t rate, bool loaded) {
+        const std::vector<std::string> condition = ConditionCells(rate, loaded);
+        const Outcomes& o = Of(results, rate, loaded, Design::Ours).outcomes;
+        const Outcomes& l = Of(results, rate, loaded, Design::Literal).outcomes;
+        table.rows.push_back(OutcomeRow(condition, Design::Ours, o));
+        table.rows.push_back(OutcomeRow(condition, Design::Literal, l));
+        table.rows.push_back(OutcomeRatio(condition, o, l));
+    });
+    table.Print(out);
+}
+
+std::vector<double> StartFigures(const TransferResult& r) {
+    const Summary s = Summarise(r.startUs);
+    const double frames = static_cast<double>(r.startUs.size()) + r.backLate;
+    return {s.p50, s.p99, s.p999, 100.0 * Share(r.backLate, static_cast<int>(frames))};
+}
+
+void PrintStarts(std::ostream& out, const BenchResults& results) {
+    out << "### Start detection (µs from the start edge to the receiver's notice)\n\n";
+    Table table{{"rate", "load", "design", "p50", "p99", "p99.9", "% of frames that started before the receiver was back"},
+                {}};
+    AddConditions(table, results, [](const TransferResult& r, std::int32_t) { return StartFigures(r); });
+    table.Print(out);
+}
+
+void PrintIdleCpu(std::ostream& out, const BenchResults& results) {
+    out << "### Receiver's processor use on an idle line (% of one core over " << Fixed(results.idleSeconds, 0)
+        << " s)\n\n";
+    Table table{{"backend", "ours", "literal", "ours / literal"},
+                {{"virtual line", Fixed(results.idleCpuOurs, 2), Fixed(results.idleCpuLiteral, 2),
+                  Ratio(results.idleCpuOurs, results.idleCpuLiteral)},
+                 {"serial port", "see emulated test", "see emulated test", "–"}}};
+    table.Print(out);
+}
+
+std::vector<double> GoodputFigures(const TransferResult& r, std::int32_t rate) {
+    const double idealMs = static_cast<double>(kSampleText.size() * kZeichenBits) * (1000.0 / rate);
+    const std::vector<double>& g = r.blockGoodput;
+    return {static_cast<double>(g.size()), Median(r.blockWallMs), idealMs, 100 * Median(g),
+            g.empty() ? 0 : 100 * *std::min_element(g.begin(), g.end())};
+}
+
+void PrintGoodput(std::ostream& out, const BenchResults& results) {
+    out << "### Goodput of the 122-character text\n\n";
+    Table table{{"rate", "load", "design", "texts", "wall time median (ms)", "ideal (ms)", "goodput median (%)",
+                 "goodput worst (%)"},
+                {}};
+    AddConditions(table, results, GoodputFigures);
+    table.Print(out);
+}
+
+void PrintPauses(std::ostream& out, const BenchResults& results) {
+    std::vector<double> ms;
+    for (const LateEdge& p : results.pauses) {
+        ms.push_back(std::chrono::duration<double, std::milli>(p.came - p.due).count());
+    }
+    const Summary s = Summarise(ms);
+    double total = 0;
+    for (const double m : ms) {
+        total += m;
+    }
+    out << "Machine pauses seen by the witness thread (1 ms deadlines, same preparation as the workers) during the "
+        << Fixed(results.watchedSeconds, 0) << " s of transfers: " << s.n << " wake-ups more than 0.5 ms late ("
+        << Fixed(results.watchedSeconds > 0 ? 60.0 * static_cast<double>(s.n) / results.watchedSeconds : 0, 1)
+        << " a minute), median " << Fixed(s.p50, 2) << " ms, longest " << Fixed(s.max, 2) << " ms, "
+        << Fixed(total, 0) << " ms in all.\n\n";
+}
+
+void PrintFailures(std::ostream& out, const BenchResults& results) {
+    for (const auto& [condition, result] : results.transfers) {
+        if (result.failedRuns > 0) {
+            out << "**" << result.failedRuns << " transfer(s) at rate " << std::get<0>(condition) << ", "
+                << LoadName(std::get<1>(condition)) << ", " << Name(std::get<2>(condition))
+                << " did not complete and are left out.**\n\n";
+        }
+    }
+}
+
+}  // namespace
+
+void PrintReport(std::ostream& out, const BenchResults& results) {
+    out << "Workers' real-time priority (SCHED_FIFO): " << (results.realTime ? "granted" : "not granted")
+        << ". Literal threads run at ordinary priority.\n\n";
+    PrintFailures(out, results);
+    PrintEdges(out, results);
+    PrintPauses(out, results);
+    PrintOutcomes(out, results);
+    PrintStarts(out, results);
+    PrintIdleCpu(out, results);
+    PrintGoodput(out, results);
+}
+
+void WritePlotData(const std::string& dir, const BenchResults& results) {
+    for (const auto& [condition, result] : results.transfers) {
+        std::vector<double> sorted = result.edgeLateUs;
+        std::sort(sorted.begin(), sorted.end());
+        std::ofstream file(dir + "/edges-" + std::to_string(std::get<0>(condition)) + "-" +
+                           LoadName(std::get<1>(condition)) + "-" + Name(std::get<2>(condition)) + ".dat");
+        constexpr int kPoints = 1000;
+        for (int i = 0; i <= kPoints && !sorted.empty(); ++i) {
+            const double q = static_cast<double>(i) / kPoints;
+            file << Quantile(sorted, q) << ' ' << q << '\n';
+        }
+    }
+}
+
+}  // namespace linkwart::bench

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Analysis.h"
+#include "Design.h"
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+namespace linkwart::bench {
+
+// One transfer condition: rate, loaded or idle, design.
+using Condition = std::tuple<std::int32_t, bool, Design>;
+
+struct BenchResults {
+    std::map<Condition, TransferResult> transfers;
+    std::vector<LateEdge> pauses;  // what the witness thread saw during the transfers
+    double watchedSeconds = 0;
+    double idleCpuOurs = 0;
+    double idleCpuLiteral = 0;
+    double idleSeconds = 0;
+    bool realTime = false;  // the workers got SCHED_FIFO
+};
+
+// The line measurements as Markdown, ours against literal.
+void PrintReport(std::ostream& out, const BenchResults& results);
+
+// Edge-lateness distributions for the plot, one file a rate, load and design.
+void WritePlotData(const std::string& dir, const BenchResults& results);
+
+}  // namespace linkwart::bench

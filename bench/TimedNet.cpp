@@ -1,0 +1,32 @@
+#include "TimedNet.h"
+
+#include "VirtualLine.h"
+
+namespace linkwart::bench {
+
+TimedNet::TimedNet(const std::string& lineName)
+    : TNetzHW([lineName](const std::string&) { return OpenVirtualLine(lineName); }) {
+    Oeffne(1);
+    writes_.clear();  // opening lets the line rest: not an edge of a frame
+}
+
+void TimedNet::SetzeLeitung(bool Wert) {
+    writes_.push_back(SystemClock().Now());
+    TNetzHW::SetzeLeitung(Wert);
+}
+
+bool TimedNet::LiesLeitung() {
+    const bool high = TNetzHW::LiesLeitung();
+    if (high && !firstHigh_) {
+        firstHigh_ = SystemClock().Now();
+    }
+    return high;
+}
+
+std::optional<Clock::Time> TimedNet::TakeFirstHigh() {
+    const std::optional<Clock::Time> first = firstHigh_;
+    firstHigh_.reset();
+    return first;
+}
+
+}  // namespace linkwart::bench

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Clock.h"
+#include "mTNetzHW.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace linkwart::bench {
+
+// The line driver the workers use, plus a stopwatch: edges and the noticing
+// of a start bit are timed from outside the workers, so the same code times
+// both designs.
+class TimedNet : public TNetzHW {
+public:
+    explicit TimedNet(const std::string& lineName);
+
+    // Timed just before the line call: the cost of the call counts as
+    // lateness of the next edge for a design that sleeps relative to it.
+    void SetzeLeitung(bool Wert) override;
+    bool LiesLeitung() override;
+
+    // When a reader first saw the line high since the last call: a
+    // receiver's notice of a start bit, taken when it reports its frame.
+    std::optional<Clock::Time> TakeFirstHigh();
+
+    void ReserveWrites(std::size_t count) { writes_.reserve(count); }
+    const std::vector<Clock::Time>& Writes() const { return writes_; }
+
+private:
+    std::vector<Clock::Time> writes_;
+    std::optional<Clock::Time> firstHigh_;
+};
+
+}  // namespace linkwart::bench

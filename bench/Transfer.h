@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Clock.h"
+#include "Design.h"
+#include "Station.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace linkwart::bench {
+
+// One frame as the receiver reported it.
+struct Reception {
+    Clock::Time shown{};                   // when its text was handed on
+    std::optional<Clock::Time> noticed;    // when the receiver first saw the line high for it
+    std::string text;                      // what the window would show
+};
+
+// Both ends of one transfer, timed on the one monotonic clock both
+// processes share.
+struct TransferRun {
+    Design design = Design::Ours;
+    std::int32_t rate = 1000;
+    std::string text;
+    StationEdges sent;
+    std::vector<Reception> received;
+    bool ok = false;  // the station ran to its end
+};
+
+// Sends BenchText(count) from a station process to a receiver of the same
+// design in this process, over the virtual line `line`, which nothing else uses.
+TransferRun RunTransfer(Design design, std::int32_t rate, int count, const std::string& line,
+                        const std::string& workDir);
+
+}  // namespace linkwart::bench
