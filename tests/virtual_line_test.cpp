@@ -101,6 +101,55 @@ TEST(VirtualLine, OnlyItsOwnerMayAttach) {
     EXPECT_EQ(info.st_uid, geteuid());
 }
 
+// What `Oeffne(1)` shows for `device` in a child process that runs as
+// the unprivileged user nobody; empty when it shows nothing.
+std::string MessageAsNobody(const std::string& device) {
+    int pipeFds[2];
+    EXPECT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::string shown;
+        if (setgid(65534) == 0 && setuid(65534) == 0) {
+            setenv("LINKWART_COM1", device.c_str(), 1);
+            SetMessageSink([&shown](const std::string& text) { shown = text; });
+            TNetzHW netz;
+            netz.Oeffne(1);
+        } else {
+            shown = "setuid failed";
+        }
+        (void)!write(pipeFds[1], shown.data(), shown.size());
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string shown;
+    char buffer[64];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        shown.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    waitpid(child, nullptr, 0);
+    return shown;
+}
+
+// Another user's station cannot attach to a line, nor, the other way round,
+// can root join a line that another user made.
+TEST(VirtualLine, AnotherUsersStationIsRefusedWithAMessage) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to act as a second user";
+    }
+    UniqueLine line;
+    PortHandle owner = Attach(line);
+    EXPECT_EQ(MessageAsNobody(line.Device()), "Fehler: 13");
+    owner.reset();
+    shm_unlink(("/linkwart-" + line.Name()).c_str());
+
+    UniqueLine nobodys;
+    EXPECT_EQ(MessageAsNobody(nobodys.Device()), "");  // made, then left, by nobody
+    OpenResult opened = OpenVirtualLine(nobodys.Name());
+    EXPECT_EQ(opened.port, nullptr);
+    EXPECT_EQ(opened.error, EACCES);
+}
+
 TEST(VirtualLine, NamesThatCouldLeaveTheFolderAreRefused) {
     for (const char* name : {"", "a/b", "../x", ".hidden", "with space", "tab\t"}) {
         OpenResult opened = OpenVirtualLine(name);

@@ -147,6 +147,64 @@ TEST_F(FormRealtimeTest, OwnAddressStaysUntilANumberIsTyped) {
     EXPECT_TRUE(WarteAufText("ac"));
 }
 
+// Number forms the conversion accepts, and addresses beyond a byte or
+// beyond the line's four bits: addresses reach the threads as their low
+// eight bits, and the line carries the low four of those.
+TEST_F(FormRealtimeTest, AcceptedNumberFormsReachTheLineAsBytes) {
+    OeffneFenster();
+    struct EigeneAdresse {
+        QString eingabe;
+        QString gezeigt;  // of "x" to station 5 and "y" to everyone
+    };
+    const EigeneAdresse eigene[] = {{" 5 ", "xy"}, {"+5", "xy"}, {"261", "xy"}, {"-251", "xy"}, {"21", "y"}};
+    for (const EigeneAdresse& fall : eigene) {
+        QTest::mouseClick(Form->bLoesche, Qt::LeftButton);
+        Tippe(Form->eEAdr, fall.eingabe);
+        SendeVonStation(Line1, 100, 5, 7, "x");
+        SendeVonStation(Line1, 100, 15, 7, "y");
+        EXPECT_TRUE(WarteAufText(fall.gezeigt)) << "own address '" << fall.eingabe.toStdString() << "'";
+    }
+
+    Tippe(Form->eEAdr, "5");
+    struct Ziel {
+        QString eingabe;
+        QString gezeigt;  // of the window's own "x", heard back at address 5
+    };
+    const Ziel ziele[] = {{" 5 ", "x"}, {"+5", "x"}, {"261", "x"}, {"21", "x"}, {"4", ""}};
+    for (const Ziel& fall : ziele) {
+        QTest::mouseClick(Form->bLoesche, Qt::LeftButton);
+        Tippe(Form->eZAdr, fall.eingabe);
+        Sende("x");
+        ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().trimmed().isEmpty(); }, 5s));
+        Warte(300ms);  // the frame's decision comes 22.5 bit times after its start
+        EXPECT_EQ(Form->mEmpf->toPlainText(), fall.gezeigt) << "destination '" << fall.eingabe.toStdString() << "'";
+    }
+
+    QTest::mouseClick(Form->bLoesche, Qt::LeftButton);
+    Tippe(Form->eZAdr, "5");
+    Tippe(Form->cbBaud->lineEdit(), " 100 ");
+    Sende("r");
+    EXPECT_TRUE(WarteAufText("r"));
+    // Typed key by key, a lone blank or sign is not yet a number: the own
+    // address's every change is converted, and the one before stays in force.
+    std::vector<QString> meldungen;
+    for (const Meldung& box : Boxen->Gesehen) {
+        meldungen.push_back(box.Text);
+    }
+    EXPECT_EQ(meldungen, (std::vector<QString>{"' ' ist kein gültiger Integerwert.", "'+' ist kein gültiger Integerwert.",
+                                               "'-' ist kein gültiger Integerwert."}));
+}
+
+// Markup and terminal control sequences, typed and sent, come back as the
+// characters they are; a byte 0 on the line does not cut the text.
+TEST_F(FormRealtimeTest, TextThatLooksLikeMarkupOrControlTravelsAsItIs) {
+    OeffneFenster();
+    Sende(QString::fromUtf8("&lt;<b>\x1b["));
+    EXPECT_TRUE(WarteAufText(QString::fromUtf8("&lt;<b>\u241B["), 10s));
+    SendeVonStation(Line1, 100, 3, 7, std::string("\0z", 2));
+    EXPECT_TRUE(WarteAufText(QString::fromUtf8("&lt;<b>\u241B[\u2400z")));
+}
+
 TEST_F(FormRealtimeTest, PortSwitchMovesTheStationToTheOtherLine) {
     OeffneFenster();
     QTest::mouseClick(Form->rbCom2, Qt::LeftButton);

@@ -148,7 +148,25 @@ INSTANTIATE_TEST_SUITE_P(
             "MarkupInRate", "cbBaud", "<b>9</b>", Aktion::Senden, {"'<b>9</b>' ist kein gültiger Integerwert."}},
         Fehleingabe{"RateZero", "cbBaud", "0", Aktion::Senden, {"Die Baudrate 0" + kRateText}},
         Fehleingabe{"RateNegative", "cbBaud", "-5", Aktion::Senden, {"Die Baudrate -5" + kRateText}},
-        Fehleingabe{"Rate2000", "cbBaud", "2000", Aktion::Senden, {"Die Baudrate 2000" + kRateText}}),
+        Fehleingabe{"Rate2000", "cbBaud", "2000", Aktion::Senden, {"Die Baudrate 2000" + kRateText}},
+        Fehleingabe{"RateLargest", "cbBaud", "2147483647", Aktion::Senden, {"Die Baudrate 2147483647" + kRateText}},
+        Fehleingabe{"RateBeyond32Bits",
+                    "cbBaud",
+                    "4294967396",
+                    Aktion::Senden,
+                    {"'4294967396' ist kein gültiger Integerwert."}},
+        Fehleingabe{"RateHex", "cbBaud", "0x64", Aktion::Senden, {"'0x64' ist kein gültiger Integerwert."}},
+        Fehleingabe{"RateHexDollar", "cbBaud", "$64", Aktion::Senden, {"'$64' ist kein gültiger Integerwert."}},
+        Fehleingabe{"RateSignOnly", "cbBaud", "+", Aktion::Senden, {"'+' ist kein gültiger Integerwert."}},
+        Fehleingabe{"BlankOwnAddress", "eEAdr", " ", Aktion::Tippen, {"' ' ist kein gültiger Integerwert."}},
+        // Typed key by key: "1" and "1 " are numbers, only the whole is not.
+        Fehleingabe{"DigitsSplitByBlank", "eEAdr", "1 2", Aktion::Tippen, {"'1 2' ist kein gültiger Integerwert."}},
+        Fehleingabe{"OwnAddressBeyond32Bits",
+                    "eEAdr",
+                    "4294967299",
+                    Aktion::Tippen,
+                    {"'4294967299' ist kein gültiger Integerwert."}},
+        Fehleingabe{"DestinationHex", "eZAdr", "$3", Aktion::Senden, {"'$3' ist kein gültiger Integerwert."}}),
     [](const ::testing::TestParamInfo<Fehleingabe>& info) { return std::string(info.param.Name); });
 
 TEST_P(FehleingabeTest, ShowsTheErrorBoxAndSendsNothing) {
