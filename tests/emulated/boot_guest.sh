@@ -8,8 +8,10 @@ program=$1
 init=$2
 work=$3
 
+# Where the packages are known to be there (CI), something missing is a failure.
 skip() {
     echo "skipped: $1"
+    [ "${LINKWART_REQUIRE_EMULATED:-0}" = 1 ] && exit 1
     exit 77
 }
 
