@@ -7,6 +7,7 @@
 #include "Table.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 namespace linkwart::bench {
@@ -189,10 +190,12 @@ void WritePlotData(const std::string& dir, const BenchResults& results) {
         std::sort(sorted.begin(), sorted.end());
         std::ofstream file(dir + "/edges-" + std::to_string(std::get<0>(condition)) + "-" +
                            LoadName(std::get<1>(condition)) + "-" + Name(std::get<2>(condition)) + ".dat");
-        constexpr int kPoints = 1000;
-        for (int i = 0; i <= kPoints && !sorted.empty(); ++i) {
-            const double q = static_cast<double>(i) / kPoints;
-            file << Quantile(sorted, q) << ' ' << q << '\n';
+        // Evenly spaced on a log scale of the share still to come, so the
+        // tail that decides about errors is drawn as finely as the middle.
+        constexpr int kPerDecade = 40;
+        for (int i = 0; i <= 5 * kPerDecade && !sorted.empty(); ++i) {
+            const double later = std::pow(10.0, -static_cast<double>(i) / kPerDecade);
+            file << Quantile(sorted, 1 - later) << ' ' << later << '\n';
         }
     }
 }

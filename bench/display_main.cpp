@@ -1,0 +1,108 @@
+// linkwart-bench-display: what showing one frame's text costs the window
+// with 0, 100 kB and 1 MB already shown, ours (append at the document's
+// end) against the straightforward read-modify-write of the whole text.
+// Qt's offscreen platform; prints Markdown.
+//
+//   linkwart-bench-display [--quick]
+#include "LineName.h"
+#include "SampleText.h"
+#include "Stats.h"
+#include "Table.h"
+#include "uLinkwart3.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iostream>
+
+namespace linkwart::bench {
+namespace {
+
+using Show = std::function<void(TForm1&, const std::string&)>;
+
+void ShowOurs(TForm1& form, const std::string& text) { form.ZeigeEmpfang(text); }
+
+void ShowLiteral(TForm1& form, const std::string& text) {
+    form.mEmpf->setPlainText(form.mEmpf->toPlainText() + QString::fromLatin1(text.c_str()));
+}
+
+QString Filler(int chars) {
+    const QString line = QString::fromLatin1(kSampleText.substr(0, kSampleText.find('\r')).c_str()) + "\n";
+    QString text;
+    while (text.size() < chars) {
+        text += line;
+    }
+    return text.left(chars);
+}
+
+// Each append is timed up to the point where the window could take the
+// next one: the call and whatever event work it left behind.
+std::vector<double> AppendCostsUs(TForm1& form, const QString& before, int count, const Show& show) {
+    form.mEmpf->setPlainText(before);
+    QCoreApplication::processEvents();
+    std::vector<double> us;
+    for (int i = 0; i < count; ++i) {
+        const std::string text(1, kSampleText[static_cast<std::size_t>(i) % kSampleText.size()]);
+        const auto start = std::chrono::steady_clock::now();
+        show(form, text);
+        QCoreApplication::processEvents();
+        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    return us;
+}
+
+std::vector<double> Figures(const std::vector<double>& us) {
+    const Summary s = Summarise(us);
+    return {static_cast<double>(s.n), s.p50, s.p99};
+}
+
+void Measure(TForm1& form, bool quick) {
+    Table table{{"memo holds", "design", "appends", "p50 (µs)", "p99 (µs)"}, {}};
+    std::vector<double> ours0, literal0;
+    std::string flat;
+    for (const int size : {0, 100'000, 1'000'000}) {
+        const QString before = Filler(size);
+        const int count = quick ? 10 : (size < 1'000'000 ? 400 : 150);
+        const auto ours = AppendCostsUs(form, before, count, ShowOurs);
+        const auto literal = AppendCostsUs(form, before, count, ShowLiteral);
+        AddComparison(table, {size == 0 ? "0" : size < 1'000'000 ? "100 kB" : "1 MB"}, Figures(ours), Figures(literal),
+                      1);
+        if (size == 0) {
+            ours0 = ours, literal0 = literal;
+        } else if (size == 1'000'000) {
+            flat = "Cost at 1 MB against the cost at 0 (p50): ours " + Fixed(Median(ours) / Median(ours0), 2) +
+                   "×, literal " + Fixed(Median(literal) / Median(literal0), 0) + "×.\n\n";
+        }
+    }
+    std::cout << "### Showing one frame's text (offscreen platform)\n\n";
+    table.Print(std::cout);
+    std::cout << flat;
+}
+
+}  // namespace
+}  // namespace linkwart::bench
+
+int main(int argc, char** argv) {
+    using namespace linkwart;
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // The window's receiver listens on a line of its own, never on a real port.
+    const test::UniqueLine line;
+    setenv("LINKWART_COM1", line.Device().c_str(), 1);
+    QApplication app(argc, argv);
+    {
+        TForm1 form;
+        form.show();
+        bench::Measure(form, quick);
+    }
+    std::cout.flush();
+    if (!NachzueglerBeendet(std::chrono::seconds{10})) {
+        std::_Exit(1);  // a worker still holds the window's line driver
+    }
+    return 0;
+}
