@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <thread>
@@ -80,6 +82,7 @@ std::optional<int> WarteAufEnde(pid_t pid, std::chrono::milliseconds frist) {
 }
 
 TEST(Beenden, FiftyClosesInTheMiddleOfATextEachEndWithinASecond) {
+    Clock::duration laengste{0};
     for (int lauf = 0; lauf < 50; ++lauf) {
         SCOPED_TRACE("run " + std::to_string(lauf));
         test::UniqueLine line;
@@ -99,7 +102,10 @@ TEST(Beenden, FiftyClosesInTheMiddleOfATextEachEndWithinASecond) {
         ASSERT_TRUE(status.has_value()) << "still running 10 s after closing";
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
         EXPECT_LT(dauer, 1s);
+        laengste = std::max(laengste, dauer);
     }
+    std::printf("longest close: %lld ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(laengste).count()));
     unsetenv("LINKWART_COM1");
 }
 
