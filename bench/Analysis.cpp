@@ -60,11 +60,14 @@ int FrameOf(const std::vector<Clock::Time>& starts, Clock::Time noticed) {
     return static_cast<int>(std::upper_bound(starts.begin(), starts.end(), noticed) - starts.begin()) - 1;
 }
 
-void StartLatency(const Reception& r, Clock::Time start, Clock::Time receiverBack, TransferResult& result) {
+void StartLatency(const Reception& r, Clock::Time start, Clock::Time receiverBack, TransferResult& result,
+                  int& run) {
     if (receiverBack <= start) {
         result.startUs.push_back(Us(*r.noticed - start));
+        run = 0;
     } else {
         ++result.backLate;
+        result.longestBackLate = std::max(result.longestBackLate, ++run);
     }
 }
 
@@ -72,10 +75,11 @@ std::vector<Shown> MatchReceptions(const TransferRun& run, const std::vector<Clo
                                    TransferResult& result) {
     std::vector<Shown> shown(starts.size(), Shown::Nothing);
     Clock::Time back{};
+    int outOfStep = 0;
     for (const Reception& r : run.received) {
         const int f = r.noticed ? FrameOf(starts, *r.noticed) : -1;
         if (f >= 0) {
-            StartLatency(r, starts[static_cast<std::size_t>(f)], back, result);
+            StartLatency(r, starts[static_cast<std::size_t>(f)], back, result, outOfStep);
             Shown& s = shown[static_cast<std::size_t>(f)];
             s = std::max(s, Classify(r.text, run.text[static_cast<std::size_t>(f)]));
         }
@@ -123,6 +127,7 @@ void TransferResult::Add(const TransferResult& more) {
     outcomes.wrong += more.outcomes.wrong;
     Append(startUs, more.startUs);
     backLate += more.backLate;
+    longestBackLate = std::max(longestBackLate, more.longestBackLate);
     Append(blockWallMs, more.blockWallMs);
     Append(blockGoodput, more.blockGoodput);
     failedRuns += more.failedRuns;

@@ -31,6 +31,7 @@ struct TransferResult {
     Outcomes outcomes;
     std::vector<double> startUs;  // start edge to its notice, receiver already waiting
     int backLate = 0;             // frames whose start came before the receiver was back
+    int longestBackLate = 0;      // the longest run of such frames: the receiver out of step
     std::vector<double> blockWallMs;
     std::vector<double> blockGoodput;  // intact share of a 122-character text times ideal / wall time
     int failedRuns = 0;

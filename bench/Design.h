@@ -1,10 +1,20 @@
 #pragma once
 
+#include "Clock.h"
+
+#include <string>
+
 namespace linkwart::bench {
 
-// Every figure is taken for both, side by side in the same run.
-enum class Design { Ours, Literal };
+// Every figure is taken for ours and the literal design, side by side in the
+// same run. OursOrdinary is our code where the system grants no real-time
+// priority, as for a user who has not allowed it.
+enum class Design { Ours, Literal, OursOrdinary };
 
-inline const char* Name(Design design) { return design == Design::Ours ? "ours" : "literal"; }
+const char* Name(Design design);
+Design DesignNamed(const std::string& name);
+
+// The clock our workers run on in this design.
+Clock& WorkerClock(Design design);
 
 }  // namespace linkwart::bench

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 class OurReceiver final : public Receiver {
 public:
-    OurReceiver(TimedNet& net, std::int32_t rate) : Receiver(net), worker_(new TEmpfaenger) {
+    OurReceiver(TimedNet& net, std::int32_t rate, Clock& clock) : Receiver(net), worker_(new TEmpfaenger(clock)) {
         worker_->SetBaud(rate);
         worker_->SetEAdr(kReceiverAdr);
         worker_->SetNetz(&net);
@@ -72,10 +72,10 @@ void Receiver::Report(const std::string& text) {
 }
 
 std::unique_ptr<Receiver> StartReceiver(Design design, TimedNet& net, std::int32_t rate) {
-    if (design == Design::Ours) {
-        return std::make_unique<OurReceiver>(net, rate);
+    if (design == Design::Literal) {
+        return std::make_unique<LiteralReceiver>(net, rate);
     }
-    return std::make_unique<LiteralReceiver>(net, rate);
+    return std::make_unique<OurReceiver>(net, rate, WorkerClock(design));
 }
 
 }  // namespace linkwart::bench

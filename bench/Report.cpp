@@ -106,12 +106,14 @@ void PrintOutcomes(std::ostream& out, const BenchResults& results) {
 std::vector<double> StartFigures(const TransferResult& r) {
     const Summary s = Summarise(r.startUs);
     const double frames = static_cast<double>(r.startUs.size()) + r.backLate;
-    return {s.p50, s.p99, s.p999, 100.0 * Share(r.backLate, static_cast<int>(frames))};
+    return {s.p50, s.p99, s.p999, 100.0 * Share(r.backLate, static_cast<int>(frames)),
+            static_cast<double>(r.longestBackLate)};
 }
 
 void PrintStarts(std::ostream& out, const BenchResults& results) {
     out << "### Start detection (µs from the start edge to the receiver's notice)\n\n";
-    Table table{{"rate", "load", "design", "p50", "p99", "p99.9", "% of frames that started before the receiver was back"},
+    Table table{{"rate", "load", "design", "p50", "p99", "p99.9", "% of frames that started before the receiver was back",
+                 "longest run of such frames"},
                 {}};
     AddConditions(table, results, [](const TransferResult& r, std::int32_t) { return StartFigures(r); });
     table.Print(out);
@@ -140,6 +142,29 @@ void PrintGoodput(std::ostream& out, const BenchResults& results) {
                  "goodput worst (%)"},
                 {}};
     AddConditions(table, results, GoodputFigures);
+    table.Print(out);
+}
+
+std::vector<std::string> PriorityRow(const TransferResult& r, bool loaded, const char* priority) {
+    const Summary edges = Summarise(r.edgeLateUs);
+    const Summary starts = Summarise(r.startUs);
+    const Outcomes& o = r.outcomes;
+    return {LoadName(loaded), priority,         std::to_string(o.sent),  Fixed(edges.p50, 1),
+            Fixed(edges.p99, 1),   Fixed(edges.p999, 1), Fixed(edges.max, 1), CountAndRate(o.sent - o.intact, o.sent),
+            Fixed(starts.p50, 1),  Fixed(starts.p99, 1)};
+}
+
+// What allowing real-time priority buys: our code with and without it.
+void PrintPriority(std::ostream& out, const BenchResults& results) {
+    out << "### Ours with and without real-time priority (rate 1000, t = 1 ms; µs)\n\n";
+    Table table{{"load", "priority", "sent", "edge median", "edge p99", "edge p99.9", "edge max", "not intact",
+                 "start p50", "start p99"},
+                {}};
+    for (const bool loaded : {false, true}) {
+        const char* granted = results.realTime ? "SCHED_FIFO" : "ordinary (FIFO not granted)";
+        table.rows.push_back(PriorityRow(Of(results, 1000, loaded, Design::Ours), loaded, granted));
+        table.rows.push_back(PriorityRow(Of(results, 1000, loaded, Design::OursOrdinary), loaded, "ordinary"));
+    }
     table.Print(out);
 }
 
@@ -182,6 +207,7 @@ void PrintReport(std::ostream& out, const BenchResults& results) {
     PrintStarts(out, results);
     PrintIdleCpu(out, results);
     PrintGoodput(out, results);
+    PrintPriority(out, results);
 }
 
 void WritePlotData(const std::string& dir, const BenchResults& results) {

@@ -18,7 +18,7 @@ namespace linkwart::bench {
 namespace {
 
 void SendOurs(TimedNet& net, const StationJob& job) {
-    auto* sender = new TSender;
+    auto* sender = new TSender(WorkerClock(job.design));
     sender->SetBaud(job.rate);
     sender->SetZAdr(kReceiverAdr);
     sender->SetEAdr(kSenderAdr);
@@ -49,14 +49,13 @@ int RunStation(int argc, char** argv) {
     if (argc != 7) {
         return 2;
     }
-    const StationJob job{std::string(argv[2]) == "literal" ? Design::Literal : Design::Ours, std::atoi(argv[3]),
-                         std::atoi(argv[4]), argv[5], argv[6]};
+    const StationJob job{DesignNamed(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5], argv[6]};
     TimedNet net(job.line);
     net.ReserveWrites(static_cast<std::size_t>(job.count) * 22 + 8);
-    if (job.design == Design::Ours) {
-        SendOurs(net, job);
-    } else {
+    if (job.design == Design::Literal) {
         SendLiteral(net, job);
+    } else {
+        SendOurs(net, job);
     }
     WriteEdges(job.edgesFile, net.Writes(), SystemClock().Now());
     return 0;

@@ -34,14 +34,15 @@ struct Options {
 
 struct Plan {
     int rounds1000;      // alternating ours and literal, so that drift hits both alike
+    int ordinaryRounds;  // of those, with ours at ordinary priority as well
     int count1000;       // characters a round and design
     int count500;        // characters at rate 500 and at rate 100, both designs at once
     int count100;
     int idleMs;
 };
 
-constexpr Plan kFull{4, 500, 250, 500, 10000};
-constexpr Plan kQuick{1, 122, 13, 13, 1000};
+constexpr Plan kFull{4, 1, 500, 250, 500, 10000};
+constexpr Plan kQuick{1, 1, 122, 13, 13, 1000};
 
 std::string WorkDir() {
     char pattern[] = "/tmp/linkwart-bench-XXXXXX";
@@ -57,9 +58,11 @@ void Record(BenchResults& results, const TransferRun& run, bool loaded) {
 // disturb a transfer beside it.
 void RunRate1000(BenchResults& results, const Plan& plan, bool loaded, const std::string& dir) {
     for (int round = 0; round < plan.rounds1000; ++round) {
-        for (const Design design : {Design::Ours, Design::Literal}) {
-            const test::UniqueLine line;
-            Record(results, RunTransfer(design, 1000, plan.count1000, line.Name(), dir), loaded);
+        for (const Design design : {Design::Ours, Design::Literal, Design::OursOrdinary}) {
+            if (design != Design::OursOrdinary || round < plan.ordinaryRounds) {
+                const test::UniqueLine line;
+                Record(results, RunTransfer(design, 1000, plan.count1000, line.Name(), dir), loaded);
+            }
         }
     }
 }

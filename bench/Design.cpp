@@ -1,0 +1,42 @@
+#include "Design.h"
+
+namespace linkwart::bench {
+namespace {
+
+// The real clock without the worker preparation: the 1 ns timer slack still
+// comes from timeBeginPeriod(1) in main, inherited by every thread.
+class OrdinaryClock final : public Clock {
+public:
+    Time Now() const override { return SystemClock().Now(); }
+    void SleepUntil(Time deadline) override { SystemClock().SleepUntil(deadline); }
+};
+
+}  // namespace
+
+const char* Name(Design design) {
+    switch (design) {
+        case Design::Ours:
+            return "ours";
+        case Design::Literal:
+            return "literal";
+        case Design::OursOrdinary:
+            return "ours-ordinary";
+    }
+    return "?";
+}
+
+Design DesignNamed(const std::string& name) {
+    for (const Design d : {Design::Ours, Design::Literal, Design::OursOrdinary}) {
+        if (name == Name(d)) {
+            return d;
+        }
+    }
+    return Design::Ours;
+}
+
+Clock& WorkerClock(Design design) {
+    static OrdinaryClock ordinary;
+    return design == Design::OursOrdinary ? ordinary : SystemClock();
+}
+
+}  // namespace linkwart::bench
