@@ -33,7 +33,7 @@ Shown Classify(const std::string& text, char sent) {
 std::vector<Clock::Time> FrameStarts(const TransferRun& run) {
     std::vector<Clock::Time> starts;
     for (std::size_t i = 0; i + kCallsPerFrame <= run.sent.writes.size(); i += kCallsPerFrame) {
-        starts.push_back(run.sent.writes[i]);
+        starts.push_back(run.sent.writes[i].at);
     }
     return starts;
 }
@@ -44,10 +44,10 @@ void EdgeLateness(const TransferRun& run, const std::vector<Clock::Time>& starts
     for (std::size_t f = 0; f < starts.size(); ++f) {
         for (std::size_t k = 1; k < kCallsPerFrame; ++k) {
             const Clock::Time due = starts[f] + static_cast<int>(k) * t;
-            const Clock::Time came = run.sent.writes[f * kCallsPerFrame + k];
-            result.edgeLateUs.push_back(Us(came - due));
-            if (came - due > t / 2) {
-                result.lateEdges.push_back({due, came});
+            const LineWrite& came = run.sent.writes[f * kCallsPerFrame + k];
+            result.edgeLateUs.push_back(Us(came.at - due));
+            if (came.at - due > t / 2) {
+                result.lateEdges.push_back({due, came.at, came.cpu});
             }
         }
         result.lastEdgeLateUs.push_back(result.edgeLateUs.back());

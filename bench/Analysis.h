@@ -16,10 +16,12 @@ struct Outcomes {
     int wrong = 0;    // shown as if intact, but not what was sent
 };
 
-// An edge later than half a bit time, when it was due and when it came.
+// An edge later than half a bit time: when it was due, when it came, and
+// the processor it came on. Also a pause the witness on that processor saw.
 struct LateEdge {
     Clock::Time due{};
     Clock::Time came{};
+    int cpu = -1;
 };
 
 // Everything measured on transfers of one design, rate and load; several

@@ -60,7 +60,7 @@ std::vector<double> EdgeFigures(const TransferResult& r, const std::vector<LateE
 void PrintEdges(std::ostream& out, const BenchResults& results) {
     out << "### Edge timing of the sender (µs late against start + k·t)\n\n";
     Table table{{"rate", "load", "design", "min", "median", "p99", "p99.9", "max", "last edge median",
-                 "last edge max", "edges > t/2 late", "of those in a machine pause"},
+                 "last edge max", "edges > t/2 late", "of those in a pause of their processor"},
                 {}};
     AddConditions(table, results,
                   [&](const TransferResult& r, std::int32_t) { return EdgeFigures(r, results.pauses); });
@@ -178,11 +178,14 @@ void PrintPauses(std::ostream& out, const BenchResults& results) {
     for (const double m : ms) {
         total += m;
     }
-    out << "Machine pauses seen by the witness thread (1 ms deadlines, same preparation as the workers) during the "
-        << Fixed(results.watchedSeconds, 0) << " s of transfers: " << s.n << " wake-ups more than 0.5 ms late ("
-        << Fixed(results.watchedSeconds > 0 ? 60.0 * static_cast<double>(s.n) / results.watchedSeconds : 0, 1)
-        << " a minute), median " << Fixed(s.p50, 2) << " ms, longest " << Fixed(s.max, 2) << " ms, "
-        << Fixed(total, 0) << " ms in all.\n\n";
+    const double minutes = results.watchedSeconds * results.cpus / 60;
+    out << "Machine pauses seen by the witness threads (one pinned to each of the " << results.cpus
+        << " processors, 1 ms deadlines, prepared like the workers) during the " << Fixed(results.watchedSeconds, 0)
+        << " s of transfers: " << s.n << " wake-ups more than 0.5 ms late ("
+        << Fixed(minutes > 0 ? static_cast<double>(s.n) / minutes : 0, 1) << " a minute and processor), median "
+        << Fixed(s.p50, 2) << " ms, p99 " << Fixed(s.p99, 2) << " ms, longest " << Fixed(s.max, 2) << " ms; "
+        << Fixed(total / 1000 / std::max(1.0, results.watchedSeconds * results.cpus) * 100, 2)
+        << " % of the processors' time.\n\n";
 }
 
 void PrintFailures(std::ostream& out, const BenchResults& results) {

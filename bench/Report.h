@@ -17,6 +17,7 @@ struct BenchResults {
     std::map<Condition, TransferResult> transfers;
     std::vector<LateEdge> pauses;  // what the witness thread saw during the transfers
     double watchedSeconds = 0;
+    int cpus = 1;
     double idleCpuOurs = 0;
     double idleCpuLiteral = 0;
     double idleSeconds = 0;

@@ -35,10 +35,10 @@ void SendLiteral(TimedNet& net, const StationJob& job) {
     sender.join();
 }
 
-void WriteEdges(const std::string& file, const std::vector<Clock::Time>& writes, Clock::Time end) {
+void WriteEdges(const std::string& file, const std::vector<LineWrite>& writes, Clock::Time end) {
     std::ofstream out(file);
-    for (const Clock::Time w : writes) {
-        out << w.count() << '\n';
+    for (const LineWrite& w : writes) {
+        out << w.at.count() << ' ' << w.cpu << '\n';
     }
     out << "end " << end.count() << '\n';
 }
@@ -89,7 +89,9 @@ StationEdges ReadEdges(const std::string& file) {
             in >> end;
             edges.end = Clock::Time{end};
         } else {
-            edges.writes.push_back(Clock::Time{std::stoll(word)});
+            int cpu = -1;
+            in >> cpu;
+            edges.writes.push_back({Clock::Time{std::stoll(word)}, cpu});
         }
     }
     return edges;

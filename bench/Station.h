@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Design.h"
+#include "TimedNet.h"
 
 #include <sys/types.h>
 
@@ -28,7 +29,7 @@ inline constexpr std::uint8_t kReceiverAdr = 3;
 // What the station left: the time of every line call (22 a frame) and the
 // time its sender was done.
 struct StationEdges {
-    std::vector<Clock::Time> writes;
+    std::vector<LineWrite> writes;
     Clock::Time end{};
 };
 

@@ -2,6 +2,8 @@
 
 #include "VirtualLine.h"
 
+#include <sched.h>
+
 namespace linkwart::bench {
 
 TimedNet::TimedNet(const std::string& lineName)
@@ -11,7 +13,7 @@ TimedNet::TimedNet(const std::string& lineName)
 }
 
 void TimedNet::SetzeLeitung(bool Wert) {
-    writes_.push_back(SystemClock().Now());
+    writes_.push_back({SystemClock().Now(), sched_getcpu()});
     TNetzHW::SetzeLeitung(Wert);
 }
 

@@ -9,6 +9,12 @@
 
 namespace linkwart::bench {
 
+// A line call: when it began and on which processor.
+struct LineWrite {
+    Clock::Time at{};
+    int cpu = -1;
+};
+
 // The line driver the workers use, plus a stopwatch: edges and the noticing
 // of a start bit are timed from outside the workers, so the same code times
 // both designs.
@@ -26,10 +32,10 @@ public:
     std::optional<Clock::Time> TakeFirstHigh();
 
     void ReserveWrites(std::size_t count) { writes_.reserve(count); }
-    const std::vector<Clock::Time>& Writes() const { return writes_; }
+    const std::vector<LineWrite>& Writes() const { return writes_; }
 
 private:
-    std::vector<Clock::Time> writes_;
+    std::vector<LineWrite> writes_;
     std::optional<Clock::Time> firstHigh_;
 };
 

@@ -92,6 +92,7 @@ void RunTransfers(BenchResults& results, const Plan& plan, const std::string& di
     }
     results.pauses = probe.Pauses();
     results.watchedSeconds = std::chrono::duration<double>(probe.Watched()).count();
+    results.cpus = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 bool WorkersGetRealTime() {
