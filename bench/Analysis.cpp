@@ -1,9 +1,12 @@
 #include "Analysis.h"
 
 #include "SampleText.h"
+#include "Station.h"
 #include "uRahmen.h"
+#include "uUtil.h"
 
 #include <algorithm>
+#include <array>
 
 namespace linkwart::bench {
 namespace {
@@ -54,21 +57,56 @@ void EdgeLateness(const TransferRun& run, const std::vector<Clock::Time>& starts
     }
 }
 
+// The levels of a frame from its start bit to the return to rest, as sent.
+std::array<bool, kCallsPerFrame> Levels(char c) {
+    const auto z = static_cast<std::uint8_t>(c);
+    const TRahmenBits bits = BildeRahmen(kReceiverAdr, kSenderAdr, z, BerechneCRC(Pruefwort(kReceiverAdr, kSenderAdr, z)));
+    std::array<bool, kCallsPerFrame> levels{};
+    levels[0] = true;
+    for (int i = 1; i <= kRahmenBits; ++i) {
+        levels[static_cast<std::size_t>(i)] = bits[static_cast<std::size_t>(i)];
+    }
+    return levels;
+}
+
+// Where each sample fell against the edges of the bit it is meant to read.
+// A sample before its bit began, or after it ended, reads the neighbour;
+// that matters only where the neighbour's level differs.
+void SamplePlacement(const TransferRun& run, std::size_t f, const Reception& r, TransferResult& result) {
+    if (r.samples.size() != static_cast<std::size_t>(kRahmenBits)) {
+        return;
+    }
+    const auto levels = Levels(run.text[f]);
+    const LineWrite* edge = &run.sent.writes[f * kCallsPerFrame];
+    bool across = false;
+    for (std::size_t i = 1; i <= static_cast<std::size_t>(kRahmenBits); ++i) {
+        const Clock::Time sample = r.samples[i - 1];
+        result.sampleLeadUs.push_back(Us(sample - edge[i].at));
+        across = across || (sample < edge[i].at && levels[i] != levels[i - 1]) ||
+                 (sample > edge[i + 1].at && levels[i] != levels[i + 1]);
+    }
+    ++result.framesSampled;
+    result.framesMisSampled += across ? 1 : 0;
+}
+
 // A frame is the one whose start bit was the last before the receiver
 // first saw the line high for it: both ends read the same clock.
 int FrameOf(const std::vector<Clock::Time>& starts, Clock::Time noticed) {
     return static_cast<int>(std::upper_bound(starts.begin(), starts.end(), noticed) - starts.begin()) - 1;
 }
 
-void StartLatency(const Reception& r, Clock::Time start, Clock::Time receiverBack, TransferResult& result,
+// Only a receiver back before the start bit can notice it on time.
+bool StartLatency(const Reception& r, Clock::Time start, Clock::Time receiverBack, TransferResult& result,
                   int& run) {
     if (receiverBack <= start) {
         result.startUs.push_back(Us(*r.noticed - start));
         run = 0;
+        return true;
     } else {
         ++result.backLate;
         result.longestBackLate = std::max(result.longestBackLate, ++run);
     }
+    return false;
 }
 
 std::vector<Shown> MatchReceptions(const TransferRun& run, const std::vector<Clock::Time>& starts,
@@ -79,7 +117,9 @@ std::vector<Shown> MatchReceptions(const TransferRun& run, const std::vector<Clo
     for (const Reception& r : run.received) {
         const int f = r.noticed ? FrameOf(starts, *r.noticed) : -1;
         if (f >= 0) {
-            StartLatency(r, starts[static_cast<std::size_t>(f)], back, result, outOfStep);
+            if (StartLatency(r, starts[static_cast<std::size_t>(f)], back, result, outOfStep)) {
+                SamplePlacement(run, static_cast<std::size_t>(f), r, result);
+            }
             Shown& s = shown[static_cast<std::size_t>(f)];
             s = std::max(s, Classify(r.text, run.text[static_cast<std::size_t>(f)]));
         }
@@ -128,6 +168,9 @@ void TransferResult::Add(const TransferResult& more) {
     Append(startUs, more.startUs);
     backLate += more.backLate;
     longestBackLate = std::max(longestBackLate, more.longestBackLate);
+    Append(sampleLeadUs, more.sampleLeadUs);
+    framesSampled += more.framesSampled;
+    framesMisSampled += more.framesMisSampled;
     Append(blockWallMs, more.blockWallMs);
     Append(blockGoodput, more.blockGoodput);
     failedRuns += more.failedRuns;

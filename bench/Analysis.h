@@ -34,6 +34,9 @@ struct TransferResult {
     std::vector<double> startUs;  // start edge to its notice, receiver already waiting
     int backLate = 0;             // frames whose start came before the receiver was back
     int longestBackLate = 0;      // the longest run of such frames: the receiver out of step
+    std::vector<double> sampleLeadUs;  // from the edge that begins a sample's bit to the sample
+    int framesSampled = 0;             // frames noticed with the receiver back in time
+    int framesMisSampled = 0;          // of those, frames with a sample across a change of level
     std::vector<double> blockWallMs;
     std::vector<double> blockGoodput;  // intact share of a 122-character text times ideal / wall time
     int failedRuns = 0;

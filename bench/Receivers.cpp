@@ -68,7 +68,7 @@ std::vector<Reception> Receiver::Received() {
 void Receiver::Report(const std::string& text) {
     const Clock::Time shown = SystemClock().Now();
     std::lock_guard<std::mutex> lock(mutex_);
-    received_.push_back({shown, net_.TakeFirstHigh(), text});
+    received_.push_back({shown, net_.TakeFirstHigh(), text, net_.TakeSamples()});
 }
 
 std::unique_ptr<Receiver> StartReceiver(Design design, TimedNet& net, std::int32_t rate) {

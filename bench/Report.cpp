@@ -119,6 +119,23 @@ void PrintStarts(std::ostream& out, const BenchResults& results) {
     table.Print(out);
 }
 
+std::vector<double> SampleFigures(const TransferResult& r) {
+    std::vector<double> lead = r.sampleLeadUs;
+    std::sort(lead.begin(), lead.end());
+    return {static_cast<double>(r.framesSampled), Quantile(lead, 0.01), Quantile(lead, 0.5),
+            100.0 * Share(r.framesMisSampled, r.framesSampled)};
+}
+
+// Why frames arrive damaged although both ends are in step.
+void PrintSamples(std::ostream& out, const BenchResults& results) {
+    out << "### Where the receiver's samples fell (frames noticed with the receiver back in time; µs after the "
+           "edge that begins the sampled bit)\n\n";
+    Table table{{"rate", "load", "design", "frames", "p1", "median", "% of frames with a sample across a change of level"},
+                {}};
+    AddConditions(table, results, [](const TransferResult& r, std::int32_t) { return SampleFigures(r); });
+    table.Print(out);
+}
+
 void PrintIdleCpu(std::ostream& out, const BenchResults& results) {
     out << "### Receiver's processor use on an idle line (% of one core over " << Fixed(results.idleSeconds, 0)
         << " s)\n\n";
@@ -208,6 +225,7 @@ void PrintReport(std::ostream& out, const BenchResults& results) {
     PrintPauses(out, results);
     PrintOutcomes(out, results);
     PrintStarts(out, results);
+    PrintSamples(out, results);
     PrintIdleCpu(out, results);
     PrintGoodput(out, results);
     PrintPriority(out, results);

@@ -1,6 +1,7 @@
 #include "TimedNet.h"
 
 #include "VirtualLine.h"
+#include "uRahmen.h"
 
 #include <sched.h>
 
@@ -19,10 +20,19 @@ void TimedNet::SetzeLeitung(bool Wert) {
 
 bool TimedNet::LiesLeitung() {
     const bool high = TNetzHW::LiesLeitung();
-    if (high && !firstHigh_) {
-        firstHigh_ = SystemClock().Now();
+    const Clock::Time now = SystemClock().Now();
+    if (firstHigh_ && samples_.size() < kRahmenBits) {
+        samples_.push_back(now);
+    } else if (high && !firstHigh_) {
+        firstHigh_ = now;
     }
     return high;
+}
+
+std::vector<Clock::Time> TimedNet::TakeSamples() {
+    std::vector<Clock::Time> samples;
+    samples.swap(samples_);
+    return samples;
 }
 
 std::optional<Clock::Time> TimedNet::TakeFirstHigh() {

@@ -30,6 +30,8 @@ public:
     // When a reader first saw the line high since the last call: a
     // receiver's notice of a start bit, taken when it reports its frame.
     std::optional<Clock::Time> TakeFirstHigh();
+    // The reads after that notice, up to one a frame bit: its samples.
+    std::vector<Clock::Time> TakeSamples();
 
     void ReserveWrites(std::size_t count) { writes_.reserve(count); }
     const std::vector<LineWrite>& Writes() const { return writes_; }
@@ -37,6 +39,7 @@ public:
 private:
     std::vector<LineWrite> writes_;
     std::optional<Clock::Time> firstHigh_;
+    std::vector<Clock::Time> samples_;
 };
 
 }  // namespace linkwart::bench
