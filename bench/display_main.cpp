@@ -40,28 +40,40 @@ QString Filler(int chars) {
 
 // Each append is timed up to the point where the window could take the
 // next one: the call and whatever event work it left behind.
-std::vector<double> AppendCostsUs(TForm1& form, const QString& before, int count, const Show& show) {
+// The line breaks apart as well: a carriage return starts a new line, which
+// costs more than a character and is 1 in 61 of the sample text.
+struct AppendCosts {
+    std::vector<double> us;
+    std::vector<double> lineBreakUs;
+};
+
+AppendCosts AppendCostsUs(TForm1& form, const QString& before, int count, const Show& show) {
     form.mEmpf->setPlainText(before);
     QCoreApplication::processEvents();
-    std::vector<double> us;
+    AppendCosts costs;
     for (int i = 0; i < count; ++i) {
-        const std::string text(1, kSampleText[static_cast<std::size_t>(i) % kSampleText.size()]);
+        const char c = kSampleText[static_cast<std::size_t>(i) % kSampleText.size()];
         const auto start = std::chrono::steady_clock::now();
-        show(form, text);
+        show(form, std::string(1, c));
         QCoreApplication::processEvents();
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        costs.us.push_back(us);
+        if (c == '\r') {
+            costs.lineBreakUs.push_back(us);
+        }
     }
-    return us;
+    return costs;
 }
 
-std::vector<double> Figures(const std::vector<double>& us) {
-    const Summary s = Summarise(us);
-    return {static_cast<double>(s.n), s.p50, s.p99};
+std::vector<double> Figures(const AppendCosts& costs) {
+    const Summary s = Summarise(costs.us);
+    return {static_cast<double>(s.n), s.p50, s.p99, s.max, Median(costs.lineBreakUs)};
 }
 
 void Measure(TForm1& form, bool quick) {
-    Table table{{"memo holds", "design", "appends", "p50 (µs)", "p99 (µs)"}, {}};
-    std::vector<double> ours0, literal0;
+    Table table{{"memo holds", "design", "appends", "p50 (µs)", "p99 (µs)", "max (µs)", "line break median (µs)"},
+                {}};
+    AppendCosts ours0, literal0;
     std::string flat;
     for (const int size : {0, 100'000, 1'000'000}) {
         const QString before = Filler(size);
@@ -73,8 +85,8 @@ void Measure(TForm1& form, bool quick) {
         if (size == 0) {
             ours0 = ours, literal0 = literal;
         } else if (size == 1'000'000) {
-            flat = "Cost at 1 MB against the cost at 0 (p50): ours " + Fixed(Median(ours) / Median(ours0), 2) +
-                   "×, literal " + Fixed(Median(literal) / Median(literal0), 0) + "×.\n\n";
+            flat = "Cost at 1 MB against the cost at 0 (p50): ours " + Fixed(Median(ours.us) / Median(ours0.us), 2) +
+                   "×, literal " + Fixed(Median(literal.us) / Median(literal0.us), 0) + "×.\n\n";
         }
     }
     std::cout << "### Showing one frame's text (offscreen platform)\n\n";
