@@ -60,7 +60,8 @@ void EdgeLateness(const TransferRun& run, const std::vector<Clock::Time>& starts
 // The levels of a frame from its start bit to the return to rest, as sent.
 std::array<bool, kCallsPerFrame> Levels(char c) {
     const auto z = static_cast<std::uint8_t>(c);
-    const TRahmenBits bits = BildeRahmen(kReceiverAdr, kSenderAdr, z, BerechneCRC(Pruefwort(kReceiverAdr, kSenderAdr, z)));
+    const TRahmenBits bits =
+        BildeRahmen(kReceiverAdr, kSenderAdr, z, BerechneCRC(Pruefwort(kReceiverAdr, kSenderAdr, z)));
     std::array<bool, kCallsPerFrame> levels{};
     levels[0] = true;
     for (int i = 1; i <= kRahmenBits; ++i) {
@@ -96,8 +97,7 @@ int FrameOf(const std::vector<Clock::Time>& starts, Clock::Time noticed) {
 }
 
 // Only a receiver back before the start bit can notice it on time.
-bool StartLatency(const Reception& r, Clock::Time start, Clock::Time receiverBack, TransferResult& result,
-                  int& run) {
+bool StartLatency(const Reception& r, Clock::Time start, Clock::Time receiverBack, TransferResult& result, int& run) {
     if (receiverBack <= start) {
         result.startUs.push_back(Us(*r.noticed - start));
         run = 0;
@@ -143,7 +143,8 @@ void Count(const std::vector<Shown>& shown, Outcomes& o) {
 void Goodput(const TransferRun& run, const std::vector<Clock::Time>& starts, const std::vector<Shown>& shown,
              TransferResult& result) {
     const std::size_t n = kSampleText.size();
-    const double idealMs = static_cast<double>(n * kZeichenBits * static_cast<std::size_t>(Bitzeit(run.rate).value_or(1)));
+    const double idealMs =
+        static_cast<double>(n * kZeichenBits * static_cast<std::size_t>(Bitzeit(run.rate).value_or(1)));
     for (std::size_t b = 0; (b + 1) * n <= starts.size(); ++b) {
         const Clock::Time end = (b + 1) * n < starts.size() ? starts[(b + 1) * n] : run.sent.end;
         const double wallMs = Us(end - starts[b * n]) / 1000.0;

@@ -31,9 +31,9 @@ struct TransferResult {
     std::vector<double> lastEdgeLateUs;  // the edge that ends each frame
     std::vector<LateEdge> lateEdges;
     Outcomes outcomes;
-    std::vector<double> startUs;  // start edge to its notice, receiver already waiting
-    int backLate = 0;             // frames whose start came before the receiver was back
-    int longestBackLate = 0;      // the longest run of such frames: the receiver out of step
+    std::vector<double> startUs;       // start edge to its notice, receiver already waiting
+    int backLate = 0;                  // frames whose start came before the receiver was back
+    int longestBackLate = 0;           // the longest run of such frames: the receiver out of step
     std::vector<double> sampleLeadUs;  // from the edge that begins a sample's bit to the sample
     int framesSampled = 0;             // frames noticed with the receiver back in time
     int framesMisSampled = 0;          // of those, frames with a sample across a change of level

@@ -52,15 +52,21 @@ int LateInPause(const TransferResult& r, const std::vector<LateEdge>& pauses) {
 std::vector<double> EdgeFigures(const TransferResult& r, const std::vector<LateEdge>& pauses) {
     const Summary all = Summarise(r.edgeLateUs);
     const Summary last = Summarise(r.lastEdgeLateUs);
-    return {all.min,  all.p50,  all.p99,
-            all.p999, all.max,  last.p50,
-            last.max, static_cast<double>(r.lateEdges.size()), static_cast<double>(LateInPause(r, pauses))};
+    return {all.min,
+            all.p50,
+            all.p99,
+            all.p999,
+            all.max,
+            last.p50,
+            last.max,
+            static_cast<double>(r.lateEdges.size()),
+            static_cast<double>(LateInPause(r, pauses))};
 }
 
 void PrintEdges(std::ostream& out, const BenchResults& results) {
     out << "### Edge timing of the sender (µs late against start + k·t)\n\n";
-    Table table{{"rate", "load", "design", "min", "median", "p99", "p99.9", "max", "last edge median",
-                 "last edge max", "edges > t/2 late", "of those in a pause of their processor"},
+    Table table{{"rate", "load", "design", "min", "median", "p99", "p99.9", "max", "last edge median", "last edge max",
+                 "edges > t/2 late", "of those in a pause of their processor"},
                 {}};
     AddConditions(table, results,
                   [&](const TransferResult& r, std::int32_t) { return EdgeFigures(r, results.pauses); });
@@ -69,16 +75,15 @@ void PrintEdges(std::ostream& out, const BenchResults& results) {
 
 std::vector<std::string> OutcomeRow(const std::vector<std::string>& condition, Design design, const Outcomes& o) {
     std::vector<std::string> row = condition;
-    row.insert(row.end(), {Name(design), std::to_string(o.sent), CountAndRate(o.intact, o.sent),
-                           CountAndRate(o.damaged, o.sent), CountAndRate(o.lost, o.sent),
-                           CountAndRate(o.wrong, o.sent), CountAndRate(o.sent - o.intact, o.sent)});
+    row.insert(row.end(),
+               {Name(design), std::to_string(o.sent), CountAndRate(o.intact, o.sent), CountAndRate(o.damaged, o.sent),
+                CountAndRate(o.lost, o.sent), CountAndRate(o.wrong, o.sent), CountAndRate(o.sent - o.intact, o.sent)});
     return row;
 }
 
 double Share(int count, int of) { return of == 0 ? 0 : static_cast<double>(count) / of; }
 
-std::vector<std::string> OutcomeRatio(const std::vector<std::string>& condition, const Outcomes& o,
-                                      const Outcomes& l) {
+std::vector<std::string> OutcomeRatio(const std::vector<std::string>& condition, const Outcomes& o, const Outcomes& l) {
     std::vector<std::string> row = condition;
     row.insert(row.end(), {"ours / literal", "", "", Ratio(Share(o.damaged, o.sent), Share(l.damaged, l.sent)),
                            Ratio(Share(o.lost, o.sent), Share(l.lost, l.sent)),
@@ -89,9 +94,9 @@ std::vector<std::string> OutcomeRatio(const std::vector<std::string>& condition,
 
 void PrintOutcomes(std::ostream& out, const BenchResults& results) {
     out << "### Characters through the virtual line, sender in another process\n\n";
-    Table table{{"rate", "load", "design", "sent", "intact", "shown damaged", "lost", "shown intact but wrong",
-                 "not intact"},
-                {}};
+    Table table{
+        {"rate", "load", "design", "sent", "intact", "shown damaged", "lost", "shown intact but wrong", "not intact"},
+        {}};
     ForEachCondition([&](std::int32_t rate, bool loaded) {
         const std::vector<std::string> condition = ConditionCells(rate, loaded);
         const Outcomes& o = Of(results, rate, loaded, Design::Ours).outcomes;
@@ -112,8 +117,8 @@ std::vector<double> StartFigures(const TransferResult& r) {
 
 void PrintStarts(std::ostream& out, const BenchResults& results) {
     out << "### Start detection (µs from the start edge to the receiver's notice)\n\n";
-    Table table{{"rate", "load", "design", "p50", "p99", "p99.9", "% of frames that started before the receiver was back",
-                 "longest run of such frames"},
+    Table table{{"rate", "load", "design", "p50", "p99", "p99.9",
+                 "% of frames that started before the receiver was back", "longest run of such frames"},
                 {}};
     AddConditions(table, results, [](const TransferResult& r, std::int32_t) { return StartFigures(r); });
     table.Print(out);
@@ -130,8 +135,8 @@ std::vector<double> SampleFigures(const TransferResult& r) {
 void PrintSamples(std::ostream& out, const BenchResults& results) {
     out << "### Where the receiver's samples fell (frames noticed with the receiver back in time; µs after the "
            "edge that begins the sampled bit)\n\n";
-    Table table{{"rate", "load", "design", "frames", "p1", "median", "% of frames with a sample across a change of level"},
-                {}};
+    Table table{
+        {"rate", "load", "design", "frames", "p1", "median", "% of frames with a sample across a change of level"}, {}};
     AddConditions(table, results, [](const TransferResult& r, std::int32_t) { return SampleFigures(r); });
     table.Print(out);
 }
@@ -166,9 +171,11 @@ std::vector<std::string> PriorityRow(const TransferResult& r, bool loaded, const
     const Summary edges = Summarise(r.edgeLateUs);
     const Summary starts = Summarise(r.startUs);
     const Outcomes& o = r.outcomes;
-    return {LoadName(loaded), priority,         std::to_string(o.sent),  Fixed(edges.p50, 1),
-            Fixed(edges.p99, 1),   Fixed(edges.p999, 1), Fixed(edges.max, 1), CountAndRate(o.sent - o.intact, o.sent),
-            Fixed(starts.p50, 1),  Fixed(starts.p99, 1)};
+    return {LoadName(loaded),       priority,
+            std::to_string(o.sent), Fixed(edges.p50, 1),
+            Fixed(edges.p99, 1),    Fixed(edges.p999, 1),
+            Fixed(edges.max, 1),    CountAndRate(o.sent - o.intact, o.sent),
+            Fixed(starts.p50, 1),   Fixed(starts.p99, 1)};
 }
 
 // What allowing real-time priority buys: our code with and without it.

@@ -64,8 +64,8 @@ int RunStation(int argc, char** argv) {
 pid_t StartStation(const StationJob& job) {
     const std::string rate = std::to_string(job.rate);
     const std::string count = std::to_string(job.count);
-    const char* args[] = {"/proc/self/exe", "station", Name(job.design), rate.c_str(), count.c_str(),
-                          job.line.c_str(), job.edgesFile.c_str(), nullptr};
+    const char* args[] = {"/proc/self/exe", "station",        Name(job.design),      rate.c_str(),
+                          count.c_str(),    job.line.c_str(), job.edgesFile.c_str(), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, const_cast<char**>(args), environ) != 0) {
         return -1;
@@ -75,8 +75,7 @@ pid_t StartStation(const StationJob& job) {
 
 bool StationSucceeded(pid_t station) {
     int status = 0;
-    return station > 0 && waitpid(station, &status, 0) == station && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+    return station > 0 && waitpid(station, &status, 0) == station && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 StationEdges ReadEdges(const std::string& file) {

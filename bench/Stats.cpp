@@ -18,8 +18,8 @@ Summary Summarise(std::vector<double> values) {
     if (values.empty()) {
         return {};
     }
-    return {values.size(),           values.front(), Quantile(values, 0.5), Quantile(values, 0.99),
-            Quantile(values, 0.999), values.back()};
+    return {values.size(),          values.front(),          Quantile(values, 0.5),
+            Quantile(values, 0.99), Quantile(values, 0.999), values.back()};
 }
 
 double Median(std::vector<double> values) {

@@ -12,10 +12,10 @@ namespace linkwart::bench {
 
 // One frame as the receiver reported it.
 struct Reception {
-    Clock::Time shown{};                   // when its text was handed on
-    std::optional<Clock::Time> noticed;    // when the receiver first saw the line high for it
-    std::string text;                      // what the window would show
-    std::vector<Clock::Time> samples;      // when it read the line for each frame bit
+    Clock::Time shown{};                 // when its text was handed on
+    std::optional<Clock::Time> noticed;  // when the receiver first saw the line high for it
+    std::string text;                    // what the window would show
+    std::vector<Clock::Time> samples;    // when it read the line for each frame bit
 };
 
 // Both ends of one transfer, timed on the one monotonic clock both

@@ -71,8 +71,7 @@ std::vector<double> Figures(const AppendCosts& costs) {
 }
 
 void Measure(TForm1& form, bool quick) {
-    Table table{{"memo holds", "design", "appends", "p50 (µs)", "p99 (µs)", "max (µs)", "line break median (µs)"},
-                {}};
+    Table table{{"memo holds", "design", "appends", "p50 (µs)", "p99 (µs)", "max (µs)", "line break median (µs)"}, {}};
     AppendCosts ours0, literal0;
     std::string flat;
     for (const int size : {0, 100'000, 1'000'000}) {
@@ -80,8 +79,11 @@ void Measure(TForm1& form, bool quick) {
         const int count = quick ? 10 : (size < 1'000'000 ? 400 : 150);
         const auto ours = AppendCostsUs(form, before, count, ShowOurs);
         const auto literal = AppendCostsUs(form, before, count, ShowLiteral);
-        AddComparison(table, {size == 0 ? "0" : size < 1'000'000 ? "100 kB" : "1 MB"}, Figures(ours), Figures(literal),
-                      1);
+        AddComparison(table,
+                      {size == 0          ? "0"
+                       : size < 1'000'000 ? "100 kB"
+                                          : "1 MB"},
+                      Figures(ours), Figures(literal), 1);
         if (size == 0) {
             ours0 = ours, literal0 = literal;
         } else if (size == 1'000'000) {
