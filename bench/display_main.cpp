@@ -105,9 +105,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    // The window's receiver listens on a line of its own, never on a real port.
-    const test::UniqueLine line;
-    setenv("LINKWART_COM1", line.Device().c_str(), 1);
+    // Both of the window's ports on lines of their own, never on a real port.
+    const test::UniqueLine line1;
+    const test::UniqueLine line2;
+    setenv("LINKWART_COM1", line1.Device().c_str(), 1);
+    setenv("LINKWART_COM2", line2.Device().c_str(), 1);
     QApplication app(argc, argv);
     {
         TForm1 form;
