@@ -3,6 +3,7 @@
 #include "Comm.h"
 #include "VirtualLine.h"
 
+#include <atomic>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -25,7 +26,7 @@ public:
     }
 
 private:
-    static inline int next_ = 0;
+    static inline std::atomic<int> next_{0};
     std::string name_;
 };
 
