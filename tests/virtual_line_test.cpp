@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -144,7 +145,8 @@ TEST(VirtualLine, AnotherUsersStationIsRefusedWithAMessage) {
     shm_unlink(("/linkwart-" + line.Name()).c_str());
 
     UniqueLine nobodys;
-    EXPECT_EQ(MessageAsNobody(nobodys.Device()), "");  // made, then left, by nobody
+    Attach(nobodys).reset();  // made, and left, as if by nobody
+    ASSERT_EQ(chown(("/dev/shm/linkwart-" + nobodys.Name()).c_str(), 65534, 65534), 0);
     OpenResult opened = OpenVirtualLine(nobodys.Name());
     EXPECT_EQ(opened.port, nullptr);
     EXPECT_EQ(opened.error, EACCES);
