@@ -32,16 +32,21 @@ std::vector<std::string> Listener::Texts() const {
     return texts_;
 }
 
-void SendAndWait(TNetzHW& netz, const std::string& text, std::int32_t baud, std::uint8_t zAdr, std::uint8_t eAdr) {
+std::shared_ptr<const ThreadExit> StartSender(TNetzHW& netz, const std::string& text, std::int32_t baud,
+                                              std::uint8_t zAdr, std::uint8_t eAdr) {
     auto* sender = new TSender;
     sender->SetBaud(baud);
     sender->SetZAdr(zAdr);
     sender->SetEAdr(eAdr);
     sender->SetNetz(&netz);
     sender->SetText(text);
-    const auto exit = sender->ExitSignal();
+    auto exit = sender->ExitSignal();
     sender->Resume();
-    exit->WaitFor(std::chrono::minutes{5});
+    return exit;
+}
+
+void SendAndWait(TNetzHW& netz, const std::string& text, std::int32_t baud, std::uint8_t zAdr, std::uint8_t eAdr) {
+    StartSender(netz, text, baud, zAdr, eAdr)->WaitFor(std::chrono::minutes{5});
 }
 
 }  // namespace linkwart::test

@@ -31,6 +31,11 @@ private:
     std::shared_ptr<const ThreadExit> exit_;
 };
 
+// Starts a sender for `text` on its own thread in real time; what it returns
+// tells when the sender has ended (and freed itself).
+std::shared_ptr<const ThreadExit> StartSender(TNetzHW& netz, const std::string& text, std::int32_t baud,
+                                              std::uint8_t zAdr, std::uint8_t eAdr);
+
 // Sends `text` from a sender on its own thread in real time; returns when it has ended.
 void SendAndWait(TNetzHW& netz, const std::string& text, std::int32_t baud, std::uint8_t zAdr, std::uint8_t eAdr);
 

@@ -5,6 +5,7 @@
 // that pauses the machine can still damage one, hence the label that gives
 // these tests three tries.
 #include "FormHelfer.h"
+#include "Listener.h"
 
 #include <QTest>
 
@@ -19,14 +20,7 @@ void SendeVonStation(const UniqueLine& line, std::int32_t baud, std::uint8_t zie
                      const std::string& text) {
     TNetzHW netz(line.Opener());
     netz.Oeffne(1);
-    auto* sender = new TSender;
-    sender->SetBaud(baud);
-    sender->SetZAdr(ziel);
-    sender->SetEAdr(quelle);
-    sender->SetNetz(&netz);
-    sender->SetText(text);
-    const auto ende = sender->ExitSignal();
-    sender->Resume();
+    const auto ende = StartSender(netz, text, baud, ziel, quelle);
     ASSERT_TRUE(WarteBis([&ende] { return ende->Ended(); }, 30s));
 }
 
