@@ -49,6 +49,7 @@ TEST(RealTime, TwoProcessesOnOneVirtualLine) {
 struct Disturbance {
     const char* name;
     void (*drive)(TNetzHW& line);
+    bool besideTheText;  // disturbs a text of the test's own sender while it goes out
 };
 
 void Glitches(TNetzHW& line) {
@@ -92,11 +93,14 @@ TEST(RealTime, TheReceiverResynchronisesAfterEachDisturbance) {
     Listener listener(empfang, 100, 3);
 
     const Disturbance disturbances[] = {
-        {"glitches", Glitches}, {"line held at 1", HeldAtOne}, {"noise", Noise}, {"collision", SecondSender}};
+        {"glitches", Glitches, false},
+        {"line held at 1", HeldAtOne, false},
+        {"noise", Noise, false},
+        {"collision", SecondSender, true}};
     const std::vector<std::string> hallo{"H", "a", "l", "l", "o"};
     for (const Disturbance& disturbance : disturbances) {
         std::thread disturber([&] { disturbance.drive(stoerer); });
-        if (disturbance.drive == SecondSender) {
+        if (disturbance.besideTheText) {
             SendAndWait(sender, "Hallo", 100, 3, 5);
         }
         disturber.join();
