@@ -1,13 +1,14 @@
 #include "PosixSerialPort.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
 
 namespace linkwart {
 namespace {
@@ -40,14 +41,13 @@ public:
 
     // TIOCMIWAIT would block without a timeout and some USB adapters never
     // answer it, so an idle line is polled with short sleeps instead.
-    void WaitForInputChange(std::chrono::nanoseconds timeout) override {
-        const auto pause = std::min<std::chrono::nanoseconds>(timeout, kPollInterval);
+    void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval) override {
+        const auto pause = std::min(timeout, pollInterval);
         const timespec ts{0, static_cast<long>(pause.count())};
         nanosleep(&ts, nullptr);
     }
 
 private:
-    static constexpr std::chrono::microseconds kPollInterval{250};
     int fd_;
 };
 

@@ -1,15 +1,16 @@
 #include "VirtualLine.h"
 
-#include <atomic>
-#include <cerrno>
-#include <climits>
-#include <ctime>
 #include <fcntl.h>
 #include <linux/futex.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <ctime>
 
 namespace linkwart {
 namespace {
@@ -101,7 +102,8 @@ public:
         return true;
     }
 
-    void WaitForInputChange(std::chrono::nanoseconds timeout) override {
+    // Every drive change wakes the waiters, so no polling is needed.
+    void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds /*pollInterval*/) override {
         const timespec relative{static_cast<time_t>(timeout.count() / 1'000'000'000),
                                 static_cast<long>(timeout.count() % 1'000'000'000)};
         syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&line_->changes), FUTEX_WAIT, seenChanges_.load(),
@@ -116,8 +118,7 @@ private:
     std::uint64_t OwnBit() const { return std::uint64_t{1} << slot_; }
 
     void SetDrive(bool level) {
-        const std::uint64_t before =
-            level ? line_->driving.fetch_or(OwnBit()) : line_->driving.fetch_and(~OwnBit());
+        const std::uint64_t before = level ? line_->driving.fetch_or(OwnBit()) : line_->driving.fetch_and(~OwnBit());
         if (((before & OwnBit()) != 0) != level) {
             AnnounceChange();
         }

@@ -1,21 +1,19 @@
-#include "Dialogs.h"
-#include "LineName.h"
-#include "Listener.h"
-#include "VirtualLine.h"
-#include "mTNetzHW.h"
-#include "mTSender.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <filesystem>
 #include <chrono>
-#include <fcntl.h>
+#include <filesystem>
 #include <thread>
+
+#include "LineName.h"
+#include "Listener.h"
+#include "VirtualLine.h"
+#include "mTNetzHW.h"
+#include "mTSender.h"
 
 namespace linkwart {
 namespace {
@@ -102,9 +100,9 @@ TEST(VirtualLine, OnlyItsOwnerMayAttach) {
     EXPECT_EQ(info.st_uid, geteuid());
 }
 
-// What `Oeffne(1)` shows for `device` in a child process that runs as
-// the unprivileged user nobody; empty when it shows nothing.
-std::string MessageAsNobody(const std::string& device) {
+// What `Oeffne(1)` returns for `device` in a child process that runs as
+// the unprivileged user nobody, as text.
+std::string ErrorAsNobody(const std::string& device) {
     int pipeFds[2];
     EXPECT_EQ(pipe(pipeFds), 0);
     const pid_t child = fork();
@@ -112,9 +110,8 @@ std::string MessageAsNobody(const std::string& device) {
         std::string shown;
         if (setgid(65534) == 0 && setuid(65534) == 0) {
             setenv("LINKWART_COM1", device.c_str(), 1);
-            SetMessageSink([&shown](const std::string& text) { shown = text; });
             TNetzHW netz;
-            netz.Oeffne(1);
+            shown = std::to_string(netz.Oeffne(1));
         } else {
             shown = "setuid failed";
         }
@@ -134,13 +131,13 @@ std::string MessageAsNobody(const std::string& device) {
 
 // Another user's station cannot attach to a line, nor, the other way round,
 // can root join a line that another user made.
-TEST(VirtualLine, AnotherUsersStationIsRefusedWithAMessage) {
+TEST(VirtualLine, AnotherUsersStationIsRefused) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to act as a second user";
     }
     UniqueLine line;
     PortHandle owner = Attach(line);
-    EXPECT_EQ(MessageAsNobody(line.Device()), "Fehler: 13");
+    EXPECT_EQ(ErrorAsNobody(line.Device()), "13");
     owner.reset();
     shm_unlink(("/linkwart-" + line.Name()).c_str());
 
@@ -171,7 +168,7 @@ TEST(VirtualLine, AWaiterWakesOnAChangeNotAtItsTimeout) {
     });
     const auto start = std::chrono::steady_clock::now();
     while (!Cts(*listener)) {
-        listener->WaitForInputChange(30s);
+        listener->WaitForInputChange(30s, 30s);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
     driver.join();
@@ -184,7 +181,7 @@ TEST(TNetzHW, APortChangeEndsAWaitOnTheOldPort) {
     netz.Oeffne(1);
     EXPECT_FALSE(netz.LiesLeitung());
     const auto start = std::chrono::steady_clock::now();
-    std::thread receiver([&netz] { netz.WarteAufAenderung(60s); });
+    std::thread receiver([&netz] { netz.WarteAufAenderung(60s, 60s); });
     std::this_thread::sleep_for(50ms);
     netz.Schliesse();
     receiver.join();
@@ -210,7 +207,7 @@ TEST(VirtualLine, PortChangesWhileSendingAndReceiving) {
     std::thread receiver([&] {
         while (!stop.load()) {
             netz.LiesLeitung();
-            netz.WarteAufAenderung(100us);
+            netz.WarteAufAenderung(100us, 100us);
         }
     });
     for (int i = 0; i < 200; ++i) {
@@ -239,11 +236,7 @@ TEST(TNetzHW, AThousandPortChangesWhileASenderAndTheReceiverRun) {
     setenv("LINKWART_COM1", first.Device().c_str(), 1);
     setenv("LINKWART_COM2", second.Device().c_str(), 1);
     setenv("LINKWART_COM3", "/nonexistent/linkwart-test", 1);
-    std::atomic<int> meldungen{0};
-    SetMessageSink([&meldungen](const std::string& text) {
-        EXPECT_EQ(text, "Fehler: 2");
-        ++meldungen;
-    });
+    int fehlschlaege = 0;
     const std::size_t fdsBefore = OpenDescriptors();
     {
         TNetzHW netz;
@@ -259,15 +252,16 @@ TEST(TNetzHW, AThousandPortChangesWhileASenderAndTheReceiverRun) {
 
         for (int i = 0; i < 1000; ++i) {
             netz.Schliesse();
-            netz.Oeffne(static_cast<std::uint8_t>(1 + i % 3));
+            const int fehler = netz.Oeffne(static_cast<std::uint8_t>(1 + i % 3));
+            fehlschlaege += fehler != 0 ? 1 : 0;
+            EXPECT_TRUE(fehler == 0 || fehler == ENOENT) << fehler;
             std::this_thread::sleep_for(200us);  // spread over a dozen frames
         }
         sender->Terminate();
         EXPECT_TRUE(senderExit->WaitFor(30s));
     }
-    EXPECT_EQ(meldungen.load(), 333);
+    EXPECT_EQ(fehlschlaege, 333);
     EXPECT_EQ(OpenDescriptors(), fdsBefore);
-    SetMessageSink({});
     for (const char* name : {"LINKWART_COM1", "LINKWART_COM2", "LINKWART_COM3"}) {
         unsetenv(name);
     }
@@ -277,12 +271,10 @@ TEST(TNetzHW, OpensAVirtualLineAgainAfterAFailedOpen) {
     UniqueLine line;
     setenv("LINKWART_COM1", line.Device().c_str(), 1);
     setenv("LINKWART_COM2", "/nonexistent/linkwart-test", 1);
-    testing::internal::CaptureStderr();
     TNetzHW netz;
-    netz.Oeffne(2);
+    EXPECT_EQ(netz.Oeffne(2), ENOENT);
     netz.Schliesse();
-    netz.Oeffne(1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fehler: 2\n");
+    EXPECT_EQ(netz.Oeffne(1), 0);
     netz.SetzeLeitung(true);
     EXPECT_TRUE(netz.LiesLeitung());
     unsetenv("LINKWART_COM1");
