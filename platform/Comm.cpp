@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 
 namespace linkwart {
 namespace {
@@ -31,12 +33,33 @@ long PortNumber(const std::string& portName) {
     return number;
 }
 
+std::mutex commandLineMutex;
+std::map<long, std::string> commandLineDevices;
+
+std::string CommandLineDevice(long number) {
+    std::lock_guard<std::mutex> lock(commandLineMutex);
+    const auto found = commandLineDevices.find(number);
+    return found == commandLineDevices.end() ? std::string{} : found->second;
+}
+
 }  // namespace
+
+void SetCommandLineDevice(int number, const std::string& device) {
+    std::lock_guard<std::mutex> lock(commandLineMutex);
+    if (device.empty()) {
+        commandLineDevices.erase(number);
+    } else {
+        commandLineDevices[number] = device;
+    }
+}
 
 std::string DeviceForPort(const std::string& portName) {
     const long number = PortNumber(portName);
     if (number <= 0) {
         return {};
+    }
+    if (std::string device = CommandLineDevice(number); !device.empty()) {
+        return device;
     }
     const std::string variable = "LINKWART_COM" + std::to_string(number);
     if (const char* device = std::getenv(variable.c_str()); device != nullptr && *device != '\0') {

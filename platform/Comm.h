@@ -47,10 +47,15 @@ struct OpenResult {
     int error = 0;
 };
 
-// Opens the port named "COM<N>". The device is the value of the environment
+// Opens the port named "COM<N>". The device is the one given on the command
+// line for port N when there is one, else the value of the environment
 // variable LINKWART_COM<N> when set, else /dev/ttyS<N-1>. A device of the form
 // "sim:NAME" is the virtual line NAME; anything else is a serial device path.
 OpenResult CreateFileA(const std::string& portName);
+
+// The device the command line names for port `number` (1 for COM1); an empty
+// `device` forgets it. Set before the first port opens.
+void SetCommandLineDevice(int number, const std::string& device);
 
 // What CreateFileA would open for `portName`.
 std::string DeviceForPort(const std::string& portName);
