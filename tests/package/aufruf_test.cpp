@@ -2,6 +2,7 @@
 // display: help, version and mistakes must end before any window or port.
 #include "LineName.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -29,15 +30,19 @@ struct Fall {
 
 // No display, no platform override: a window or an application object for
 // one would end the program with a failure instead of the expected status.
-Lauf Starte(const QStringList& argumente, const test::UniqueLine& com1, const test::UniqueLine& com2) {
+QProcessEnvironment OhneBildschirm(const test::UniqueLine& com1, const test::UniqueLine& com2) {
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         umgebung.remove(QString::fromLatin1(name));
     }
     umgebung.insert(QStringLiteral("LINKWART_COM1"), QString::fromStdString(com1.Device()));
     umgebung.insert(QStringLiteral("LINKWART_COM2"), QString::fromStdString(com2.Device()));
+    return umgebung;
+}
+
+Lauf Starte(const QStringList& argumente, const test::UniqueLine& com1, const test::UniqueLine& com2) {
     QProcess programm;
-    programm.setProcessEnvironment(umgebung);
+    programm.setProcessEnvironment(OhneBildschirm(com1, com2));
     programm.start(QStringLiteral(LINKWART_PROGRAMM), argumente);
     if (!programm.waitForFinished(30000) || programm.exitStatus() != QProcess::NormalExit) {
         return {};
@@ -81,6 +86,31 @@ TEST(Aufruf, EndsBeforeAnyWindowOrPortWithTheRightStatus) {
     }
     EXPECT_EQ(Starte({"--version"}, befehlsleitung, befehlsleitung).ausgabe,
               "linkwart3 " LINKWART_ERWARTETE_VERSION "\n");
+}
+
+// The window opens port 1 at its start: on the device from the command line,
+// not on the one LINKWART_COM1 names.
+TEST(Aufruf, TheWindowOpensTheDeviceNamedOnTheCommandLine) {
+    const test::UniqueLine befehlsleitung;
+    const test::UniqueLine com1;
+    const test::UniqueLine com2;
+    QProcessEnvironment umgebung = OhneBildschirm(com1, com2);
+    umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess programm;
+    programm.setProcessEnvironment(umgebung);
+    programm.start(QStringLiteral(LINKWART_PROGRAMM),
+                   {QStringLiteral("--com1"), QString::fromStdString(befehlsleitung.Device())});
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!Geoeffnet(befehlsleitung) && !Geoeffnet(com1) && programm.state() != QProcess::NotRunning &&
+           uhr.elapsed() < 30000) {
+        programm.waitForFinished(50);
+    }
+    EXPECT_TRUE(Geoeffnet(befehlsleitung));
+    EXPECT_EQ(programm.state(), QProcess::Running) << programm.readAllStandardError().toStdString();
+    programm.kill();
+    programm.waitForFinished();
+    EXPECT_FALSE(Geoeffnet(com1));
 }
 
 }  // namespace
