@@ -32,7 +32,7 @@ trap let_sleep EXIT
 run_suite() {
   local dir=$1 sanitize=$2
   echo "=== Build ${dir} (sanitizer: ${sanitize:-none}) ==="
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINKWART_SANITIZE="$sanitize"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINKWART_SANITIZE="$sanitize" -DLINKWART_WERROR=ON
   cmake --build "$dir" -j "$jobs"
   # Real-time tests can lose a character to a host that pauses the virtual
   # machine; they alone get up to three tries.

@@ -8,6 +8,10 @@ packages=(
   libgtest-dev libgmock-dev libboost-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth fonts-liberation libxcb1-dev
+  # the icon's sizes, and the validators of what a desktop installs
+  librsvg2-bin desktop-file-utils appstream man-db groff-base
+  # the .deb package's library dependencies (dpkg-shlibdeps)
+  dpkg-dev
   # the benchmark's plot
   gnuplot-nox
   # the serial backend on a real UART driver, in an emulated machine

@@ -1,11 +1,39 @@
-// Linkwart 3: starts the application and its one window, and runs the
-// message loop until the window closes.
+// Linkwart 3: reads the command line, then starts the application and its
+// one window, and runs the message loop until the window closes.
+#include "Befehlszeile.h"
+#include "LinkwartVersion.h"
 #include "Programm.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QIcon>
+
+namespace {
+
+// The program's own icon, carried as a resource in every installed size.
+QIcon Programmsymbol() {
+    QIcon symbol;
+    QDirIterator bilder(QStringLiteral(":/symbol"), {QStringLiteral("linkwart3.png")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+    while (bilder.hasNext()) {
+        symbol.addFile(bilder.next());
+    }
+    return symbol;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+    // Help, version and a mistyped option end here: no display, no port.
+    if (const std::optional<int> ende = linkwart::ErledigeBefehlszeile(argc, argv)) {
+        return *ende;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Linkwart3"));
+    QApplication::setApplicationVersion(QStringLiteral(LINKWART_VERSION));
+    // Ties the window to its menu entry and icon where the desktop asks for
+    // the entry's name (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("linkwart3"));
+    QApplication::setWindowIcon(Programmsymbol());
     return linkwart::LaufeProgramm();
 }

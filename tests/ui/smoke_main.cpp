@@ -65,6 +65,24 @@ xcb_window_t FindeFenster(xcb_connection_t* x) {
     return XCB_WINDOW_NONE;
 }
 
+// The sizes of the icons the window carries for the window manager
+// (_NET_WM_ICON: width, height and the pixels, one after the other).
+QSet<std::uint32_t> Symbolbreiten(xcb_connection_t* x, xcb_window_t fenster) {
+    const auto cookie = xcb_get_property(x, 0, fenster, Atom(x, "_NET_WM_ICON"), XCB_ATOM_CARDINAL, 0, 1u << 20);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(x, cookie, nullptr),
+                                                                          &std::free);
+    QSet<std::uint32_t> breiten;
+    if (!reply || reply->format != 32) {
+        return breiten;
+    }
+    const auto* werte = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    const std::size_t anzahl = static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4;
+    for (std::size_t i = 0; i + 2 <= anzahl; i += 2 + std::size_t{werte[i]} * werte[i + 1]) {
+        breiten.insert(werte[i]);
+    }
+    return breiten;
+}
+
 void Schliesse(xcb_connection_t* x, xcb_window_t fenster) {
     xcb_client_message_event_t nachricht{};
     nachricht.response_type = XCB_CLIENT_MESSAGE;
@@ -124,6 +142,10 @@ int main(int argc, char** argv) {
         QThread::msleep(100);
     }
     QThread::msleep(1000);  // let it paint
+    const QSet<std::uint32_t> symbole = Symbolbreiten(x, fenster);
+    if (!symbole.contains(16) || !symbole.contains(48)) {
+        return Fehler("das Fenster traegt nicht das Programmsymbol");
+    }
 
     const QImage bild = app.primaryScreen()->grabWindow(fenster).toImage();
     if (!bild.save(QString::fromLocal8Bit(argv[2]))) {

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the build into DESTDIR as a package would (prefix /usr) and checks
+# what lands there: exactly the expected files, each PNG icon as large as its
+# folder says, and the same version in the program, metainfo and manual page.
+#
+# Usage: install_check.sh BUILD_DIR DESTDIR EXPECTED_LIST VERSION
+set -euo pipefail
+build=$1 dest=$2 expected=$3 version=$4
+failed=0
+fail() { echo "FEHLER: $*" >&2; failed=1; }
+
+rm -rf "$dest"
+DESTDIR="$dest" cmake --install "$build" --prefix /usr >/dev/null
+
+if ! diff -u "$expected" <(cd "$dest" && find . -type f -printf '%P\n' | LC_ALL=C sort); then
+  fail "installierte Dateien weichen von $expected ab"
+fi
+
+# Width and height stand big-endian in the PNG header's IHDR chunk.
+for png in "$dest"/usr/share/icons/hicolor/*x*/apps/linkwart3.png; do
+  size=$(basename "$(dirname "$(dirname "$png")")")
+  read -r width height < <(od -An -tu4 --endian=big -j16 -N8 "$png")
+  [ "${width}x${height}" = "$size" ] || fail "$png ist ${width}x${height}"
+done
+
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$dest/usr/bin/linkwart3" --version)" = "linkwart3 $version" ] ||
+  fail "linkwart3 --version nennt nicht $version"
+grep -q "<release version=\"$version\"" "$dest/usr/share/metainfo/linkwart3.metainfo.xml" ||
+  fail "metainfo nennt nicht Version $version"
+zcat "$dest/usr/share/man/man1/linkwart3.1.gz" | grep -q "^\.TH LINKWART3 1 .*\"Linkwart 3 $version\"" ||
+  fail "Handbuchseite nennt nicht Version $version"
+exit "$failed"
