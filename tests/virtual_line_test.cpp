@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "LineName.h"
@@ -279,6 +281,212 @@ TEST(TNetzHW, OpensAVirtualLineAgainAfterAFailedOpen) {
     EXPECT_TRUE(netz.LiesLeitung());
     unsetenv("LINKWART_COM1");
     unsetenv("LINKWART_COM2");
+}
+
+std::int64_t MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+std::unique_ptr<VirtualLineWatcher> Watch(const UniqueLine& line) {
+    int error = -1;
+    auto watcher = VirtualLineWatcher::Open(line.Name(), error);
+    EXPECT_EQ(error, 0);
+    return watcher;
+}
+
+// Two stations overlap as in a collision: the line records the wired OR
+// only, each change once, in order, at a time between the calls around it.
+TEST(VirtualLineRing, RecordsEveryChangeOfTheWiredOrWithItsTime) {
+    UniqueLine line;
+    auto watcher = Watch(line);
+    PortHandle a = Attach(line);
+    PortHandle b = Attach(line);
+    const struct {
+        ComPort* station;
+        CommFunction function;
+        bool changesLevel;
+    } steps[] = {{a.get(), SETRTS, true}, {b.get(), SETRTS, false}, {a.get(), CLRRTS, false}, {a.get(), CLRDTR, false},
+                 {b.get(), CLRRTS, true}, {b.get(), CLRRTS, false}, {a.get(), SETRTS, true},  {a.get(), CLRRTS, true}};
+    std::vector<std::pair<std::int64_t, std::int64_t>> windows;
+    bool level = false;
+    for (const auto& step : steps) {
+        const std::int64_t before = MonotonicNs();
+        EXPECT_TRUE(step.station->EscapeCommFunction(step.function));
+        if (step.changesLevel) {
+            windows.emplace_back(before, MonotonicNs());
+        }
+    }
+    std::vector<LineChange> changes;
+    EXPECT_EQ(watcher->ReadChanges(changes), 0U);
+    ASSERT_EQ(changes.size(), windows.size());
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        level = !level;
+        EXPECT_EQ(changes[i].level, level) << i;
+        EXPECT_GE(changes[i].timeNs, windows[i].first) << i;
+        EXPECT_LE(changes[i].timeNs, windows[i].second) << i;
+    }
+    EXPECT_FALSE(watcher->Level());
+    changes.clear();
+    EXPECT_EQ(watcher->ReadChanges(changes), 0U);
+    EXPECT_TRUE(changes.empty());  // each change is handed out once
+}
+
+// The moment a station reads for the level is the recorded one, not the
+// moment it read.
+TEST(VirtualLineRing, AStationKnowsWhenTheLevelItReadBegan) {
+    UniqueLine line;
+    PortHandle listener = Attach(line);
+    PortHandle talker = Attach(line);
+    EXPECT_FALSE(Cts(*listener));
+    EXPECT_FALSE(listener->LastChangeTime().has_value());  // never changed yet
+    const std::int64_t before = MonotonicNs();
+    talker->EscapeCommFunction(SETRTS);
+    const std::int64_t after = MonotonicNs();
+    std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(Cts(*listener));
+    ASSERT_TRUE(listener->LastChangeTime().has_value());
+    EXPECT_GE(listener->LastChangeTime()->count(), before);
+    EXPECT_LE(listener->LastChangeTime()->count(), after);
+}
+
+TEST(VirtualLineRing, AReaderThatFellBehindLearnsHowManyChangesItLost) {
+    UniqueLine line;
+    auto watcher = Watch(line);
+    PortHandle talker = Attach(line);
+    const std::uint64_t driven = 3 * 4096 + 7;
+    for (std::uint64_t i = 0; i < driven; ++i) {
+        talker->EscapeCommFunction(i % 2 == 0 ? SETRTS : CLRRTS);
+    }
+    std::vector<LineChange> changes;
+    const std::uint64_t lost = watcher->ReadChanges(changes);
+    EXPECT_GT(lost, 0U);
+    EXPECT_EQ(lost + changes.size(), driven);
+    EXPECT_TRUE(changes.back().level);  // the newest survives: the last drive was SETRTS
+    for (std::size_t i = 1; i < changes.size(); ++i) {
+        EXPECT_NE(changes[i].level, changes[i - 1].level) << i;
+        EXPECT_GE(changes[i].timeNs, changes[i - 1].timeNs) << i;
+    }
+}
+
+// A watcher takes no slot: with 64 stations attached it still attaches, and
+// nothing it does moves the line.
+TEST(VirtualLineRing, AWatcherNeverTakesASlotNorDrives) {
+    UniqueLine line;
+    std::vector<PortHandle> stations;
+    for (int i = 0; i < 64; ++i) {
+        stations.push_back(Attach(line));
+    }
+    EXPECT_EQ(OpenVirtualLine(line.Name()).error, EBUSY);
+    auto watcher = Watch(line);
+    ASSERT_NE(watcher, nullptr);
+    EXPECT_FALSE(watcher->Level());
+    stations[63]->EscapeCommFunction(SETRTS);
+    EXPECT_TRUE(watcher->Level());
+    watcher.reset();
+    EXPECT_TRUE(Cts(*stations[0]));
+}
+
+TEST(VirtualLineRing, AWatcherWakesOnAChangeAndOnCancel) {
+    UniqueLine line;
+    auto watcher = Watch(line);
+    PortHandle talker = Attach(line);
+    std::vector<LineChange> changes;
+    watcher->ReadChanges(changes);
+    std::thread driver([&talker] {
+        std::this_thread::sleep_for(20ms);
+        talker->EscapeCommFunction(SETRTS);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    while (changes.empty()) {
+        watcher->WaitForChange(30s);
+        watcher->ReadChanges(changes);
+    }
+    driver.join();
+    std::thread canceller([&watcher] {
+        std::this_thread::sleep_for(20ms);
+        watcher->CancelWait();
+    });
+    watcher->WaitForChange(30s);
+    canceller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);  // neither wait ran its course
+}
+
+std::string ObjectPath(const UniqueLine& line) { return "/dev/shm/linkwart-" + line.Name(); }
+
+std::string Bytes(std::initializer_list<std::uint32_t> words, std::size_t size) {
+    std::string bytes(size, '\0');
+    std::memcpy(bytes.data(), std::data(words), std::min(size, words.size() * 4));
+    return bytes;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whatever already sits under a line's name is looked at before anything is
+// written: what is not a line of this version stays as it was.
+TEST(VirtualLine, ChecksWhatItFindsBeforeWritingToIt) {
+    const std::uint32_t magic = 0x4C56574C;  // "LWVL"
+    const struct {
+        const char* what;
+        std::string contents;
+        int error;
+    } cases[] = {
+        {"a text file", "important\n", EPROTO},
+        {"zeros, then data", Bytes({0, 0, 0x41414141}, 128), EPROTO},
+        {"a line of the first version", Bytes({magic, 1}, 128), EPROTO},
+        {"a line of a later version", Bytes({magic, 3}, 128 + 4096 * 16), EPROTO},
+        {"zeros, then data, at a line's size", Bytes({0, 0, 0, 0, 7}, 128 + 4096 * 16), EPROTO},
+    };
+    for (const auto& c : cases) {
+        UniqueLine line;
+        std::ofstream(ObjectPath(line), std::ios::binary) << c.contents;
+        ASSERT_EQ(chmod(ObjectPath(line).c_str(), 0644), 0);
+        OpenResult opened = OpenVirtualLine(line.Name());
+        EXPECT_EQ(opened.error, c.error) << c.what;
+        EXPECT_EQ(ReadAll(ObjectPath(line)), c.contents) << c.what;
+        struct stat info {};
+        ASSERT_EQ(stat(ObjectPath(line).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0644U) << c.what;
+    }
+}
+
+TEST(VirtualLine, RefusesWhatIsNotAPlainFileOfItsOwn) {
+    UniqueLine directory;
+    ASSERT_EQ(mkdir(ObjectPath(directory).c_str(), 0700), 0);
+    UniqueLine fifo;
+    ASSERT_EQ(mkfifo(ObjectPath(fifo).c_str(), 0600), 0);
+    UniqueLine link;
+    ASSERT_EQ(symlink("/etc/hostname", ObjectPath(link).c_str()), 0);
+    UniqueLine hardLink;
+    const std::string other = "/dev/shm/lwtest-other-" + hardLink.Name();
+    std::ofstream(other) << "";  // empty: a line would be made of it, were it one
+    ASSERT_EQ(::link(other.c_str(), ObjectPath(hardLink).c_str()), 0);
+    const struct {
+        const UniqueLine& line;
+        int error;
+    } cases[] = {{directory, EEXIST}, {fifo, EEXIST}, {link, ELOOP}, {hardLink, EMLINK}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(OpenVirtualLine(c.line.Name()).error, c.error) << c.line.Name();
+    }
+    EXPECT_EQ(ReadAll(other), "");
+    rmdir(ObjectPath(directory).c_str());
+    unlink(other.c_str());
+}
+
+// A line emptied (say with truncate -s 0, to start afresh) while nobody is
+// attached becomes a line again.
+TEST(VirtualLine, AnEmptiedLineIsALineAgain) {
+    UniqueLine line;
+    Attach(line).reset();
+    ASSERT_EQ(truncate(ObjectPath(line).c_str(), 0), 0);
+    PortHandle station = Attach(line);
+    ASSERT_NE(station, nullptr);
+    station->EscapeCommFunction(SETRTS);
+    EXPECT_TRUE(Cts(*station));
 }
 
 }  // namespace
