@@ -489,5 +489,80 @@ TEST(VirtualLine, AnEmptiedLineIsALineAgain) {
     EXPECT_TRUE(Cts(*station));
 }
 
+// Two stations, one sending and one receiving, while `damage` is done to
+// their line; returns what each told its user, as "sender:<errors> receiver:<errors>",
+// or how the process ended when it did not survive.
+std::string WhatStationsSayWhenTheLineIsDamaged(const UniqueLine& line, void (*damage)(const std::string&)) {
+    int pipeFds[2];
+    EXPECT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::string said[2];
+        {
+            TNetzHW stations[2] = {TNetzHW(line.Opener()), TNetzHW(line.Opener())};
+            for (int i = 0; i < 2; ++i) {
+                stations[i].SetOnFehler([&said, i](int fehler) { said[i] += std::to_string(fehler) + ";"; });
+                stations[i].Oeffne(1);
+            }
+            std::atomic<bool> stop{false};
+            std::thread sender([&] {
+                for (bool level = true; !stop.load(); level = !level) {
+                    stations[0].SetzeLeitung(level);
+                }
+            });
+            std::thread receiver([&] {
+                while (!stop.load()) {
+                    stations[1].LiesLeitung();
+                    stations[1].WarteAufAenderung(1ms, 1ms);
+                }
+            });
+            std::this_thread::sleep_for(20ms);
+            damage(ObjectPath(line));
+            std::this_thread::sleep_for(50ms);
+            stop.store(true);
+            sender.join();
+            receiver.join();
+        }
+        const std::string report = "sender:" + said[0] + " receiver:" + said[1];
+        (void)!write(pipeFds[1], report.data(), report.size());
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        report.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : report;
+}
+
+TEST(VirtualLine, StationsOutliveTheirLineAndEachSaysSoOnce) {
+    const struct {
+        const char* what;
+        void (*damage)(const std::string& path);
+        const char* said;
+    } cases[] = {
+        {"emptied", [](const std::string& path) { (void)!truncate(path.c_str(), 0); }, "sender:5; receiver:5;"},
+        {"shortened", [](const std::string& path) { (void)!truncate(path.c_str(), 100); }, "sender:5; receiver:5;"},
+        {"deleted", [](const std::string& path) { unlink(path.c_str()); }, "sender:43; receiver:43;"},
+        {"overwritten by a shorter file", [](const std::string& path) { std::ofstream(path) << "x\n"; },
+         "sender:5; receiver:5;"},
+        {"overwritten in place",
+         [](const std::string& path) {
+             const int fd = open(path.c_str(), O_WRONLY);
+             (void)!pwrite(fd, "garbage!", 8, 0);
+             close(fd);
+         },
+         "sender:5; receiver:5;"},
+    };
+    for (const auto& c : cases) {
+        UniqueLine line;
+        EXPECT_EQ(WhatStationsSayWhenTheLineIsDamaged(line, c.damage), c.said) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace linkwart
