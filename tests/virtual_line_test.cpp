@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "LineName.h"
@@ -102,33 +103,40 @@ TEST(VirtualLine, OnlyItsOwnerMayAttach) {
     EXPECT_EQ(info.st_uid, geteuid());
 }
 
-// What `Oeffne(1)` returns for `device` in a child process that runs as
-// the unprivileged user nobody, as text.
-std::string ErrorAsNobody(const std::string& device) {
+// Runs `work` in a child process and returns what it returned, or how the
+// child ended when it did not return.
+std::string InChild(const std::function<std::string()>& work) {
     int pipeFds[2];
     EXPECT_EQ(pipe(pipeFds), 0);
     const pid_t child = fork();
     if (child == 0) {
-        std::string shown;
-        if (setgid(65534) == 0 && setuid(65534) == 0) {
-            setenv("LINKWART_COM1", device.c_str(), 1);
-            TNetzHW netz;
-            shown = std::to_string(netz.Oeffne(1));
-        } else {
-            shown = "setuid failed";
-        }
-        (void)!write(pipeFds[1], shown.data(), shown.size());
+        const std::string result = work();
+        (void)!write(pipeFds[1], result.data(), result.size());
         _exit(0);
     }
     close(pipeFds[1]);
-    std::string shown;
-    char buffer[64];
+    std::string result;
+    char buffer[256];
     for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-        shown.append(buffer, static_cast<std::size_t>(n));
+        result.append(buffer, static_cast<std::size_t>(n));
     }
     close(pipeFds[0]);
-    waitpid(child, nullptr, 0);
-    return shown;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : result;
+}
+
+// What `Oeffne(1)` returns for `device` in a child process that runs as
+// the unprivileged user nobody, as text.
+std::string ErrorAsNobody(const std::string& device) {
+    return InChild([&device]() -> std::string {
+        if (setgid(65534) != 0 || setuid(65534) != 0) {
+            return "setuid failed";
+        }
+        setenv("LINKWART_COM1", device.c_str(), 1);
+        TNetzHW netz;
+        return std::to_string(netz.Oeffne(1));
+    });
 }
 
 // Another user's station cannot attach to a line, nor, the other way round,
@@ -493,50 +501,33 @@ TEST(VirtualLine, AnEmptiedLineIsALineAgain) {
 // their line; returns what each told its user, as "sender:<errors> receiver:<errors>",
 // or how the process ended when it did not survive.
 std::string WhatStationsSayWhenTheLineIsDamaged(const UniqueLine& line, void (*damage)(const std::string&)) {
-    int pipeFds[2];
-    EXPECT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    if (child == 0) {
+    return InChild([&line, damage] {
         std::string said[2];
-        {
-            TNetzHW stations[2] = {TNetzHW(line.Opener()), TNetzHW(line.Opener())};
-            for (int i = 0; i < 2; ++i) {
-                stations[i].SetOnFehler([&said, i](int fehler) { said[i] += std::to_string(fehler) + ";"; });
-                stations[i].Oeffne(1);
-            }
-            std::atomic<bool> stop{false};
-            std::thread sender([&] {
-                for (bool level = true; !stop.load(); level = !level) {
-                    stations[0].SetzeLeitung(level);
-                }
-            });
-            std::thread receiver([&] {
-                while (!stop.load()) {
-                    stations[1].LiesLeitung();
-                    stations[1].WarteAufAenderung(1ms, 1ms);
-                }
-            });
-            std::this_thread::sleep_for(20ms);
-            damage(ObjectPath(line));
-            std::this_thread::sleep_for(50ms);
-            stop.store(true);
-            sender.join();
-            receiver.join();
+        TNetzHW stations[2] = {TNetzHW(line.Opener()), TNetzHW(line.Opener())};
+        for (int i = 0; i < 2; ++i) {
+            stations[i].SetOnFehler([&said, i](int fehler) { said[i] += std::to_string(fehler) + ";"; });
+            stations[i].Oeffne(1);
         }
-        const std::string report = "sender:" + said[0] + " receiver:" + said[1];
-        (void)!write(pipeFds[1], report.data(), report.size());
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    std::string report;
-    char buffer[256];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-        report.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : report;
+        std::atomic<bool> stop{false};
+        std::thread sender([&] {
+            for (bool level = true; !stop.load(); level = !level) {
+                stations[0].SetzeLeitung(level);
+            }
+        });
+        std::thread receiver([&] {
+            while (!stop.load()) {
+                stations[1].LiesLeitung();
+                stations[1].WarteAufAenderung(1ms, 1ms);
+            }
+        });
+        std::this_thread::sleep_for(20ms);
+        damage(ObjectPath(line));
+        std::this_thread::sleep_for(50ms);
+        stop.store(true);
+        sender.join();
+        receiver.join();
+        return "sender:" + said[0] + " receiver:" + said[1];
+    });
 }
 
 TEST(VirtualLine, StationsOutliveTheirLineAndEachSaysSoOnce) {
