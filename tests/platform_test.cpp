@@ -12,6 +12,7 @@
 #include "SysUtils.h"
 #include "TThread.h"
 #include "Timing.h"
+#include "WakeMargin.h"
 
 namespace linkwart {
 namespace {
@@ -206,6 +207,28 @@ TEST(MappingGuard, OtherBusErrorsStillEndTheProcess) {
     munmap(guarded, static_cast<std::size_t>(page));
     close(fd);
     unlink(path);
+}
+
+// Wake-ups of a thread, how late each was, and the margin it uses after them.
+TEST(WakeMargin, FollowsRecentLatenessWithinItsBounds) {
+    const struct {
+        const char* what;
+        std::vector<std::chrono::nanoseconds> lateness;
+        std::chrono::nanoseconds margin;
+    } cases[] = {
+        {"nothing learnt yet", {}, WakeMargin::kStart},
+        {"one late wake-up counts at once", {100us}, 120us},
+        {"bounded above", {5ms}, WakeMargin::kMost},
+        {"a late one outweighs on-time ones", {0us, 0us, 80us, 0us}, 95us},
+        {"forgotten after many on-time ones", std::vector<std::chrono::nanoseconds>(200, 0us), WakeMargin::kLeast},
+    };
+    for (const auto& c : cases) {
+        WakeMargin margin;
+        for (const auto lateness : c.lateness) {
+            margin.Learn(lateness);
+        }
+        EXPECT_EQ(margin.Margin(), c.margin) << c.what;
+    }
 }
 
 }  // namespace
