@@ -44,9 +44,19 @@ void TNetzHW::Schliesse() {
         closing = std::move(FPort);
     }
     if (closing) {
-        closing->CancelWait();
+        LasseLos(std::move(closing));
     }
-    // The port closes here, outside the lock, once no wait holds it any more.
+}
+
+// Only a wait in progress can still hold the port, and none can take it up
+// again: once the wait has let go the port closes here, so that the device
+// is free when Schliesse returns. The cancel is repeated for a waiter that
+// was just about to begin when it came.
+void TNetzHW::LasseLos(std::shared_ptr<ComPort> closing) {
+    while (closing.use_count() > 1) {
+        closing->CancelWait();
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
 }
 
 bool TNetzHW::LiesLeitung() {

@@ -45,7 +45,8 @@ public:
     // driver then holds no port. A port still held is closed first.
     virtual int Oeffne(std::uint8_t Nr);
 
-    // Closes the port; without one, nothing happens.
+    // Closes the port; without one, nothing happens. A wait in progress on
+    // the port ends first, so the device is closed when this returns.
     virtual void Schliesse();
 
     // true while CTS is on. Without a port, or when the status cannot be
@@ -66,6 +67,8 @@ public:
     void SetOnFehler(TLeitungsfehler Wert) { FOnFehler = std::move(Wert); }
 
 private:
+    void LasseLos(std::shared_ptr<ComPort> closing);
+
     // Reports a failed line operation of `port`, once per port.
     void MeldeFehler(const ComPort* port, int fehler);
 

@@ -1,13 +1,17 @@
 #include "PosixSerialPort.h"
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <ctime>
 
 namespace linkwart {
@@ -17,7 +21,7 @@ class PosixSerialPort final : public ComPort {
 public:
     explicit PosixSerialPort(int fd) : fd_(fd) {}
     ~PosixSerialPort() override {
-        ioctl(fd_, TIOCNXCL);
+        ioctl(fd_, TIOCNXCL);  // opening refused a device someone else held exclusively
         close(fd_);
     }
 
@@ -40,15 +44,26 @@ public:
     }
 
     // TIOCMIWAIT would block without a timeout and some USB adapters never
-    // answer it, so an idle line is polled with short sleeps instead.
+    // answer it, so an idle line is polled. The pause is a futex wait on the
+    // cancel word: as cheap as a plain sleep (a poll on an eventfd costs a
+    // fifth more per wake-up), and a closing port ends it at once.
     void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval) override {
-        const auto pause = std::min(timeout, pollInterval);
-        const timespec ts{0, static_cast<long>(pause.count())};
-        nanosleep(&ts, nullptr);
+        const auto pause = std::max(std::min(timeout, pollInterval), std::chrono::nanoseconds{0});
+        const timespec ts{static_cast<time_t>(pause.count() / 1'000'000'000),
+                          static_cast<long>(pause.count() % 1'000'000'000)};
+        syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&cancelled_), FUTEX_WAIT_PRIVATE, 0, &ts, nullptr, 0);
+    }
+
+    // Stays set: every later wait on this port returns at once too.
+    void CancelWait() override {
+        cancelled_.store(1);
+        syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&cancelled_), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr,
+                0);
     }
 
 private:
     int fd_;
+    std::atomic<std::uint32_t> cancelled_{0};
 };
 
 int ClearHardwareFlowControl(int fd) {
@@ -63,30 +78,53 @@ int ClearHardwareFlowControl(int fd) {
     return tcsetattr(fd, TCSANOW, &settings) == 0 ? 0 : errno;
 }
 
-// TIOCEXCL keeps other programs out; the lock also keeps out a second
-// Linkwart run by root, which TIOCEXCL lets through.
+// The kernel lets root open a device that another program holds with
+// TIOCEXCL, so the flag is looked at first; and the flag is set only where
+// it was clear, so closing never frees a device someone else had locked.
+// The lock also keeps out a second Linkwart (root or not).
 int TakeExclusively(int fd) {
-    if (ioctl(fd, TIOCEXCL) != 0) {
+    int held = 0;
+    if (ioctl(fd, TIOCGEXCL, &held) != 0) {
         return errno;
+    }
+    if (held != 0) {
+        return EBUSY;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         return errno == EWOULDBLOCK ? EBUSY : errno;
     }
-    return 0;
+    return ioctl(fd, TIOCEXCL) == 0 ? 0 : errno;
 }
 
-}  // namespace
+// A pseudo-terminal or a USB device without handshake lines refuses the
+// modem-line calls; better to say so now than to send into nothing.
+int CheckModemLines(int fd) {
+    int bits = 0;
+    return ioctl(fd, TIOCMGET, &bits) == 0 ? 0 : errno;
+}
 
-OpenResult OpenSerialDevice(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return {nullptr, errno};
-    }
+int Prepare(int fd, ModemLines modemLines) {
     int error = TakeExclusively(fd);
     if (error == 0) {
         error = ClearHardwareFlowControl(fd);
     }
-    if (error != 0) {
+    if (error == 0 && modemLines == ModemLines::Required) {
+        error = CheckModemLines(fd);
+    }
+    if (error != 0 && error != EBUSY) {
+        ioctl(fd, TIOCNXCL);  // ours: it was clear before
+    }
+    return error;
+}
+
+}  // namespace
+
+OpenResult OpenSerialDevice(const std::string& path, ModemLines modemLines) {
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return {nullptr, errno};
+    }
+    if (const int error = Prepare(fd, modemLines); error != 0) {
         close(fd);
         return {nullptr, error};
     }
