@@ -1,11 +1,11 @@
 #include "Receivers.h"
 
+#include <atomic>
+#include <thread>
+
 #include "Literal.h"
 #include "Station.h"
 #include "mTEmpfaenger.h"
-
-#include <atomic>
-#include <thread>
 
 namespace linkwart::bench {
 namespace {
@@ -18,7 +18,7 @@ public:
         worker_->SetBaud(rate);
         worker_->SetEAdr(kReceiverAdr);
         worker_->SetNetz(&net);
-        worker_->SetOnEmpfang([this, worker = worker_] { Report(worker->GetText()); });
+        worker_->SetOnEmpfang([this](const std::string& text) { Report(text); });
         exit_ = worker_->ExitSignal();
         worker_->Resume();
     }

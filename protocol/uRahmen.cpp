@@ -78,4 +78,16 @@ std::optional<int> Bitzeit(std::int32_t Baud) {
     return ms;
 }
 
+namespace {
+TMikros Mikros(int Bitzeit) { return std::chrono::milliseconds{Bitzeit}; }
+}  // namespace
+
+TMikros Blickmoment(int Bitzeit, int Blick) { return Mikros(Bitzeit) * (2 * Blick + 1) / 2; }
+
+TMikros Spielraum(int Bitzeit, TMikros Unsicherheit) { return Mikros(Bitzeit) / 2 - Unsicherheit; }
+
+TMikros Abfrageintervall(int Bitzeit) { return Mikros(Bitzeit) / 8; }
+
+TMikros Mindestruhe(int Bitzeit) { return Mikros(Bitzeit) * 5 / 2; }
+
 }  // namespace linkwart

@@ -1,15 +1,11 @@
-#include "Workers.h"
-
 #include <gtest/gtest.h>
+
+#include "Workers.h"
 
 namespace linkwart {
 namespace {
 
 using namespace test;
-
-const std::string kZweiZeilen =
-    "We arrived here at nine o'clock this morning. All well. Thank \r\n"
-    "God, the cable is laid, and is in perfect working order.\r\n";
 
 // What a sender puts on the line, played into a receiver, bit by bit.
 std::vector<std::string> Transfer(const std::string& text, std::int32_t rate) {

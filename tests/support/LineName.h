@@ -1,12 +1,13 @@
 #pragma once
 
-#include "Comm.h"
-#include "VirtualLine.h"
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <string>
-#include <sys/mman.h>
-#include <unistd.h>
+
+#include "Comm.h"
+#include "VirtualLine.h"
 
 namespace linkwart::test {
 
