@@ -88,6 +88,16 @@ TMikros Spielraum(int Bitzeit, TMikros Unsicherheit) { return Mikros(Bitzeit) / 
 
 TMikros Abfrageintervall(int Bitzeit) { return Mikros(Bitzeit) / 8; }
 
-TMikros Mindestruhe(int Bitzeit) { return Mikros(Bitzeit) * 5 / 2; }
+TMikros Mindestruhe(int Bitzeit, bool Genau) {
+    return Genau ? Mikros(Bitzeit) * 5 / 2 : Mikros(Bitzeit) * 2 + Abfrageintervall(Bitzeit);
+}
+
+TMikros Zeichenzeit(int Bitzeit) { return Mikros(Bitzeit) * kZeichenBits; }
+
+bool AufZeichenraster(std::chrono::nanoseconds Abstand, int Bitzeit) {
+    const std::chrono::nanoseconds rest = Abstand % Zeichenzeit(Bitzeit);
+    const std::chrono::nanoseconds halbesBit = Mikros(Bitzeit) / 2;
+    return rest <= halbesBit || rest >= Zeichenzeit(Bitzeit) - halbesBit;
+}
 
 }  // namespace linkwart

@@ -77,8 +77,19 @@ TMikros Spielraum(int Bitzeit, TMikros Unsicherheit);
 TMikros Abfrageintervall(int Bitzeit);
 
 // The rest a receiver that lost step wants before it believes a start bit:
-// more than the two bit times of 0 a frame holds inside its addresses, less
-// than the three of every gap.
-TMikros Mindestruhe(int Bitzeit);
+// more than the two bit times of 0 a frame holds at the head of its
+// addresses, not more than the three of every gap. Where the line told when
+// the rest began (Genau), halfway between; where the receiver only knows
+// when it first saw the rest, which may be up to a bit time after it began,
+// just above two bit times.
+TMikros Mindestruhe(int Bitzeit, bool Genau);
+
+// A character's time on the line: 24 bit times.
+TMikros Zeichenzeit(int Bitzeit);
+
+// A sender that goes on with its text starts each frame a whole number of
+// character times after the last: true when `Abstand` since a start lies
+// within half a bit time of that raster.
+bool AufZeichenraster(std::chrono::nanoseconds Abstand, int Bitzeit);
 
 }  // namespace linkwart

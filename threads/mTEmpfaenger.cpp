@@ -43,10 +43,13 @@ std::uint8_t TEmpfaenger::GetZAdr() const { return FZAdr.load(); }
 //   was at rest ended where the receiver thought; the next 1 is a start.
 // - A frame whose gap was not at rest (a 1 there, or a look that came too
 //   late to tell) means the receiver may be out of step: it is shown
-//   damaged, and the receiver hunts: a 1 counts as a start only after at
-//   least 2.5 bit times of rest, more than the two 0 bits a frame carries
-//   at the head of its addresses. A hunt ends at the next gap at the latest,
-//   so the receiver is back in step within two frames.
+//   damaged, and the receiver hunts: a 1 counts as a start only after more
+//   rest than the two 0 bits a frame carries at the head of its addresses.
+//   Rest inside a frame can be longer (a blank holds five 0 bits), so for
+//   one character time the hunt also wants the start on the raster of the
+//   last intact frame: a text goes on every 24 bit times. After that any
+//   start after enough rest counts, as for a new sender. Either way the
+//   receiver is back in step within two frames.
 // - A line held at 1 reads 1 at every look, gap included: that is no lost
 //   step, and the next frame of ones follows at once, so the user keeps
 //   seeing that something is wrong, as do noise and collisions.
@@ -74,12 +77,17 @@ void TEmpfaenger::Empfange(int Bitzeit) {
         return;  // asked to stop
     }
     if (!StartBestaetigt(*start, Bitzeit)) {
+        FSucheSeit = FSuchen ? FSucheSeit : FLetzterBlick;
         FSuchen = true;
         return;
     }
     const TAbtastung abtastung = LiesBits(*start, Bitzeit);
-    FSuchen = !abtastung.LueckeRuhig && !abtastung.Dauerpegel;
-    Melde(abtastung);
+    const bool suchen = !abtastung.LueckeRuhig && !abtastung.Dauerpegel;
+    if (suchen && !FSuchen) {
+        FSucheSeit = FLetzterBlick;
+    }
+    FSuchen = suchen;
+    Melde(abtastung, *start);
 }
 
 // The moment of the start edge; empty when a stop was asked for while the
@@ -88,7 +96,7 @@ std::optional<Clock::Time> TEmpfaenger::WarteAufStartbit(int Bitzeit) {
     const Clock::Time vorher = FLetzterBlick;
     for (;;) {
         const TBlick blick = Lies();
-        if (blick.Pegel && (!FSuchen || FRuhe.Letzte() >= Mindestruhe(Bitzeit))) {
+        if (blick.Pegel && GlaubeStart(blick, Bitzeit)) {
             // A level that began before the last look belongs to the frame
             // just decided: a line held at 1 starts its next frame now.
             FSpielraum = Spielraum(Bitzeit, blick.Seit ? TMikros{0} : Abfrageintervall(Bitzeit));
@@ -99,6 +107,15 @@ std::optional<Clock::Time> TEmpfaenger::WarteAufStartbit(int Bitzeit) {
         }
         FNetz->WarteAufAenderung(kRuhepause, Abfrageintervall(Bitzeit));
     }
+}
+
+bool TEmpfaenger::GlaubeStart(const TBlick& Blick, int Bitzeit) const {
+    if (!FSuchen) {
+        return true;
+    }
+    const Clock::Time flanke = Blick.Seit.value_or(Blick.Wann);
+    return FRuhe.Genug(Bitzeit) &&
+           (!FAnker || flanke - FSucheSeit > Zeichenzeit(Bitzeit) || AufZeichenraster(flanke - *FAnker, Bitzeit));
 }
 
 // Only a look in time that reads 0 refutes the start: a late one is left to
@@ -146,7 +163,7 @@ TEmpfaenger::TBlick TEmpfaenger::Schaue(Clock::Time Moment) {
     return blick;
 }
 
-void TEmpfaenger::Melde(const TAbtastung& Abtastung) {
+void TEmpfaenger::Melde(const TAbtastung& Abtastung, Clock::Time Start) {
     FBits = Abtastung.Bits;
     const TRahmen rahmen = linkwart::LiesRahmen(FBits);
     SetZAdr(rahmen.ZAdr);
@@ -156,6 +173,9 @@ void TEmpfaenger::Melde(const TAbtastung& Abtastung) {
     if (PruefsummeOK(rahmen)) {
         FSpaetVerworfen += Abtastung.Puenktlich ? 0 : 1;
         FLueckeVerworfen += Abtastung.Puenktlich && !Abtastung.LueckeRuhig ? 1 : 0;
+        if (Abtastung.Puenktlich && Abtastung.LueckeRuhig) {
+            FAnker = Start;
+        }
     }
     FText = EmpfangenerText(rahmen, GetEAdr(), Abtastung.Puenktlich && Abtastung.LueckeRuhig);
     if (FOnEmpfang) {
@@ -165,16 +185,15 @@ void TEmpfaenger::Melde(const TAbtastung& Abtastung) {
 
 void TEmpfaenger::TRuhe::Blick(const TBlick& Blick) {
     if (!Blick.Pegel) {
-        // Without the port's word, the rest began between the last 1 seen and now.
         if (!FBeginn) {
-            FBeginn = Blick.Seit ? *Blick.Seit : FLetzteEins + (Blick.Wann - FLetzteEins) / 2;
+            FBeginn = Blick.Seit.value_or(Blick.Wann);
+            FBeginnGenau = Blick.Seit.has_value();
         }
         return;
     }
-    const Clock::Time flanke = Blick.Seit ? *Blick.Seit : Blick.Wann;
-    FLetzte = FBeginn ? flanke - *FBeginn : Clock::Time{0};
+    FLetzte = FBeginn ? Blick.Seit.value_or(Blick.Wann) - *FBeginn : Clock::Time{0};
+    FGenau = FBeginn && FBeginnGenau && Blick.Seit;
     FBeginn.reset();
-    FLetzteEins = Blick.Wann;
 }
 
 }  // namespace linkwart

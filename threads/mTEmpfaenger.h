@@ -81,26 +81,30 @@ private:
         bool LueckeRuhig = true;
         bool Dauerpegel = false;  // every look read 1: a line held at 1
     };
-    // Since when the line has rested, from the looks the receiver took.
+    // How long the line rested before the last 1 the receiver read: from
+    // the first look that read 0 (or from when the line says the 0 began)
+    // to the edge of that 1; 0 if the look before read 1 as well.
     class TRuhe {
     public:
         void Blick(const TBlick& Blick);
-        // The rest that ended with the last look's 1; 0 if the look before read 1.
-        Clock::Time Letzte() const { return FLetzte; }
+        // Long enough for a start after the receiver lost step.
+        bool Genug(int Bitzeit) const { return FLetzte >= Mindestruhe(Bitzeit, FGenau); }
 
     private:
         std::optional<Clock::Time> FBeginn;
-        Clock::Time FLetzteEins{};
+        bool FBeginnGenau = false;
         Clock::Time FLetzte{};
+        bool FGenau = false;
     };
 
     void Empfange(int Bitzeit);
     std::optional<Clock::Time> WarteAufStartbit(int Bitzeit);
+    bool GlaubeStart(const TBlick& Blick, int Bitzeit) const;
     bool StartBestaetigt(Clock::Time Start, int Bitzeit);
     TAbtastung LiesBits(Clock::Time Start, int Bitzeit);
     TBlick Lies();
     TBlick Schaue(Clock::Time Moment);
-    void Melde(const TAbtastung& Abtastung);
+    void Melde(const TAbtastung& Abtastung, Clock::Time Start);
 
     TRahmenBits FBits{};
     std::atomic<std::uint8_t> FPruefsumme{0};
@@ -115,6 +119,8 @@ private:
 
     // Receiver thread only.
     bool FSuchen = false;  // lost step: a start needs rest before it
+    Clock::Time FSucheSeit{};
+    std::optional<Clock::Time> FAnker;  // start of the last intact frame
     TRuhe FRuhe;
     Clock::Time FLetzterBlick{};
     Clock::Time FSpielraum{};  // how late a look of this frame may come
