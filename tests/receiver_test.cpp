@@ -96,6 +96,38 @@ TEST(TEmpfaenger, TheLateSampleRule) {
     }
 }
 
+// A start is confirmed in the middle of the start bit: a shorter pulse is a
+// glitch and no frame; a longer one reads as a frame of zeros, for station 0.
+TEST(TEmpfaenger, APulseShorterThanHalfABitIsNoFrame) {
+    const std::pair<int, std::vector<std::string>> cases[] = {{4, {}}, {6, {""}}, {10, {""}}};
+    for (const auto& [ms, texts] : cases) {
+        EXPECT_EQ(RunReceiver({{{kIdle, true}, {kIdle + Ms(ms), false}}, 100, 3, {}, {}, {}}).texts, texts) << ms;
+    }
+}
+
+// A main thread that shows nothing for a while holds up no frame: here it
+// runs nothing until the fifth frame is handed over, then all at once, and
+// every text arrives, in order, each once.
+TEST(TEmpfaenger, NeverWaitsForTheMainThread) {
+    struct Held final : MainThreadDispatcher {
+        std::vector<TThreadMethod> posted;
+        void RunOnMainThread(const TThreadMethod&) override { ADD_FAILURE() << "the receiver waited"; }
+        void PostToMainThread(const TThreadMethod& method) override {
+            posted.push_back(method);  // the receiver's thread only
+            if (posted.size() == 5) {
+                for (const TThreadMethod& held : posted) {
+                    held();
+                }
+            }
+        }
+    } held;
+    const Waveform hallo = Sent("Hallo");
+    SetMainThreadDispatcher(&held);
+    const ReceiverRun run = RunReceiver({hallo, 100, 3, {}, {}, {}});
+    SetMainThreadDispatcher(nullptr);
+    EXPECT_EQ(run.texts, (std::vector<std::string>{"H", "a", "l", "l", "o"}));
+}
+
 TEST(TEmpfaenger, ALineStuckAtOneGivesDamagedFramesOfAllOnes) {
     ReceiverSetup setup{{{Ms(10), true}}, 100, 3, {}, {}, {}};
     setup.until = Ms(10 + 3 * 225);
