@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "Workers.h"
+
+#include <gtest/gtest.h>
 
 namespace linkwart {
 namespace {

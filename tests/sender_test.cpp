@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include "Workers.h"
 #include "uUtil.h"
+
+#include <gtest/gtest.h>
 
 namespace linkwart {
 namespace {

@@ -1,8 +1,8 @@
 #include "mTSender.h"
 
-#include <algorithm>
-
 #include "uUtil.h"
+
+#include <algorithm>
 
 namespace linkwart {
 

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include "Comm.h"
+#include "VirtualLine.h"
 
 #include <atomic>
 #include <string>
-
-#include "Comm.h"
-#include "VirtualLine.h"
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace linkwart::test {
 

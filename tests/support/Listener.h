@@ -1,12 +1,12 @@
 #pragma once
 
+#include "mTEmpfaenger.h"
+
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include "mTEmpfaenger.h"
 
 namespace linkwart::test {
 

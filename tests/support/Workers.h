@@ -1,12 +1,12 @@
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "WaveLine.h"
 #include "mTEmpfaenger.h"
 #include "mTSender.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace linkwart::test {
 
