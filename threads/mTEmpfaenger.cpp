@@ -52,7 +52,8 @@ std::uint8_t TEmpfaenger::GetZAdr() const { return FZAdr.load(); }
 //   receiver is back in step within two frames.
 // - A line held at 1 reads 1 at every look, gap included: that is no lost
 //   step, and the next frame of ones follows at once, so the user keeps
-//   seeing that something is wrong, as do noise and collisions.
+//   seeing that something is wrong, as do noise and collisions. A 1 longer
+//   than any frame holds is taken as a start also while hunting.
 // - Where the port records when its level changed, the start is taken from
 //   the edge rather than from the moment the receiver woke up, so a late
 //   wake-up still samples on time; and a look that came late still counts
@@ -110,7 +111,9 @@ std::optional<Clock::Time> TEmpfaenger::WarteAufStartbit(int Bitzeit) {
 }
 
 bool TEmpfaenger::GlaubeStart(const TBlick& Blick, int Bitzeit) const {
-    if (!FSuchen) {
+    // No frame holds 1 longer than its start bit and 20 ones: a line held
+    // at 1 is shown as such, also while hunting.
+    if (!FSuchen || Blick.Wann - FRuhe.EinsSeit() > Blickmoment(Bitzeit, kErsteLuecke)) {
         return true;
     }
     const Clock::Time flanke = Blick.Seit.value_or(Blick.Wann);
@@ -191,8 +194,12 @@ void TEmpfaenger::TRuhe::Blick(const TBlick& Blick) {
         }
         return;
     }
-    FLetzte = FBeginn ? Blick.Seit.value_or(Blick.Wann) - *FBeginn : Clock::Time{0};
+    const Clock::Time flanke = Blick.Seit.value_or(Blick.Wann);
+    FLetzte = FBeginn ? flanke - *FBeginn : Clock::Time{0};
     FGenau = FBeginn && FBeginnGenau && Blick.Seit;
+    if (FBeginn || (Blick.Seit && *Blick.Seit > FEinsBeginn)) {
+        FEinsBeginn = flanke;
+    }
     FBeginn.reset();
 }
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "TThread.h"
-#include "mTNetzHW.h"
-#include "uRahmen.h"
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "TThread.h"
+#include "mTNetzHW.h"
+#include "uRahmen.h"
 
 namespace linkwart {
 
@@ -89,9 +89,12 @@ private:
         void Blick(const TBlick& Blick);
         // Long enough for a start after the receiver lost step.
         bool Genug(int Bitzeit) const { return FLetzte >= Mindestruhe(Bitzeit, FGenau); }
+        // Since when the line has been at 1, as far as the looks tell.
+        Clock::Time EinsSeit() const { return FEinsBeginn; }
 
     private:
         std::optional<Clock::Time> FBeginn;
+        Clock::Time FEinsBeginn{};
         bool FBeginnGenau = false;
         Clock::Time FLetzte{};
         bool FGenau = false;
