@@ -1,15 +1,15 @@
 #pragma once
 
+#include "TThread.h"
+#include "mTNetzHW.h"
+#include "uRahmen.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-
-#include "TThread.h"
-#include "mTNetzHW.h"
-#include "uRahmen.h"
 
 namespace linkwart {
 
