@@ -166,6 +166,8 @@ void TransferResult::Add(const TransferResult& more) {
     outcomes.damaged += more.outcomes.damaged;
     outcomes.lost += more.outcomes.lost;
     outcomes.wrong += more.outcomes.wrong;
+    outcomes.rules.lateSample += more.outcomes.rules.lateSample;
+    outcomes.rules.gap += more.outcomes.rules.gap;
     Append(startUs, more.startUs);
     backLate += more.backLate;
     longestBackLate = std::max(longestBackLate, more.longestBackLate);
@@ -187,6 +189,7 @@ TransferResult Analyse(const TransferRun& run) {
     EdgeLateness(run, starts, result);
     const std::vector<Shown> shown = MatchReceptions(run, starts, result);
     Count(shown, result.outcomes);
+    result.outcomes.rules = run.rules;
     Goodput(run, starts, shown, result);
     return result;
 }

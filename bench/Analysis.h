@@ -11,9 +11,10 @@ namespace linkwart::bench {
 struct Outcomes {
     int sent = 0;
     int intact = 0;
-    int damaged = 0;  // shown with "~"
-    int lost = 0;     // nothing shown
-    int wrong = 0;    // shown as if intact, but not what was sent
+    int damaged = 0;   // shown with "~"
+    int lost = 0;      // nothing shown
+    int wrong = 0;     // shown as if intact, but not what was sent
+    RuleCounts rules;  // of the damaged: check value matched
 };
 
 // An edge later than half a bit time: when it was due, when it came, and

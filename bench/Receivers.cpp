@@ -18,14 +18,18 @@ public:
         worker_->SetBaud(rate);
         worker_->SetEAdr(kReceiverAdr);
         worker_->SetNetz(&net);
-        worker_->SetOnEmpfang([this, worker = worker_] { Report(worker->GetText()); });
+        net.SetLooksBeforeSamples(1);
+        worker_->SetOnEmpfang([this](const std::string& text) { Report(text); });
         exit_ = worker_->ExitSignal();
         worker_->Resume();
     }
     ~OurReceiver() override { Stop(); }
 
+    RuleCounts Rules() const override { return rules_; }
+
     void Stop() override {
         if (worker_ != nullptr) {
+            rules_ = {static_cast<int>(worker_->SpaetVerworfen()), static_cast<int>(worker_->LueckeVerworfen())};
             worker_->Terminate();
             exit_->WaitFor(10s);
             worker_ = nullptr;  // it frees itself
@@ -34,6 +38,7 @@ public:
 
 private:
     TEmpfaenger* worker_;
+    RuleCounts rules_;
     std::shared_ptr<const ThreadExit> exit_;
 };
 

@@ -17,6 +17,10 @@ public:
     virtual void Stop() = 0;
 
     std::vector<Reception> Received();
+    // Frames whose check value matched that the receiver showed damaged
+    // because a sample came late, or because the gap was not at rest; valid
+    // after Stop. The literal design has neither rule.
+    virtual RuleCounts Rules() const { return {}; }
 
 protected:
     explicit Receiver(TimedNet& net) : net_(net) {}

@@ -75,8 +75,10 @@ void PrintEdges(std::ostream& out, const BenchResults& results) {
 
 std::vector<std::string> OutcomeRow(const std::vector<std::string>& condition, Design design, const Outcomes& o) {
     std::vector<std::string> row = condition;
+    const bool rules = design != Design::Literal;
     row.insert(row.end(),
                {Name(design), std::to_string(o.sent), CountAndRate(o.intact, o.sent), CountAndRate(o.damaged, o.sent),
+                rules ? std::to_string(o.rules.lateSample) : "–", rules ? std::to_string(o.rules.gap) : "–",
                 CountAndRate(o.lost, o.sent), CountAndRate(o.wrong, o.sent), CountAndRate(o.sent - o.intact, o.sent)});
     return row;
 }
@@ -85,7 +87,7 @@ double Share(int count, int of) { return of == 0 ? 0 : static_cast<double>(count
 
 std::vector<std::string> OutcomeRatio(const std::vector<std::string>& condition, const Outcomes& o, const Outcomes& l) {
     std::vector<std::string> row = condition;
-    row.insert(row.end(), {"ours / literal", "", "", Ratio(Share(o.damaged, o.sent), Share(l.damaged, l.sent)),
+    row.insert(row.end(), {"ours / literal", "", "", Ratio(Share(o.damaged, o.sent), Share(l.damaged, l.sent)), "", "",
                            Ratio(Share(o.lost, o.sent), Share(l.lost, l.sent)),
                            Ratio(Share(o.wrong, o.sent), Share(l.wrong, l.sent)),
                            Ratio(Share(o.sent - o.intact, o.sent), Share(l.sent - l.intact, l.sent))});
@@ -94,9 +96,12 @@ std::vector<std::string> OutcomeRatio(const std::vector<std::string>& condition,
 
 void PrintOutcomes(std::ostream& out, const BenchResults& results) {
     out << "### Characters through the virtual line, sender in another process\n\n";
-    Table table{
-        {"rate", "load", "design", "sent", "intact", "shown damaged", "lost", "shown intact but wrong", "not intact"},
-        {}};
+    out << "Of the frames shown damaged, some had a matching check value: the receiver marked them because a "
+           "sample came too late to be sure of its bit (late sample), or because the line was not at rest in the "
+           "frame's gap (gap). Those are counted per frame, before frames are matched to characters.\n\n";
+    Table table{{"rate", "load", "design", "sent", "intact", "shown damaged", "of those: late sample", "of those: gap",
+                 "lost", "shown intact but wrong", "not intact"},
+                {}};
     ForEachCondition([&](std::int32_t rate, bool loaded) {
         const std::vector<std::string> condition = ConditionCells(rate, loaded);
         const Outcomes& o = Of(results, rate, loaded, Design::Ours).outcomes;

@@ -21,10 +21,16 @@ void TimedNet::SetzeLeitung(bool Wert) {
 bool TimedNet::LiesLeitung() {
     const bool high = TNetzHW::LiesLeitung();
     const Clock::Time now = SystemClock().Now();
-    if (firstHigh_ && samples_.size() < kRahmenBits) {
+    if (firstHigh_ && looked_ < looksBefore_) {
+        ++looked_;
+        if (!high) {
+            firstHigh_.reset();  // no start after all: a glitch, or a 1 the receiver did not believe
+        }
+    } else if (firstHigh_ && samples_.size() < kRahmenBits) {
         samples_.push_back(now);
     } else if (high && !firstHigh_) {
         firstHigh_ = now;
+        looked_ = 0;
     }
     return high;
 }

@@ -32,6 +32,9 @@ public:
     std::optional<Clock::Time> TakeFirstHigh();
     // The reads after that notice, up to one a frame bit: its samples.
     std::vector<Clock::Time> TakeSamples();
+    // Reads a receiver makes after its notice before its first sample (ours
+    // confirms the start bit in its middle); a low one voids the notice.
+    void SetLooksBeforeSamples(int looks) { looksBefore_ = looks; }
 
     void ReserveWrites(std::size_t count) { writes_.reserve(count); }
     const std::vector<LineWrite>& Writes() const { return writes_; }
@@ -40,6 +43,8 @@ private:
     std::vector<LineWrite> writes_;
     std::optional<Clock::Time> firstHigh_;
     std::vector<Clock::Time> samples_;
+    int looksBefore_ = 0;
+    int looked_ = 0;
 };
 
 }  // namespace linkwart::bench

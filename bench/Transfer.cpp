@@ -22,6 +22,7 @@ TransferRun RunTransfer(Design design, std::int32_t rate, int count, const std::
     std::this_thread::sleep_for(std::chrono::milliseconds{3 * kZeichenBits * Bitzeit(rate).value_or(1) + 50});
     receiver->Stop();
     run.received = receiver->Received();
+    run.rules = receiver->Rules();
     run.sent = ReadEdges(edgesFile);
     std::remove(edgesFile.c_str());
     return run;

@@ -10,6 +10,12 @@
 
 namespace linkwart::bench {
 
+// Frames a receiver showed damaged although their check value matched.
+struct RuleCounts {
+    int lateSample = 0;  // a sample may have read a neighbouring bit
+    int gap = 0;         // the line was not at rest in the gap
+};
+
 // One frame as the receiver reported it.
 struct Reception {
     Clock::Time shown{};                 // when its text was handed on
@@ -27,6 +33,7 @@ struct TransferRun {
     StationEdges sent;
     std::vector<Reception> received;
     bool ok = false;  // the station ran to its end
+    RuleCounts rules{};
 };
 
 // Sends BenchText(count) from a station process to a receiver of the same

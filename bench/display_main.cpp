@@ -1,6 +1,8 @@
 // linkwart-bench-display: what showing one frame's text costs the window
 // with 0, 100 kB and 1 MB already shown, ours (append at the document's
-// end) against the straightforward read-modify-write of the whole text.
+// end) against the straightforward read-modify-write of the whole text;
+// then how much of a continuous text the window's receiver shows while its
+// main thread is busy now and then.
 // Qt's offscreen platform; prints Markdown.
 //
 //   linkwart-bench-display [--quick]
@@ -8,6 +10,7 @@
 #include "SampleText.h"
 #include "Stats.h"
 #include "Table.h"
+#include "WindowReception.h"
 #include "uLinkwart3.h"
 
 #include <QApplication>
@@ -115,6 +118,7 @@ int main(int argc, char** argv) {
         TForm1 form;
         form.show();
         bench::Measure(form, quick);
+        bench::MeasureWindowReception(form, line1.Name(), quick, std::cout);
     }
     std::cout.flush();
     if (!NachzueglerBeendet(std::chrono::seconds{10})) {

@@ -78,4 +78,26 @@ std::optional<int> Bitzeit(std::int32_t Baud) {
     return ms;
 }
 
+namespace {
+TMikros Mikros(int Bitzeit) { return std::chrono::milliseconds{Bitzeit}; }
+}  // namespace
+
+TMikros Blickmoment(int Bitzeit, int Blick) { return Mikros(Bitzeit) * (2 * Blick + 1) / 2; }
+
+TMikros Spielraum(int Bitzeit, TMikros Unsicherheit) { return Mikros(Bitzeit) / 2 - Unsicherheit; }
+
+TMikros Abfrageintervall(int Bitzeit) { return Mikros(Bitzeit) / 8; }
+
+TMikros Mindestruhe(int Bitzeit, bool Genau) {
+    return Genau ? Mikros(Bitzeit) * 5 / 2 : Mikros(Bitzeit) * 2 + Abfrageintervall(Bitzeit);
+}
+
+TMikros Zeichenzeit(int Bitzeit) { return Mikros(Bitzeit) * kZeichenBits; }
+
+bool AufZeichenraster(std::chrono::nanoseconds Abstand, int Bitzeit) {
+    const std::chrono::nanoseconds rest = Abstand % Zeichenzeit(Bitzeit);
+    const std::chrono::nanoseconds halbesBit = Mikros(Bitzeit) / 2;
+    return rest <= halbesBit || rest >= Zeichenzeit(Bitzeit) - halbesBit;
+}
+
 }  // namespace linkwart

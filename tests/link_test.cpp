@@ -7,10 +7,6 @@ namespace {
 
 using namespace test;
 
-const std::string kZweiZeilen =
-    "We arrived here at nine o'clock this morning. All well. Thank \r\n"
-    "God, the cable is laid, and is in perfect working order.\r\n";
-
 // What a sender puts on the line, played into a receiver, bit by bit.
 std::vector<std::string> Transfer(const std::string& text, std::int32_t rate) {
     const Waveform wave = Shifted(RunSender({text, rate, 3, 3, {}}).Wave(), Ms(100));
@@ -32,6 +28,81 @@ TEST(Link, EveryByteValueArrivesUnchanged) {
         allBytes += static_cast<char>(value);
     }
     EXPECT_EQ(Joined(Transfer(allBytes, 1000)), allBytes);
+}
+
+// The frames shown for `sent`, one per frame: all intact and in order,
+// except that from frame `first` on at most `spoilt` frames may be lost or
+// shown damaged. None is ever shown intact with a wrong character.
+testing::AssertionResult InStep(const std::vector<std::string>& shown, const std::string& sent, std::size_t first,
+                                std::size_t spoilt) {
+    if (shown.size() > sent.size() || shown.size() + spoilt < sent.size()) {
+        return testing::AssertionFailure() << shown.size() << " frames shown for " << sent.size() << " sent: '"
+                                           << Joined(shown).substr(0, 12) << "'";
+    }
+    const std::size_t tail = sent.size() - first - spoilt;
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const bool before = k < first;
+        const bool after = k >= shown.size() - tail;
+        const std::size_t at = after ? k + sent.size() - shown.size() : k;
+        const bool damaged = shown[k].size() == 2 && shown[k][1] == '~';
+        const bool right = shown[k] == std::string(1, sent[at]);
+        const bool nearby = sent.compare(first, spoilt, shown[k]) == 0 || sent.find(shown[k], first) < first + spoilt;
+        if (!right && (before || after || !(damaged || nearby))) {
+            return testing::AssertionFailure()
+                   << "frame " << k << " shown as '" << shown[k] << "' in '"
+                   << Joined({shown.begin(), shown.begin() + std::min<std::size_t>(k + 4, shown.size())}) << "'";
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+Waveform Continuous(const std::string& text, std::int32_t rate) {
+    return Shifted(RunSender({text, rate, 3, 3, {}}).Wave(), Ms(1000));
+}
+
+// A receiver that notices the first start bit late, by 0 to 3 bit times in
+// quarter steps, in a text that goes on without a pause: no more than two
+// frames are spoilt. Without the line's change times the receiver cannot
+// know it is late, and reads right only while its samples stay in their
+// bits; with them it takes the start from the edge.
+TEST(Link, ALateStartCostsAtMostTwoFramesOfAContinuousText) {
+    const std::string text = kZweiZeilen + kZweiZeilen;
+    for (const std::int32_t rate : {1000, 333, 100}) {
+        const Waveform wave = Continuous(text, rate);
+        const std::chrono::microseconds t{*Bitzeit(rate) * 1000};
+        for (const bool changeTimes : {false, true}) {
+            for (int quarters = 0; quarters <= 12; ++quarters) {
+                ReceiverSetup setup{wave, rate, 3, {}, {}, Pause{Ms(1000), t * quarters / 4}};
+                setup.changeTimes = changeTimes;
+                const bool onTime = quarters <= (changeTimes ? 3 : 1);
+                EXPECT_TRUE(InStep(RunReceiver(setup).texts, text, 0, onTime ? 0 : 2))
+                    << "rate " << rate << (changeTimes ? " with" : " without") << " change times, " << quarters
+                    << " quarters late";
+            }
+        }
+    }
+}
+
+// Held up once inside the second frame, at any of its samples, for half a
+// bit time up to five: that frame and at most the next are spoilt.
+TEST(Link, AReceiverHeldUpOnceIsBackInStepWithinTwoFrames) {
+    const std::string text = kZweiZeilen.substr(0, 8);
+    for (const std::int32_t rate : {1000, 100}) {
+        const Waveform wave = Continuous(text, rate);
+        const std::chrono::microseconds t{*Bitzeit(rate) * 1000};
+        for (const bool changeTimes : {false, true}) {
+            for (const int halves : {1, 2, 4, 10}) {
+                for (int sample = 1; sample <= kRahmenBits; ++sample) {
+                    ReceiverSetup setup{wave, rate, 3, {}, {}, {}};
+                    setup.changeTimes = changeTimes;
+                    setup.lateWakeUp = Pause{Ms(1000) + t * kZeichenBits + t * (2 * sample + 1) / 2, t * halves / 2};
+                    EXPECT_TRUE(InStep(RunReceiver(setup).texts, text, 1, 2))
+                        << "rate " << rate << (changeTimes ? " with" : " without") << " change times, held " << halves
+                        << " half bits at sample " << sample;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -13,7 +13,10 @@ Waveform Sent(const std::string& text, std::int32_t rate = 100, std::uint8_t zAd
     return Shifted(RunSender({text, rate, zAdr, eAdr, {}}).Wave(), kIdle);
 }
 
-TEST(TEmpfaenger, SamplesOneAndAHalfBitTimesAfterTheStartThenEveryBitTime) {
+// Looks after the start is seen: the start confirmed in its middle, each
+// frame bit in its middle, then the first two gap bits; the last look is the
+// decision. In microseconds, so that odd bit times sample mid-bit too.
+TEST(TEmpfaenger, SamplesEveryBitInItsMiddle) {
     const std::pair<std::int32_t, int> rates[] = {{1000, 1}, {500, 2}, {333, 3}, {100, 10}, {63, 16}, {10, 100}};
     for (const auto& [rate, t] : rates) {
         const ReceiverRun run = RunReceiver({Sent("W", rate), rate, 3, {}, {}, {}});
@@ -21,11 +24,11 @@ TEST(TEmpfaenger, SamplesOneAndAHalfBitTimesAfterTheStartThenEveryBitTime) {
 
         const auto seen = std::find(run.reads.begin(), run.reads.end(), kIdle);
         ASSERT_NE(seen, run.reads.end()) << "rate " << rate;
-        ASSERT_GT(run.reads.end() - seen, 21);
-        for (int i = 1; i <= kRahmenBits; ++i) {
-            EXPECT_EQ(seen[i], kIdle + Ms(t + t / 2 + (i - 1) * t)) << "rate " << rate << ", sample " << i;
+        ASSERT_GT(run.reads.end() - seen, kRahmenBits + 3);
+        for (int look = 0; look <= kRahmenBits + 2; ++look) {
+            const Clock::Time due = kIdle + std::chrono::microseconds{t * (2 * look + 1) * 500};
+            EXPECT_EQ(seen[look + 1], due) << "rate " << rate << ", look " << look;
         }
-        EXPECT_EQ(seen[21], kIdle + Ms(t + t / 2 + 21 * t)) << "rate " << rate << ": decision";
     }
 }
 
@@ -56,21 +59,73 @@ TEST(TEmpfaenger, AFlippedBitOnTheLineShowsTheCharacterAndTilde) {
     EXPECT_EQ(run.texts[0], "@~");  // 'A' with its lowest bit cleared
 }
 
-// A sample read more than half a bit time late may hold the next bit: the
-// frame is shown damaged even where its check value happens to match.
-TEST(TEmpfaenger, AFrameSampledLateIsShownDamaged) {
+// A sample that came later than its bit's room allows may hold the next
+// bit: the frame is shown damaged even where every bit happened to be read
+// right. The room is half a bit time, less an eighth where the line cannot
+// tell when the start edge came (the receiver polls it that often). Where it
+// can, a late sample still counts while the level it read held since the
+// moment the sample was due: W's bits 5 and 6 are 0 from 5 t to 7 t.
+TEST(TEmpfaenger, TheLateSampleRule) {
     struct Case {
-        int beforeSample;
-        int pauseMs;
+        std::int32_t rate;
+        bool changeTimes;
+        int sample;
+        int lateUs;
         std::string text;
+        bool readRight;  // every bit read right: only the rule marks the frame
     };
-    const Case cases[] = {{5, 4, "W"}, {5, 5, "W"}, {5, 6, "W~"}, {1, 30, "W~"}, {20, 6, "W~"}};
+    const Case cases[] = {
+        {1000, false, 5, 375, "W", true},   {1000, false, 5, 376, "W~", true},   {1000, false, 5, 600, "W~", true},
+        {1000, true, 5, 1499, "W", true},   {1000, true, 5, 1500, "W~", false},  {333, false, 5, 1125, "W", true},
+        {333, false, 5, 1126, "W~", true},  {333, true, 5, 4499, "W", true},     {333, true, 5, 4500, "W~", false},
+        {100, false, 5, 3750, "W", true},   {100, false, 5, 3751, "W~", true},   {100, true, 5, 14999, "W", true},
+        {100, true, 5, 15000, "W~", false}, {100, false, 1, 30000, "W~", false}, {100, false, 20, 6000, "W~", false},
+        {100, true, 4, 1, "W", true},       {100, true, 4, 5001, "W~", false},
+    };
     for (const Case& c : cases) {
-        ReceiverSetup setup{Sent("W"), 100, 3, {}, {}, {}};
-        setup.pause = Pause{kIdle + Ms(15 + (c.beforeSample - 1) * 10), Ms(c.pauseMs)};
-        EXPECT_EQ(RunReceiver(setup).texts, std::vector<std::string>{c.text})
-            << c.pauseMs << " ms before sample " << c.beforeSample;
+        const int t = *Bitzeit(c.rate);
+        ReceiverSetup setup{Sent("W", c.rate), c.rate, 3, {}, {}, {}};
+        setup.changeTimes = c.changeTimes;
+        setup.lateWakeUp =
+            Pause{kIdle + std::chrono::microseconds{t * (2 * c.sample + 1) * 500}, std::chrono::microseconds{c.lateUs}};
+        const ReceiverRun run = RunReceiver(setup);
+        EXPECT_EQ(run.texts, std::vector<std::string>{c.text})
+            << "rate " << c.rate << (c.changeTimes ? " with" : " without") << " change times, " << c.lateUs
+            << " us late for sample " << c.sample;
+        EXPECT_EQ(run.lateRejected, c.text == "W~" && c.readRight ? 1U : 0U) << "rate " << c.rate << ", " << c.lateUs;
     }
+}
+
+// A start is confirmed in the middle of the start bit: a shorter pulse is a
+// glitch and no frame; a longer one reads as a frame of zeros, for station 0.
+TEST(TEmpfaenger, APulseShorterThanHalfABitIsNoFrame) {
+    const std::pair<int, std::vector<std::string>> cases[] = {{4, {}}, {6, {""}}, {10, {""}}};
+    for (const auto& [ms, texts] : cases) {
+        EXPECT_EQ(RunReceiver({{{kIdle, true}, {kIdle + Ms(ms), false}}, 100, 3, {}, {}, {}}).texts, texts) << ms;
+    }
+}
+
+// A main thread that shows nothing for a while holds up no frame: here it
+// runs nothing until the fifth frame is handed over, then all at once, and
+// every text arrives, in order, each once.
+TEST(TEmpfaenger, NeverWaitsForTheMainThread) {
+    struct Held final : MainThreadDispatcher {
+        std::vector<TThreadMethod> posted;
+        void RunOnMainThread(const TThreadMethod&) override { ADD_FAILURE() << "the receiver waited"; }
+        void PostToMainThread(const TThreadMethod& method) override {
+            posted.push_back(method);  // the receiver's thread only
+            if (posted.size() == 5) {
+                for (const TThreadMethod& held : posted) {
+                    held();
+                }
+            }
+        }
+    } held;
+    const Waveform hallo = Sent("Hallo");
+    SetMainThreadDispatcher(&held);
+    const ReceiverRun run = RunReceiver({hallo, 100, 3, {}, {}, {}});
+    SetMainThreadDispatcher(nullptr);
+    EXPECT_EQ(run.texts, (std::vector<std::string>{"H", "a", "l", "l", "o"}));
 }
 
 TEST(TEmpfaenger, ALineStuckAtOneGivesDamagedFramesOfAllOnes) {
@@ -80,6 +135,24 @@ TEST(TEmpfaenger, ALineStuckAtOneGivesDamagedFramesOfAllOnes) {
     ASSERT_GE(run.texts.size(), 3U);
     for (const std::string& text : run.texts) {
         EXPECT_EQ(text, std::string("\xFF~"));
+    }
+}
+
+// A frame whose gap is not at rest sends the receiver hunting for a start
+// after rest; a line then held at 1 still shows, frame after frame.
+TEST(TEmpfaenger, ALineHeldAtOneWhileHuntingStillShows) {
+    for (const bool changeTimes : {false, true}) {
+        const Waveform after = {{kIdle + Ms(210), true}, {kIdle + Ms(220), false}, {kIdle + Ms(230), true},
+                                {kIdle + Ms(1230), false}};
+        ReceiverSetup setup{Ored(Sent("W"), after), 100, 3, {}, {}, {}};
+        setup.changeTimes = changeTimes;
+        const std::vector<std::string> texts = RunReceiver(setup).texts;
+        ASSERT_GE(texts.size(), 5U) << changeTimes;
+        EXPECT_EQ(texts[0], "W~") << changeTimes;
+        for (std::size_t i = 1; i + 1 < texts.size(); ++i) {
+            EXPECT_EQ(texts[i], "\xFF~") << changeTimes << ", frame " << i;
+        }
+        EXPECT_EQ(texts.back().back(), '~') << changeTimes << ": the frame the drop cuts";
     }
 }
 

@@ -33,7 +33,7 @@ TEST(TSender, EveryEdgeOnItsScheduleAndTheLineAtRestBetweenFrames) {
         for (std::size_t k = 0; k < kCallsPerFrame; ++k) {
             EXPECT_EQ(run.calls[first + k].at, start + Ms(10 * static_cast<std::int64_t>(k))) << "call " << first + k;
         }
-        EXPECT_TRUE(run.calls[first].level);                       // start bit
+        EXPECT_TRUE(run.calls[first].level);                        // start bit
         EXPECT_FALSE(run.calls[first + kCallsPerFrame - 1].level);  // gap
     }
     const std::vector<TRahmen> frames = Frames(run);
@@ -52,7 +52,13 @@ TEST(TSender, WorkedFrameOfW) {
     for (const Change& call : run.calls) {
         levels += call.level ? '1' : '0';
     }
-    EXPECT_EQ(levels, "1" "0011" "0011" "01010111" "1111" "0");
+    EXPECT_EQ(levels,
+              "1"
+              "0011"
+              "0011"
+              "01010111"
+              "1111"
+              "0");
 }
 
 TEST(TSender, EmptyTextOnlyAnnouncesStartAndEnd) {
@@ -91,8 +97,27 @@ TEST(TSender, RateAndAddressChangesApplyFromTheNextCharacter) {
     EXPECT_EQ(frames[1].ZAdr, 9);
     EXPECT_EQ(frames[1].QAdr, 4);
     EXPECT_TRUE(PruefsummeOK(frames[1]));
-    EXPECT_EQ(run.calls[kCallsPerFrame - 1].at, Ms(210));     // first frame still 10 ms a bit
+    EXPECT_EQ(run.calls[kCallsPerFrame - 1].at, Ms(210));                   // first frame still 10 ms a bit
     EXPECT_EQ(run.calls.back().at - run.calls[kCallsPerFrame].at, Ms(42));  // second at 2 ms
+}
+
+// Receivers find the next start by the rest before it: a sender held up
+// before its gap edge still rests three full bit times after the 0 is set.
+TEST(TSender, TheGapLastsThreeBitTimesFromWhenItWasSet) {
+    struct Case {
+        int lateMs;
+        int nextStartMs;
+    };
+    const Case cases[] = {{0, 240}, {4, 244}, {10, 250}, {25, 265}, {70, 310}};
+    for (const Case& c : cases) {
+        SenderSetup setup{"AB", 100, 3, 3, {}};
+        setup.lateWakeUp = Pause{Ms(210), Ms(c.lateMs)};  // the sleep before the gap edge
+        const SenderRun run = RunSender(setup);
+        ASSERT_EQ(run.calls.size(), 2 * kCallsPerFrame) << c.lateMs;
+        EXPECT_EQ(run.calls[kCallsPerFrame - 1].at, Ms(210 + c.lateMs)) << c.lateMs;
+        EXPECT_EQ(run.calls[kCallsPerFrame].at, Ms(c.nextStartMs)) << c.lateMs << " ms late";
+        EXPECT_EQ(run.calls.back().at - run.calls[kCallsPerFrame].at, Ms(210));  // the next frame keeps its timing
+    }
 }
 
 TEST(TSender, UnusableRateSendsNothingMoreButStillEnds) {

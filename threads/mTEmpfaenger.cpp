@@ -1,6 +1,6 @@
 #include "mTEmpfaenger.h"
 
-#include <optional>
+#include <algorithm>
 
 namespace linkwart {
 
@@ -19,7 +19,7 @@ void TEmpfaenger::SetNetz(TNetzHW* Wert) { FNetz = Wert; }
 void TEmpfaenger::SetText(const std::string& Wert) {
     FText = Wert;
     if (FOnEmpfang) {
-        FOnEmpfang();
+        FOnEmpfang(Wert);
     }
 }
 
@@ -29,68 +29,178 @@ char TEmpfaenger::GetZeichen() const { return FZeichen.load(); }
 std::uint8_t TEmpfaenger::GetEAdr() const { return FEAdr.load(); }
 std::uint8_t TEmpfaenger::GetZAdr() const { return FZAdr.load(); }
 
-// Execute writes FText itself rather than through SetText, so that each
-// frame's text reaches OnEmpfang once, on the main thread.
+// How the receiver keeps in step with the senders.
+//
+// Nothing inside a frame differs from a start bit, so a receiver that takes
+// a 1 inside a frame for a start reads a "frame" across two real ones, and
+// in a continuous text lands on the same kind of bit again and again. What
+// every conforming sender guarantees is the rest: three bit times of 0
+// after each frame. So:
+//
+// - A start is confirmed in the middle of the start bit; a shorter pulse is
+//   a glitch and no frame.
+// - The first two bits of the gap are looked at as well. A frame whose gap
+//   was at rest ended where the receiver thought; the next 1 is a start.
+// - A frame whose gap was not at rest (a 1 there, or a look that came too
+//   late to tell) means the receiver may be out of step: it is shown
+//   damaged, and the receiver hunts: a 1 counts as a start only after more
+//   rest than the two 0 bits a frame carries at the head of its addresses.
+//   Rest inside a frame can be longer (a blank holds five 0 bits), so for
+//   one character time the hunt also wants the start on the raster of the
+//   last intact frame: a text goes on every 24 bit times. After that any
+//   start after enough rest counts, as for a new sender. Either way the
+//   receiver is back in step within two frames.
+// - A line held at 1 reads 1 at every look, gap included: that is no lost
+//   step, and the next frame of ones follows at once, so the user keeps
+//   seeing that something is wrong, as do noise and collisions. A 1 longer
+//   than any frame holds is taken as a start also while hunting.
+// - Where the port records when its level changed, the start is taken from
+//   the edge rather than from the moment the receiver woke up, so a late
+//   wake-up still samples on time; and a look that came late still counts
+//   when the level it read already held at the moment it was due.
 void TEmpfaenger::Execute() {
     std::optional<int> t;
     while (!Terminated()) {
         if (const std::optional<int> neu = Bitzeit(GetBaud())) {
             t = neu;
         }
-        FText.clear();
         if (!t) {
             Sleep(kRuhepause);  // nothing can be sampled until a usable rate arrives
             continue;
         }
-        if (!WarteAufStartbit()) {
-            break;
-        }
-        const bool puenktlich = LiesBits(*t);
-        LiesRahmen();
-        FText = EmpfangenerText(
-            linkwart::TRahmen{GetZAdr(), FQAdr, static_cast<std::uint8_t>(GetZeichen()), GetPruefsumme()}, GetEAdr(),
-            puenktlich);
-        Synchronize(FOnEmpfang);
+        Empfange(*t);
     }
 }
 
-// False when a stop was asked for while the line was idle.
-bool TEmpfaenger::WarteAufStartbit() {
-    while (!FNetz->LiesLeitung()) {
+void TEmpfaenger::Empfange(int Bitzeit) {
+    const std::optional<Clock::Time> start = WarteAufStartbit(Bitzeit);
+    if (!start) {
+        return;  // asked to stop
+    }
+    if (!StartBestaetigt(*start, Bitzeit)) {
+        FSucheSeit = FSuchen ? FSucheSeit : FLetzterBlick;
+        FSuchen = true;
+        return;
+    }
+    const TAbtastung abtastung = LiesBits(*start, Bitzeit);
+    const bool suchen = !abtastung.LueckeRuhig && !abtastung.Dauerpegel;
+    if (suchen && !FSuchen) {
+        FSucheSeit = FLetzterBlick;
+    }
+    FSuchen = suchen;
+    Melde(abtastung, *start);
+}
+
+// The moment of the start edge; empty when a stop was asked for while the
+// line was idle.
+std::optional<Clock::Time> TEmpfaenger::WarteAufStartbit(int Bitzeit) {
+    const Clock::Time vorher = FLetzterBlick;
+    for (;;) {
+        const TBlick blick = Lies();
+        if (blick.Pegel && GlaubeStart(blick, Bitzeit)) {
+            // A level that began before the last look belongs to the frame
+            // just decided: a line held at 1 starts its next frame now.
+            FSpielraum = Spielraum(Bitzeit, blick.Seit ? TMikros{0} : Abfrageintervall(Bitzeit));
+            return blick.Seit ? std::max(*blick.Seit, vorher) : blick.Wann;
+        }
         if (Terminated()) {
-            return false;
+            return std::nullopt;
         }
-        FNetz->WarteAufAenderung(kRuhepause, std::chrono::microseconds{250});
+        FNetz->WarteAufAenderung(kRuhepause, Abfrageintervall(Bitzeit));
     }
-    return true;
 }
 
-// Samples fall at 1.5 bit times after the start was seen (t + t div 2 ms)
-// and one bit time apart from there; the decision waits one more bit time
-// after the last sample's own. False when a sample was read more than half
-// a bit time after its moment (the thread was held up): the bit read may
-// be the next one's.
-bool TEmpfaenger::LiesBits(int Bitzeit) {
-    const std::chrono::milliseconds t{Bitzeit};
-    const Clock::Time toleranz = std::chrono::microseconds{Bitzeit * 500};
-    const Clock::Time erste = Uhr().Now() + t + std::chrono::milliseconds{Bitzeit / 2};
-    bool puenktlich = true;
+bool TEmpfaenger::GlaubeStart(const TBlick& Blick, int Bitzeit) const {
+    // No frame holds 1 longer than its start bit and 20 ones: a line held
+    // at 1 is shown as such, also while hunting.
+    if (!FSuchen || Blick.Wann - FRuhe.EinsSeit() > Blickmoment(Bitzeit, kErsteLuecke)) {
+        return true;
+    }
+    const Clock::Time flanke = Blick.Seit.value_or(Blick.Wann);
+    return FRuhe.Genug(Bitzeit) &&
+           (!FAnker || flanke - FSucheSeit > Zeichenzeit(Bitzeit) || AufZeichenraster(flanke - *FAnker, Bitzeit));
+}
+
+// Only a look in time that reads 0 refutes the start: a late one is left to
+// the samples, whose own lateness marks the frame.
+bool TEmpfaenger::StartBestaetigt(Clock::Time Start, int Bitzeit) {
+    const TBlick blick = Schaue(Start + Blickmoment(Bitzeit, kBestaetigung));
+    return blick.Pegel || !blick.Sicher;
+}
+
+TEmpfaenger::TAbtastung TEmpfaenger::LiesBits(Clock::Time Start, int Bitzeit) {
+    TAbtastung abtastung;
+    bool alleEins = true;
     for (int i = 1; i <= kRahmenBits; ++i) {
-        const Clock::Time moment = erste + (i - 1) * t;
-        Uhr().SleepUntil(moment);
-        FBits[i] = FNetz->LiesLeitung();
-        puenktlich = puenktlich && Uhr().Now() - moment <= toleranz;
+        const TBlick blick = Schaue(Start + Blickmoment(Bitzeit, i));
+        abtastung.Bits[i] = blick.Pegel;
+        abtastung.Puenktlich = abtastung.Puenktlich && blick.Sicher;
+        alleEins = alleEins && blick.Pegel;
     }
-    Uhr().SleepUntil(erste + (kRahmenBits + 1) * t);
-    return puenktlich;
+    const TBlick luecke = Schaue(Start + Blickmoment(Bitzeit, kErsteLuecke));
+    const TBlick entscheidung = Schaue(Start + Blickmoment(Bitzeit, kEntscheidung));
+    abtastung.LueckeRuhig = luecke.Sicher && entscheidung.Sicher && !luecke.Pegel && !entscheidung.Pegel;
+    abtastung.Dauerpegel = alleEins && luecke.Pegel && entscheidung.Pegel;
+    return abtastung;
 }
 
-void TEmpfaenger::LiesRahmen() {
+TEmpfaenger::TBlick TEmpfaenger::Lies() {
+    TBlick blick;
+    blick.Pegel = FNetz->LiesLeitung();
+    blick.Wann = Uhr().Now();
+    if (const std::optional<std::chrono::nanoseconds> seit = FNetz->ZeitDesPegels()) {
+        blick.Seit = std::min(Clock::Time{*seit}, blick.Wann);
+    }
+    FRuhe.Blick(blick);
+    FLetzterBlick = blick.Wann;
+    return blick;
+}
+
+// Lateness counts from before the read, so a slow status read does not
+// count against the frame.
+TEmpfaenger::TBlick TEmpfaenger::Schaue(Clock::Time Moment) {
+    Uhr().SleepUntil(Moment);
+    const Clock::Time verspaetung = Uhr().Now() - Moment;
+    TBlick blick = Lies();
+    blick.Sicher = verspaetung <= FSpielraum || (blick.Seit && *blick.Seit <= Moment);
+    return blick;
+}
+
+void TEmpfaenger::Melde(const TAbtastung& Abtastung, Clock::Time Start) {
+    FBits = Abtastung.Bits;
     const TRahmen rahmen = linkwart::LiesRahmen(FBits);
     SetZAdr(rahmen.ZAdr);
     FQAdr = rahmen.QAdr;
     SetZeichen(static_cast<char>(rahmen.Zeichen));
     SetPruefsumme(rahmen.Pruefsumme);
+    if (PruefsummeOK(rahmen)) {
+        FSpaetVerworfen += Abtastung.Puenktlich ? 0 : 1;
+        FLueckeVerworfen += Abtastung.Puenktlich && !Abtastung.LueckeRuhig ? 1 : 0;
+        if (Abtastung.Puenktlich && Abtastung.LueckeRuhig) {
+            FAnker = Start;
+        }
+    }
+    FText = EmpfangenerText(rahmen, GetEAdr(), Abtastung.Puenktlich && Abtastung.LueckeRuhig);
+    if (FOnEmpfang) {
+        Queue([melde = FOnEmpfang, text = FText] { melde(text); });
+    }
+}
+
+void TEmpfaenger::TRuhe::Blick(const TBlick& Blick) {
+    if (!Blick.Pegel) {
+        if (!FBeginn) {
+            FBeginn = Blick.Seit.value_or(Blick.Wann);
+            FBeginnGenau = Blick.Seit.has_value();
+        }
+        return;
+    }
+    const Clock::Time flanke = Blick.Seit.value_or(Blick.Wann);
+    FLetzte = FBeginn ? flanke - *FBeginn : Clock::Time{0};
+    FGenau = FBeginn && FBeginnGenau && Blick.Seit;
+    if (FBeginn || (Blick.Seit && *Blick.Seit > FEinsBeginn)) {
+        FEinsBeginn = flanke;
+    }
+    FBeginn.reset();
 }
 
 }  // namespace linkwart

@@ -2,6 +2,8 @@
 
 #include "uUtil.h"
 
+#include <algorithm>
+
 namespace linkwart {
 
 TSender::TSender(Clock& clock) : TThread(true, clock) {
@@ -54,7 +56,9 @@ void TSender::BildeRahmen(std::uint8_t ZAdr, std::uint8_t EAdr) {
 }
 
 // Edge k of the frame falls at start + k bit times, whatever the line
-// operations and wake-ups in between cost.
+// operations and wake-ups in between cost. The gap is the exception: it
+// lasts its full three bit times from the moment the 0 was actually set,
+// since receivers rely on that rest to find the next start.
 void TSender::SendeRahmen(int Bitzeit) {
     const std::chrono::milliseconds t{Bitzeit};
     const Clock::Time start = Uhr().Now();
@@ -65,7 +69,8 @@ void TSender::SendeRahmen(int Bitzeit) {
         Uhr().SleepUntil(start + (j + 1) * t);
     }
     FNetz->SetzeLeitung(false);
-    Uhr().SleepUntil(start + kZeichenBits * t);
+    const Clock::Time ruhe = Uhr().Now();
+    Uhr().SleepUntil(std::max(start + kZeichenBits * t, ruhe + kLueckeBits * t));
 }
 
 }  // namespace linkwart

@@ -157,7 +157,13 @@ void TForm1::FormCreate() {
     FEmpfaenger->SetBaud(Zahl(cbBaud->currentText()));
     FEmpfaenger->SetEAdr(Adresse(eEAdr->text()));
     FEmpfaenger->SetNetz(FNetz);
-    FEmpfaenger->SetOnEmpfang(Benachrichtigung([this] { EmpfangAnzeigen(); }));
+    // The text travels with the notification: the receiver never waits for
+    // the window, and a frame the window shows later is still the right one.
+    FEmpfaenger->SetOnEmpfang([this, offen = FOffen](const std::string& Text) {
+        if (*offen) {
+            EmpfangAnzeigen(Text);
+        }
+    });
     FEmpfaenger->Resume();
     FSendet = false;
 }
@@ -212,7 +218,7 @@ void TForm1::bSendeClick() {
     sender->SetZAdr(Adresse(eZAdr->text()));
     sender->SetEAdr(Adresse(eEAdr->text()));
     sender->SetNetz(FNetz);
-    sender->SetText(TextFuerLeitung(mSend->toPlainText()));
+    sender->SetText(TextFuerLeitung(mSend->document()->toRawText()));
     const TSender* eigener = sender.get();
     sender->SetOnStart(Benachrichtigung([this] { SenderAktiv(); }));
     sender->SetOnEnde(Benachrichtigung([this, eigener] { SenderFertig(eigener); }));
@@ -279,7 +285,7 @@ void TForm1::eZAdrChange() {
     }
 }
 
-void TForm1::EmpfangAnzeigen() { ZeigeEmpfang(FEmpfaenger->GetText()); }
+void TForm1::EmpfangAnzeigen(const std::string& Text) { ZeigeEmpfang(Text); }
 
 // Appends at the end of the document without reading the text back, so a
 // frame costs the same however much the memo holds.

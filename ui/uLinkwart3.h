@@ -57,8 +57,8 @@ public:
     void eZAdrChange();
 
     // Notification targets.
-    // Shows the receiver's Text through ZeigeEmpfang.
-    void EmpfangAnzeigen();
+    // Shows what one frame contributes, handed over by the receiver.
+    void EmpfangAnzeigen(const std::string& Text);
     void SenderAktiv();
     // `Sender` is the sender whose OnEnde this is; it is only compared.
     void SenderFertig(const TSender* Sender);

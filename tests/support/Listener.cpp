@@ -8,9 +8,9 @@ Listener::Listener(TNetzHW& netz, std::int32_t baud, std::uint8_t eAdr) : receiv
     receiver_->SetBaud(baud);
     receiver_->SetEAdr(eAdr);
     receiver_->SetNetz(&netz);
-    receiver_->SetOnEmpfang([this] {
+    receiver_->SetOnEmpfang([this](const std::string& text) {
         std::lock_guard<std::mutex> lock(mutex_);
-        texts_.push_back(receiver_->GetText());
+        texts_.push_back(text);
         arrived_.notify_all();
     });
     exit_ = receiver_->ExitSignal();

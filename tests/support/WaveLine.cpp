@@ -1,19 +1,24 @@
 #include "WaveLine.h"
 
 #include <algorithm>
+#include <iterator>
 #include <thread>
 
 namespace linkwart::test {
 
+namespace {
+
+// The first change after `at`.
+Waveform::const_iterator NextChange(const Waveform& wave, Clock::Time at) {
+    return std::upper_bound(wave.begin(), wave.end(), at,
+                            [](Clock::Time time, const Change& change) { return time < change.at; });
+}
+
+}  // namespace
+
 bool LevelAt(const Waveform& wave, Clock::Time at) {
-    bool level = false;
-    for (const Change& change : wave) {
-        if (change.at > at) {
-            break;
-        }
-        level = change.level;
-    }
-    return level;
+    const auto next = NextChange(wave, at);
+    return next == wave.begin() ? false : std::prev(next)->level;
 }
 
 Waveform Shifted(const Waveform& wave, Clock::Time by) {
@@ -108,13 +113,31 @@ bool WaveLine::GetCommModemStatus(std::uint32_t& status) {
 void WaveLine::WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds /*pollInterval*/) {
     const Clock::Time now = clock_.Now();
     CallHook(now);
-    const auto next = std::find_if(input_.begin(), input_.end(), [now](const Change& c) { return c.at > now; });
+    const auto next = NextChange(input_, now);
     if (next == input_.end()) {
         std::this_thread::yield();  // nothing more will come: let the test catch up
         clock_.SleepUntil(now + timeout);
         return;
     }
     clock_.SleepUntil(std::min(next->at, now + timeout));
+}
+
+std::optional<std::chrono::nanoseconds> WaveLine::LastChangeTime() {
+    if (!recordsChanges_) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Clock::Time read = reads_.empty() ? clock_.Now() : reads_.back();
+    const auto next = NextChange(input_, read);
+    return next == input_.begin() ? Clock::Time{0} : std::prev(next)->at;
+}
+
+void PausingClock::SleepUntil(Time deadline) {
+    if (pause_ && deadline >= pause_->at) {
+        deadline += pause_->length;
+        pause_.reset();
+    }
+    clock_.SleepUntil(deadline);
 }
 
 Waveform WaveLine::Driven() const {

@@ -47,6 +47,8 @@ public:
     bool EscapeCommFunction(CommFunction function) override;
     bool GetCommModemStatus(std::uint32_t& status) override;
     void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval) override;
+    // When the level of the last read began, if the line records its changes.
+    std::optional<std::chrono::nanoseconds> LastChangeTime() override;
 
     Waveform Driven() const;                     // every SETRTS/CLRRTS, with its time
     std::vector<Clock::Time> ReadTimes() const;  // every CTS read
@@ -58,6 +60,9 @@ public:
 
     // Set before the worker starts.
     void SetPause(Pause pause) { pause_ = pause; }
+    // Set before the worker starts: the line tells when its level changed,
+    // as the virtual line does; a serial port cannot.
+    void SetRecordsChanges(bool records) { recordsChanges_ = records; }
 
 private:
     void CallHook(Clock::Time at) const {
@@ -68,12 +73,27 @@ private:
 
     std::function<void(Clock::Time)> hook_;
     std::optional<Pause> pause_;
+    bool recordsChanges_ = false;
     ManualClock& clock_;
     const Waveform input_;
     mutable std::mutex mutex_;
     Waveform driven_;
     std::vector<Clock::Time> reads_;
     std::vector<CommFunction> functions_;
+};
+
+// A clock that lets its thread wake up late once: the first sleep to a
+// deadline at or after `pause.at` ends `pause.length` late, as when the host
+// does not run the machine. Time itself is the manual clock's.
+class PausingClock final : public Clock {
+public:
+    PausingClock(ManualClock& clock, std::optional<Pause> pause) : clock_(clock), pause_(pause) {}
+    Time Now() const override { return clock_.Now(); }
+    void SleepUntil(Time deadline) override;
+
+private:
+    ManualClock& clock_;
+    std::optional<Pause> pause_;
 };
 
 // An opener for TNetzHW that hands out `line` once, for any port name.

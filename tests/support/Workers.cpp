@@ -13,7 +13,8 @@ SenderRun RunSender(const SenderSetup& setup) {
     const std::size_t callsBefore = wave->Driven().size();  // the resting level Oeffne sets
 
     SenderRun run;
-    auto* sender = new TSender(clock);
+    PausingClock senderClock(clock, setup.lateWakeUp);
+    auto* sender = new TSender(senderClock);
     sender->SetBaud(setup.baud);
     sender->SetZAdr(setup.zAdr);
     sender->SetEAdr(setup.eAdr);
@@ -40,15 +41,18 @@ ReceiverRun RunReceiver(const ReceiverSetup& setup) {
     TNetzHW netz(OpenerFor(std::move(line)));
     netz.Oeffne(1);
 
+    wave->SetRecordsChanges(setup.changeTimes);
+
     ReceiverRun run;
     std::mutex textsMutex;
-    auto* receiver = new TEmpfaenger(clock);
+    PausingClock receiverClock(clock, setup.lateWakeUp);
+    auto* receiver = new TEmpfaenger(receiverClock);
     receiver->SetBaud(setup.baud);
     receiver->SetEAdr(setup.eAdr);
     receiver->SetNetz(&netz);
-    receiver->SetOnEmpfang([&, receiver] {
+    receiver->SetOnEmpfang([&](const std::string& text) {
         std::lock_guard<std::mutex> lock(textsMutex);
-        run.texts.push_back(receiver->GetText());
+        run.texts.push_back(text);
     });
     if (setup.atWait) {
         wave->SetHook([receiver, &setup](Clock::Time at) { setup.atWait(*receiver, at); });
@@ -64,6 +68,7 @@ ReceiverRun RunReceiver(const ReceiverSetup& setup) {
     while (clock.Now() < until) {
         std::this_thread::sleep_for(1ms);
     }
+    run.lateRejected = receiver->SpaetVerworfen();  // alive until it has seen Terminate
     receiver->Terminate();
     exit->WaitFor(std::chrono::minutes{1});
 

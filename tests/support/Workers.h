@@ -27,14 +27,17 @@ struct SenderSetup {
     std::uint8_t eAdr = 3;
     // Called on the sender's thread after every RTS call, with its time.
     std::function<void(TSender&, Clock::Time)> atCall;
+    // The sender wakes up late once.
+    std::optional<Pause> lateWakeUp{};
 };
 
 // Sends on a manual clock that starts at 0; returns once the sender has freed itself.
 SenderRun RunSender(const SenderSetup& setup);
 
 struct ReceiverRun {
-    std::vector<std::string> texts;   // Text at each OnEmpfang
-    std::vector<Clock::Time> reads;   // every LiesLeitung
+    std::vector<std::string> texts;  // Text at each OnEmpfang
+    std::vector<Clock::Time> reads;  // every LiesLeitung
+    std::uint64_t lateRejected = 0;  // TEmpfaenger::SpaetVerworfen at the end
 };
 
 struct ReceiverSetup {
@@ -45,7 +48,13 @@ struct ReceiverSetup {
     std::optional<Clock::Time> until;
     // Called on the receiver's thread before every wait on an idle line.
     std::function<void(TEmpfaenger&, Clock::Time)> atWait;
+    // The receiver is held up in its first line read at or after `at`: it
+    // notices what the line does then only `length` later.
     std::optional<Pause> pause;
+    // The receiver wakes up late once, from a sleep to a look it planned.
+    std::optional<Pause> lateWakeUp{};
+    // The line tells when its level changed, as the virtual line does.
+    bool changeTimes = false;
 };
 
 // Receives `input` on a manual clock that starts at 0.
@@ -53,5 +62,10 @@ ReceiverRun RunReceiver(const ReceiverSetup& setup);
 
 // Joins the texts of a receiver run, as the window shows them.
 std::string Joined(const std::vector<std::string>& texts);
+
+// The window's sample text: two lines, 122 characters.
+inline const std::string kZweiZeilen =
+    "We arrived here at nine o'clock this morning. All well. Thank \r\n"
+    "God, the cable is laid, and is in perfect working order.\r\n";
 
 }  // namespace linkwart::test

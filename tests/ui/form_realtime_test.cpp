@@ -6,9 +6,11 @@
 // these tests three tries.
 #include "FormHelfer.h"
 #include "Listener.h"
+#include "Workers.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <thread>
 
 namespace linkwart::test {
@@ -232,6 +234,59 @@ TEST_F(FormRealtimeTest, ClosingWhileSendingAndReceivingEndsWithinASecond) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     EXPECT_FALSE(beobachter.LiesLeitung());
     EXPECT_FALSE(NachzueglerBeendet(0ms)) << "a worker was still inside its frame";
+}
+
+// A rate picked and an address typed while a text goes out reach the
+// running sender: the frames after the one on the line use them. A station
+// of the test hears only frames at rate 250 for address 5.
+TEST_F(FormRealtimeTest, RateAndAddressChangedWhileSendingApplyToTheNextFrame) {
+    OeffneFenster();
+    TNetzHW netz(Line1.Opener());
+    netz.Oeffne(1);
+    Listener fuenf(netz, 250, 5);
+    const auto xFuerFuenf = [&fuenf] {
+        const std::vector<std::string> texte = fuenf.Texts();
+        return std::count(texte.begin(), texte.end(), "x");
+    };
+    Sende(QString(40, 'x'));  // 9.6 s at rate 100, to address 3
+    ASSERT_TRUE(WarteAufText("x"));
+    EXPECT_EQ(xFuerFuenf(), 0);
+
+    WaehleRate(*Form, "250");
+    Tippe(Form->eZAdr, "5");
+    EXPECT_TRUE(WarteBis([&] { return xFuerFuenf() >= 3; }, 5s)) << xFuerFuenf();
+    QTest::mouseClick(Form->bStop, Qt::LeftButton);
+    EXPECT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }));
+}
+
+// The main thread stalls for 200 ms again and again while frames arrive: the
+// receiver does not wait for it, and every frame is shown, in order, none
+// lost and none twice.
+TEST_F(FormRealtimeTest, AMainThreadStalledFor200MsLosesNoFrame) {
+    OeffneFenster();
+    const std::string text = "Hallo, Welt! Wie geht es?";
+    TNetzHW netz(Line1.Opener());
+    netz.Oeffne(1);
+    const auto ende = StartSender(netz, text, 100, 3, 7);
+    while (!ende->Ended()) {
+        std::this_thread::sleep_for(200ms);  // nothing is shown meanwhile
+        Warte(50ms);
+    }
+    EXPECT_TRUE(WarteAufText(QString::fromStdString(text)));
+}
+
+// A non-breaking space typed into the memo (AltGr+Space) goes out as the
+// byte 0xA0, not as a blank.
+TEST_F(FormRealtimeTest, NonBreakingSpaceGoesOutAsA0) {
+    OeffneFenster();
+    TNetzHW netz(Line1.Opener());
+    netz.Oeffne(1);
+    Listener station(netz, 100, 3);
+    Sende(QString::fromUtf8("a\u00A0b"));
+    ASSERT_TRUE(WarteBis([&station] { return station.Texts().size() >= 3; }));
+    EXPECT_EQ(Joined(station.Texts()),
+              "a\xA0"
+              "b");
 }
 
 }  // namespace
