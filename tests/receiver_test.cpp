@@ -65,6 +65,7 @@ TEST(TEmpfaenger, AFlippedBitOnTheLineShowsTheCharacterAndTilde) {
 // tell when the start edge came (the receiver polls it that often). Where it
 // can, a late sample still counts while the level it read held since the
 // moment the sample was due: W's bits 5 and 6 are 0 from 5 t to 7 t.
+// Sample 0 is the look that confirms the start bit in its middle.
 TEST(TEmpfaenger, TheLateSampleRule) {
     struct Case {
         std::int32_t rate;
@@ -80,7 +81,8 @@ TEST(TEmpfaenger, TheLateSampleRule) {
         {333, false, 5, 1126, "W~", true},  {333, true, 5, 4499, "W", true},     {333, true, 5, 4500, "W~", false},
         {100, false, 5, 3750, "W", true},   {100, false, 5, 3751, "W~", true},   {100, true, 5, 14999, "W", true},
         {100, true, 5, 15000, "W~", false}, {100, false, 1, 30000, "W~", false}, {100, false, 20, 6000, "W~", false},
-        {100, true, 4, 1, "W", true},       {100, true, 4, 5001, "W~", false},
+        {100, true, 4, 1, "W", true},       {100, true, 4, 5001, "W~", false},   {100, false, 0, 3751, "W~", true},
+        {100, true, 0, 3000, "W", true},    {100, true, 0, 6000, "W~", true},
     };
     for (const Case& c : cases) {
         const int t = *Bitzeit(c.rate);
@@ -142,8 +144,8 @@ TEST(TEmpfaenger, ALineStuckAtOneGivesDamagedFramesOfAllOnes) {
 // after rest; a line then held at 1 still shows, frame after frame.
 TEST(TEmpfaenger, ALineHeldAtOneWhileHuntingStillShows) {
     for (const bool changeTimes : {false, true}) {
-        const Waveform after = {{kIdle + Ms(210), true}, {kIdle + Ms(220), false}, {kIdle + Ms(230), true},
-                                {kIdle + Ms(1230), false}};
+        const Waveform after = {
+            {kIdle + Ms(210), true}, {kIdle + Ms(220), false}, {kIdle + Ms(230), true}, {kIdle + Ms(1230), false}};
         ReceiverSetup setup{Ored(Sent("W"), after), 100, 3, {}, {}, {}};
         setup.changeTimes = changeTimes;
         const std::vector<std::string> texts = RunReceiver(setup).texts;

@@ -77,12 +77,16 @@ void TEmpfaenger::Empfange(int Bitzeit) {
     if (!start) {
         return;  // asked to stop
     }
-    if (!StartBestaetigt(*start, Bitzeit)) {
+    const TBlick bestaetigung = Schaue(*start + Blickmoment(Bitzeit, kBestaetigung));
+    if (bestaetigung.Sicher && !bestaetigung.Pegel) {
         FSucheSeit = FSuchen ? FSucheSeit : FLetzterBlick;
         FSuchen = true;
-        return;
+        return;  // shorter than half a bit: a glitch, no frame
     }
-    const TAbtastung abtastung = LiesBits(*start, Bitzeit);
+    TAbtastung abtastung = LiesBits(*start, Bitzeit);
+    // A confirmation that came too late cannot tell whether the start was
+    // noticed in time: the frame may be read a bit off.
+    abtastung.Puenktlich = abtastung.Puenktlich && bestaetigung.Sicher;
     const bool suchen = !abtastung.LueckeRuhig && !abtastung.Dauerpegel;
     if (suchen && !FSuchen) {
         FSucheSeit = FLetzterBlick;
@@ -119,13 +123,6 @@ bool TEmpfaenger::GlaubeStart(const TBlick& Blick, int Bitzeit) const {
     const Clock::Time flanke = Blick.Seit.value_or(Blick.Wann);
     return FRuhe.Genug(Bitzeit) &&
            (!FAnker || flanke - FSucheSeit > Zeichenzeit(Bitzeit) || AufZeichenraster(flanke - *FAnker, Bitzeit));
-}
-
-// Only a look in time that reads 0 refutes the start: a late one is left to
-// the samples, whose own lateness marks the frame.
-bool TEmpfaenger::StartBestaetigt(Clock::Time Start, int Bitzeit) {
-    const TBlick blick = Schaue(Start + Blickmoment(Bitzeit, kBestaetigung));
-    return blick.Pegel || !blick.Sicher;
 }
 
 TEmpfaenger::TAbtastung TEmpfaenger::LiesBits(Clock::Time Start, int Bitzeit) {

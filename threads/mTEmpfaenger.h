@@ -103,7 +103,6 @@ private:
     void Empfange(int Bitzeit);
     std::optional<Clock::Time> WarteAufStartbit(int Bitzeit);
     bool GlaubeStart(const TBlick& Blick, int Bitzeit) const;
-    bool StartBestaetigt(Clock::Time Start, int Bitzeit);
     TAbtastung LiesBits(Clock::Time Start, int Bitzeit);
     TBlick Lies();
     TBlick Schaue(Clock::Time Moment);
