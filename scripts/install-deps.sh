@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libboost-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth fonts-liberation libxcb1-dev
+  # pictures of received control bytes (Liberation Sans has none)
+  fonts-freefont-ttf
   # the benchmark's plot
   gnuplot-nox
   # the serial backend on a real UART driver, in an emulated machine
