@@ -22,7 +22,7 @@ class TEmpfangsMemo : public QPlainTextEdit {
     Q_OBJECT
 
 public:
-    static constexpr int kStueck = 400;
+    static constexpr int kStueck = 256;
     static constexpr int kBehalten = 1'000'000;
     static constexpr int kSpielraum = 50'000;
     static constexpr int kFortsetzung = 1;  // block state: continues the line before

@@ -1,7 +1,10 @@
 #include "Geraetewahl.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <algorithm>
 
 #include "Geraeteliste.h"
 
@@ -33,6 +36,13 @@ void TGeraeteWahl::Auffrischen() {
         addItem(MitBeschreibung(geraet, QString::fromStdString(g.Beschreibung)), geraet);
     }
     setEditText(text);
+    // The list may be wider than the box: product names are long.
+    int breite = 0;
+    for (int i = 0; i < count(); ++i) {
+        breite = std::max(breite, fontMetrics().horizontalAdvance(itemText(i)));
+    }
+    view()->setMinimumWidth(breite + 2 * fontMetrics().averageCharWidth() +
+                            view()->verticalScrollBar()->sizeHint().width());
 }
 
 void TGeraeteWahl::showPopup() {
