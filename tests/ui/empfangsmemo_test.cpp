@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,32 @@ TEST(EmpfangsmemoTest, KeepsTheNewestMillionCharactersAndSaysSo) {
         EXPECT_FALSE(hinweis->isVisible());
         EXPECT_EQ(memo.Text(), "");
     }
+}
+
+// A character at the end of a line of 300,000 costs what it costs at the
+// end of an empty area. The bound is loose: laying out the whole line per
+// character is a thousand times slower.
+TEST(EmpfangsmemoTest, AppendingCostsTheSameAtAnyLineLength) {
+    TEmpfangsMemo memo;
+    memo.resize(545, 89);
+    memo.show();
+    const auto proZeichen = [&memo] {
+        std::vector<std::chrono::nanoseconds> dauer;
+        for (int i = 0; i < 101; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            memo.Anhaengen(QStringLiteral("y"));
+            QCoreApplication::processEvents();
+            dauer.push_back(std::chrono::steady_clock::now() - start);
+        }
+        std::nth_element(dauer.begin(), dauer.begin() + 50, dauer.end());
+        return dauer[50];
+    };
+    const auto leer = proZeichen();
+    memo.Anhaengen(QString(300'000, 'x'));
+    const auto lang = proZeichen();
+    EXPECT_LT(lang, 20 * leer + std::chrono::microseconds{500});
+    EXPECT_EQ(memo.Text().size(), 300'202);
+    EXPECT_FALSE(memo.Text().contains('\n'));
 }
 
 TEST(EmpfangsmemoTest, TypingChangesNothingButTheTextCanBeSelectedAndCopied) {

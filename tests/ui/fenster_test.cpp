@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QTemporaryFile>
 #include <QTest>
+#include <cerrno>
 #include <cstdio>
 
 #include "FormHelfer.h"
@@ -131,6 +132,26 @@ TEST_F(FormTest, AVariableFixesThePortForThisRun) {
     EXPECT_EQ(Form->cbGeraet->currentText().toStdString(), Line1.Device());
     EXPECT_EQ(Form->cbGeraet->toolTip(), "Für diesen Lauf festgelegt durch LINKWART_COM1");
     EXPECT_EQ(Form->lStatus->text().toStdString(), "Com1: " + Line1.Device() + " – offen");
+}
+
+// A port that stops answering later: the message and the status line say
+// so, and "sende Text" no longer pretends to send.
+TEST_F(FormTest, ALineFailureInUseIsExplained) {
+    OeffneFenster();
+    Form->LeitungGestoert(EIO);
+    ASSERT_TRUE(WarteBis([this] { return Boxen->Gesehen.size() == 1; }));
+    EXPECT_EQ(Boxen->Gesehen[0].Text.toStdString(),
+              "Fehler: 5\n" + Line1.Device() + ": Leitung gestört – Ein- und Ausgabefehler");
+    EXPECT_EQ(Form->lStatus->text().toStdString(),
+              "Com1: " + Line1.Device() + " – Leitung gestört – Ein- und Ausgabefehler (Fehler 5)");
+    QTest::mouseClick(Form->bSende, Qt::LeftButton);
+    ASSERT_TRUE(WarteBis([this] { return Boxen->Gesehen.size() == 2; }));
+    EXPECT_TRUE(Boxen->Gesehen[1].Text.startsWith("Kein Port offen: Com1"));
+    // Opening the port again mends it.
+    QTest::mouseClick(Form->rbCom2, Qt::LeftButton);
+    QTest::mouseClick(Form->rbCom1, Qt::LeftButton);
+    EXPECT_EQ(Form->lStatus->text().toStdString(), "Com1: " + Line1.Device() + " – offen");
+    EXPECT_EQ(Boxen->Gesehen.size(), 2u);
 }
 
 // What the box says also goes to standard error, for a program started
