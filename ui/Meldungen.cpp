@@ -61,7 +61,7 @@ std::string GeraeteName(const std::string& Geraet) { return Geraet.empty() ? "ke
 
 std::string Ursache(int Fehler, const std::string& Geraet, TAnlass Anlass) {
     if (Geraet.empty()) {
-        return "bitte ein Gerät wählen";
+        return "die Variable LINKWART_COM dieses Ports ist leer";
     }
     const bool virtuell = IstVirtuell(Geraet);
     if (Anlass == TAnlass::Betrieb) {

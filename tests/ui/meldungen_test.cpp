@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
         Fall{20, "/dev/ttyS0/x", "/dev/ttyS0/x: ein Teil des Pfads ist kein Verzeichnis"},
         Fall{28, "sim:demo", "sim:demo: kein Platz mehr in /dev/shm"},
         // An empty LINKWART_COM<N> names no device.
-        Fall{2, "", "kein Gerät angegeben: bitte ein Gerät wählen"},
+        Fall{2, "", "kein Gerät angegeben: die Variable LINKWART_COM dieses Ports ist leer"},
         Fall{4242, "/dev/ttyS0", "/dev/ttyS0: unerwarteter Fehler 4242 des Systems"}),
     [](const ::testing::TestParamInfo<Fall>& info) {
         return "Fehler" + std::to_string(info.param.Fehler) + "_" + std::to_string(info.index);
@@ -68,7 +68,7 @@ TEST(MeldungenTest, StatusLineSaysWhatIsOpenOrWhyNot) {
     EXPECT_EQ(Statuszeile(1, "/dev/ttyUSB0", "FT232R USB UART", EIO, TAnlass::Betrieb),
               "Com1: /dev/ttyUSB0 (FT232R USB UART) – antwortet nicht mehr – Adapter abgezogen? (Fehler 5)");
     EXPECT_EQ(Statuszeile(2, "", "", ENOENT),
-              "Com2: kein Gerät angegeben – nicht offen: bitte ein Gerät wählen (Fehler 2)");
+              "Com2: kein Gerät angegeben – nicht offen: die Variable LINKWART_COM dieses Ports ist leer (Fehler 2)");
 }
 
 TEST(MeldungenTest, SendingWithoutPortNamesPortAndDevice) {
