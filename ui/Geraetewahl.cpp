@@ -19,7 +19,6 @@ TGeraeteWahl::TGeraeteWahl(QWidget* parent) : QComboBox(parent) {
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    setToolTip(QStringLiteral("Gerät dieses Ports: aus der Liste wählen oder einen Pfad eingeben und Enter drücken"));
     // Only a pick from the list or Enter counts: leaving the field half-typed
     // changes nothing.
     disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
