@@ -19,7 +19,10 @@ QString Schluessel(int nr) { return QStringLiteral("Com%1/Geraet").arg(nr); }
 void LadeGewaehlteGeraete() {
     QSettings einstellungen(QSettings::UserScope, kHersteller, kProgramm);
     for (int nr = 1; nr <= kPorts; ++nr) {
-        SetChosenDevice(nr, einstellungen.value(Schluessel(nr)).toString().toStdString());
+        const QString geraet = einstellungen.value(Schluessel(nr)).toString();
+        if (!geraet.isEmpty()) {
+            SetChosenDevice(nr, geraet.toStdString());
+        }
     }
 }
 

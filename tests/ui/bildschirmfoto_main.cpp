@@ -104,6 +104,9 @@ int main(int argc, char** argv) {
         unsetenv("LINKWART_COM2");
         SpeichereGewaehltesGeraet(1, QString::fromStdString(linie1.Device()));
         SpeichereGewaehltesGeraet(2, QString::fromStdString(linie2.Device()));
+        if (DeviceForPort("COM1") != linie1.Device() || DeviceForPort("COM2") != linie2.Device()) {
+            return Fehler("die gewählten Geräte gelten nicht");  // never fall back to a real port
+        }
     }
 
     std::string maengel;

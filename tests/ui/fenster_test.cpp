@@ -34,6 +34,9 @@ protected:
         SpeichereGewaehltesGeraet(2, QString::fromStdString(Line2.Device()));
         SetChosenDevice(1, "");  // the window loads them itself
         SetChosenDevice(2, "");
+        // Without them the ports would fall back to /dev/ttyS0 and /dev/ttyS1.
+        ASSERT_EQ(Gespeichert(1).toStdString(), Line1.Device());
+        ASSERT_EQ(Gespeichert(2).toStdString(), Line2.Device());
         unsetenv("LINKWART_COM1");
         unsetenv("LINKWART_COM2");
     }
@@ -64,7 +67,7 @@ TEST_F(PortwahlTest, OpensTheSavedChoiceAndRemembersATypedOne) {
     const UniqueLine line3;
     Tippe(line3.Device());
     EXPECT_EQ(Status(), "Com1: " + line3.Device() + " – offen");
-    EXPECT_EQ(Gespeichert(1).toStdString(), line3.Device());
+    ASSERT_EQ(Gespeichert(1).toStdString(), line3.Device());
     EXPECT_EQ(DeviceForPort("COM1"), line3.Device());
 
     QTest::mouseClick(Form->rbCom2, Qt::LeftButton);
