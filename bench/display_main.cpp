@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <malloc.h>
 
 namespace linkwart::bench {
 namespace {
@@ -99,6 +100,54 @@ void Measure(TForm1& form, bool quick) {
     std::cout << flat;
 }
 
+// Heap in use, not the resident size: freed memory stays resident.
+double HeapMb() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / 1e6;
+}
+
+// The area keeps the newest characters only: what the process holds after
+// far more than that arrived on one line, in pieces of 1000.
+std::string MemoryBound(TForm1& form, bool quick) {
+    form.mEmpf->Leeren();
+    QCoreApplication::processEvents();
+    const double before = HeapMb();
+    const int pieces = quick ? 100 : 3000;
+    for (int i = 0; i < pieces; ++i) {
+        form.mEmpf->Anhaengen(QString(1000, 'z'));
+        QCoreApplication::processEvents();
+    }
+    return "After " + std::to_string(pieces * 1000) + " characters on one line the area holds " +
+           std::to_string(form.mEmpf->document()->characterCount()) + "; the heap grew by " +
+           Fixed(HeapMb() - before, 0) + " MB.\n\n";
+}
+
+// One line without a break, as a text sent without a final line break or
+// damaged CR/LF leave it: the append at its end, and the memory the area
+// holds for it. The goal is a p99 of at most 0.3 ms up to 1 MB.
+void MeasureLongLine(TForm1& form, bool quick) {
+    Table table{{"one line of", "appends", "p50 (µs)", "p99 (µs)", "max (µs)"}, {}};
+    for (const int size : {5'000, 40'000, 300'000, 1'000'000}) {
+        form.mEmpf->Leeren();
+        form.mEmpf->Anhaengen(QString(size, 'x'));
+        QCoreApplication::processEvents();
+        const int count = quick ? 50 : 2000;
+        std::vector<double> us;
+        for (int i = 0; i < count; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            form.ZeigeEmpfang("y");
+            QCoreApplication::processEvents();
+            us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
+        const Summary s = Summarise(us);
+        table.rows.push_back({std::to_string(size) + " characters", std::to_string(s.n), Fixed(s.p50, 1),
+                              Fixed(s.p99, 1), Fixed(s.max, 1)});
+    }
+    std::cout << "### Appending to one long line (offscreen platform)\n\n";
+    table.Print(std::cout);
+    std::cout << "\n" << MemoryBound(form, quick);
+}
+
 }  // namespace
 }  // namespace linkwart::bench
 
@@ -118,6 +167,7 @@ int main(int argc, char** argv) {
         TForm1 form;
         form.show();
         bench::Measure(form, quick);
+        bench::MeasureLongLine(form, quick);
         bench::MeasureWindowReception(form, line1.Name(), quick, std::cout);
     }
     std::cout.flush();

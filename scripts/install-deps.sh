@@ -12,6 +12,8 @@ packages=(
   librsvg2-bin desktop-file-utils appstream man-db groff-base
   # the .deb package's library dependencies (dpkg-shlibdeps)
   dpkg-dev
+  # pictures of received control bytes (Liberation Sans has none)
+  fonts-freefont-ttf
   # the benchmark's plot
   gnuplot-nox
   # the serial backend on a real UART driver, in an emulated machine

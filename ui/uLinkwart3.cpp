@@ -1,14 +1,19 @@
 #include "uLinkwart3.h"
 
-#include <QScrollBar>
-#include <QTextCursor>
+#include <QApplication>
+#include <QScreen>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <mutex>
 
 #include "Dialogs.h"
+#include "Geraeteliste.h"
+#include "Portspeicher.h"
 #include "QtDialogs.h"
 #include "QtDispatcher.h"
 #include "SysUtils.h"
+#include "Tasten.h"
 #include "Timing.h"
 #include "uRahmen.h"
 
@@ -20,10 +25,19 @@ const QString kAktiv = QStringLiteral("aktiv");
 constexpr int kSchrift = 11;                                    // pixels, window and labels
 constexpr int kSchriftAktiv = 16;                               // pixels, the "aktiv" label
 const QString kSchriftart = QStringLiteral("Liberation Sans");  // metric stand-in for Arial
+// Liberation Sans has no pictures of control bytes; FreeSans draws them.
+const QString kSteuerbilder = QStringLiteral("FreeSans");
+// The frame around the client area that the window's size includes.
+const QSize kRahmen{8, 27};
+const QPoint kOrt{297, 134};
 
 // The rates whose bit time round(1000 / rate) is at least 1 ms.
 constexpr std::int32_t kKleinsteBaud = 1;
 constexpr std::int32_t kGroessteBaud = 1999;
+
+// Rounded down, so that a caption scaled with its control still fits it
+// whatever the font's hinting does.
+int Schriftpixel(int pixel, double faktor) { return static_cast<int>(std::floor(pixel * faktor)); }
 
 std::int32_t Zahl(const QString& text) { return StrToInt(text.toStdString()); }
 
@@ -71,18 +85,23 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setupUi(this);
     lAktiv->setText(QString(18, ' '));  // a form file cannot keep a text of blanks only
+    Anordnen();
     SetzeSchriften();
-    move(297, 134);
+    PasseInBildschirm();
     // Exactly what was typed counts as the rate, and only a pick from the
     // list is a selection: Qt would also report a typed text that matches an
     // item as picked, on Enter and when the box loses focus.
     cbBaud->setCompleter(nullptr);
     disconnect(cbBaud->lineEdit(), &QLineEdit::returnPressed, cbBaud, nullptr);
     disconnect(cbBaud->lineEdit(), &QLineEdit::editingFinished, cbBaud, nullptr);
-    // Each frame appends to the received text; an undo history would grow
-    // with every one of them.
-    mEmpf->setUndoRedoEnabled(false);
+    auto* tasten = new TTasten(this);
+    for (QAbstractButton* knopf : {static_cast<QAbstractButton*>(bSende), static_cast<QAbstractButton*>(bStop),
+                                   static_cast<QAbstractButton*>(bLoesche)}) {
+        tasten->EnterDrueckt(knopf);
+    }
+    tasten->StrgEnterDrueckt(mSend, bSende);
 
+    LadeGewaehlteGeraete();
     InstallQtPlatform();
     QtMainThreadDispatcher::Instance().Open();
     FormCreate();
@@ -91,13 +110,64 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
 TForm1::~TForm1() { FormDestroy(); }
 
+// The window's layout in pixels at the usual desktop font; a larger desktop
+// font scales it. Width and height the user adds go to the memos.
+void TForm1::Anordnen() {
+    FAnordnung = std::make_unique<TAnordnung>(size(), Schriftfaktor(QApplication::font()));
+    using W = TWaagrecht;
+    using S = TSenkrecht;
+    const std::vector<std::pair<QWidget*, TRegel>> regeln = {
+        {gbSettings, {W::Breiter, S::Fest}},   {lBaud, {W::Fest, S::Fest}},
+        {cbBaud, {W::Fest, S::Fest}},          {rbCom1, {W::Fest, S::Fest}},
+        {rbCom2, {W::Fest, S::Fest}},          {cbGeraet, {W::Schmaler, S::Fest}},
+        {lEAdr, {W::Links, S::Fest}},          {eEAdr, {W::Links, S::Fest}},
+        {lZAdr, {W::Links, S::Fest}},          {eZAdr, {W::Links, S::Fest}},
+        {gbSend, {W::Breiter, S::ObenHoeher}}, {bSende, {W::Fest, S::Fest}},
+        {lAktiv, {W::Fest, S::Fest}},          {bStop, {W::Fest, S::Fest}},
+        {mSend, {W::Breiter, S::ObenHoeher}},  {gbEmpf, {W::Breiter, S::UntenBereich}},
+        {bLoesche, {W::Fest, S::Fest}},        {mEmpf, {W::Breiter, S::UntenHoeher}},
+        {lStatus, {W::Breiter, S::Boden}},
+    };
+    for (const auto& [steuerelement, regel] : regeln) {
+        FAnordnung->Erfasse(steuerelement, regel);
+    }
+    setMinimumSize(FAnordnung->Mindestgroesse());
+    resize(FAnordnung->Basisgroesse());
+    FAnordnung->Wende(size());
+}
+
+// At the layout's size where the screen's free area allows, else as large
+// as it allows; never smaller than the smallest size that keeps every
+// control whole.
+void TForm1::PasseInBildschirm() {
+    const QRect frei = screen()->availableGeometry();
+    const QSize groesse =
+        FAnordnung->Basisgroesse().boundedTo(frei.size() - kRahmen).expandedTo(FAnordnung->Mindestgroesse());
+    resize(groesse);
+    const QSize aussen = groesse + kRahmen;
+    move(std::max(frei.left(), std::min(kOrt.x(), frei.right() + 1 - aussen.width())),
+         std::max(frei.top(), std::min(kOrt.y(), frei.bottom() + 1 - aussen.height())));
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (FAnordnung) {
+        FAnordnung->Wende(size());
+    }
+}
+
 void TForm1::SetzeSchriften() {
+    const double faktor = FAnordnung->Faktor();
     QFont schrift(kSchriftart);
-    schrift.setPixelSize(kSchrift);
+    schrift.setPixelSize(Schriftpixel(kSchrift, faktor));
     setFont(schrift);
 
+    QFont empfang = schrift;
+    empfang.setFamilies({kSchriftart, kSteuerbilder});
+    mEmpf->setFont(empfang);
+
     QFont aktiv(kSchriftart);
-    aktiv.setPixelSize(kSchriftAktiv);
+    aktiv.setPixelSize(Schriftpixel(kSchriftAktiv, faktor));
     aktiv.setBold(true);
     lAktiv->setFont(aktiv);
     QPalette rot = lAktiv->palette();
@@ -124,6 +194,8 @@ void TForm1::Verbinde() {
     connect(cbBaud, &QComboBox::activated, this, handler(&TForm1::cbBaudSelect));
     connect(eEAdr, &QLineEdit::textChanged, this, handler(&TForm1::eEAdrChange));
     connect(eZAdr, &QLineEdit::textChanged, this, handler(&TForm1::eZAdrChange));
+    connect(cbGeraet, &TGeraeteWahl::Gewaehlt, this,
+            [this](const QString& geraet) { RunEventHandler([this, geraet] { cbGeraetSelect(geraet); }); });
 }
 
 TThreadMethod TForm1::Benachrichtigung(std::function<void()> ziel) const {
@@ -209,6 +281,11 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::bSendeClick() {
+    // A text sent into no port would show "aktiv" for nothing.
+    if (!FPortOffen) {
+        ShowMessage(KeinPortOffen(FPortNr, GeraetDesPorts()));
+        return;
+    }
     // Held here until it runs: a sender that never starts is freed again.
     auto sender = std::make_unique<TSender>();
     if (!SetThreadPriorityBoost(sender->Handle(), true)) {
@@ -232,13 +309,15 @@ void TForm1::bSendeClick() {
 // converts its value as before but hands it to no sender.
 TSender* TForm1::LaufenderSender() const { return FSendet ? FSender : nullptr; }
 
+// Every text of this window stops after its current character, not only the
+// newest: each one runs until its OnEnde, so each is alive here.
 void TForm1::bStopClick() {
-    if (TSender* sender = LaufenderSender()) {
-        sender->Terminate();
+    for (const auto& laufend : FLaufendeSender) {
+        laufend.first->Terminate();
     }
 }
 
-void TForm1::bLoescheClick() { mEmpf->clear(); }
+void TForm1::bLoescheClick() { mEmpf->Leeren(); }
 
 void TForm1::rbCom1Click() {
     FNetz->Schliesse();
@@ -251,12 +330,61 @@ void TForm1::rbCom2Click() {
 }
 
 void TForm1::OeffnePort(std::uint8_t Nr) {
-    if (const int fehler = FNetz->Oeffne(Nr); fehler != 0) {
-        ShowMessage("Fehler: " + IntToStr(fehler));
+    FPortNr = Nr;
+    const int fehler = FNetz->Oeffne(Nr);
+    FPortOffen = fehler == 0;
+    ZeigePortwahl();
+    ZeigeStatus(fehler, TAnlass::Oeffnen);
+    if (fehler != 0) {
+        MeldePortFehler(fehler, TAnlass::Oeffnen);
     }
 }
 
-void TForm1::LeitungGestoert(int Fehler) { ShowMessage("Fehler: " + IntToStr(Fehler)); }
+void TForm1::LeitungGestoert(int Fehler) {
+    FPortOffen = false;
+    ZeigeStatus(Fehler, TAnlass::Betrieb);
+    MeldePortFehler(Fehler, TAnlass::Betrieb);
+}
+
+std::string TForm1::GeraetDesPorts() const { return DeviceForPort("COM" + IntToStr(FPortNr)); }
+
+void TForm1::MeldePortFehler(int Fehler, TAnlass Anlass) {
+    const std::string meldung = Fehlermeldung(Fehler, GeraetDesPorts(), Anlass);
+    std::fprintf(stderr, "%s\n", meldung.c_str());
+    std::fflush(stderr);
+    ShowMessage(meldung);
+}
+
+void TForm1::ZeigeStatus(int Fehler, TAnlass Anlass) {
+    const std::string geraet = GeraetDesPorts();
+    const QString zeile =
+        QString::fromStdString(Statuszeile(FPortNr, geraet, Beschreibung(GeraeteQuellen(), geraet), Fehler, Anlass));
+    lStatus->setText(zeile);
+    lStatus->setToolTip(zeile);
+}
+
+// The chooser shows the selected port's device; a device named on the
+// command line or in the environment holds for this run, so the chooser
+// then only shows it.
+void TForm1::ZeigePortwahl() {
+    cbGeraet->Zeige(QString::fromStdString(GeraetDesPorts()));
+    const PortSource quelle = SourceForPort(FPortNr);
+    const bool waehlbar = quelle == PortSource::Chosen || quelle == PortSource::Default;
+    cbGeraet->setEnabled(waehlbar);
+    const QString nr = QString::number(FPortNr);
+    cbGeraet->setToolTip(waehlbar ? QStringLiteral("Gerät für Com%1: aus der Liste wählen oder einen Pfad eingeben "
+                                                   "und Enter drücken; gilt auch beim nächsten Start")
+                                        .arg(nr)
+                         : quelle == PortSource::Environment
+                             ? QStringLiteral("Für diesen Lauf festgelegt durch LINKWART_COM%1").arg(nr)
+                             : QStringLiteral("Für diesen Lauf festgelegt durch --com%1").arg(nr));
+}
+
+void TForm1::cbGeraetSelect(const QString& Geraet) {
+    SpeichereGewaehltesGeraet(FPortNr, Geraet);
+    FNetz->Schliesse();
+    OeffnePort(FPortNr);
+}
 
 void TForm1::cbBaudSelect() {
     const std::int32_t baud = Baud(cbBaud->currentText());
@@ -287,31 +415,28 @@ void TForm1::eZAdrChange() {
 
 void TForm1::EmpfangAnzeigen(const std::string& Text) { ZeigeEmpfang(Text); }
 
-// Appends at the end of the document without reading the text back, so a
-// frame costs the same however much the memo holds.
+// Appends at the end without reading the text back, so a frame costs the
+// same however much the memo holds.
 void TForm1::ZeigeEmpfang(const std::string& FrameText) {
     const QString neu = FEmpfangsText.Anzeige(FrameText);
-    if (neu.isEmpty()) {
-        return;
-    }
-    QScrollBar* leiste = mEmpf->verticalScrollBar();
-    const bool amEnde = leiste->value() == leiste->maximum();
-    QTextCursor ende(mEmpf->document());
-    ende.movePosition(QTextCursor::End);
-    ende.insertText(neu);
-    if (amEnde) {
-        leiste->setValue(leiste->maximum());
+    if (!neu.isEmpty()) {
+        mEmpf->Anhaengen(neu);
     }
 }
 
 void TForm1::SenderAktiv() {
+    ++FAktiveSender;
     FSendet = true;
     lAktiv->setText(kAktiv);
 }
 
+// "aktiv" stays while any text of this window is going out.
 void TForm1::SenderFertig(const TSender* Sender) {
-    FSendet = false;
-    lAktiv->setText(QString());
+    FAktiveSender = std::max(FAktiveSender - 1, 0);
+    FSendet = FAktiveSender > 0;
+    if (!FSendet) {
+        lAktiv->setText(QString());
+    }
     FLaufendeSender.erase(std::remove_if(FLaufendeSender.begin(), FLaufendeSender.end(),
                                          [Sender](const auto& laufend) { return laufend.first == Sender; }),
                           FLaufendeSender.end());

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "Anordnung.h"
+#include "Meldungen.h"
 #include "TThread.h"
 #include "Zeichensatz.h"
 #include "mTEmpfaenger.h"
@@ -70,9 +72,26 @@ public:
     // Shows a failed line operation of the open port (called on the main thread).
     void LeitungGestoert(int Fehler);
 
+    // A device picked or typed in the port chooser for the selected port:
+    // remembered for this user and the next start, and opened at once.
+    void cbGeraetSelect(const QString& Geraet);
+
+    // The layout at the desktop's font, for the window's tests.
+    const TAnordnung& Anordnung() const { return *FAnordnung; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     // Opens port Nr and tells the user when that fails.
     void OeffnePort(std::uint8_t Nr);
+    // The first line the message, the second and the status line say why.
+    void MeldePortFehler(int Fehler, TAnlass Anlass);
+    void ZeigeStatus(int Fehler, TAnlass Anlass);
+    void ZeigePortwahl();
+    std::string GeraetDesPorts() const;
+    void Anordnen();
+    void PasseInBildschirm();
     // The sender that handlers may address: the newest, while it is running.
     TSender* LaufenderSender() const;
     void Verbinde();
@@ -87,6 +106,12 @@ private:
     TSender* FSender = nullptr;
     TEmpfaenger* FEmpfaenger = nullptr;
     bool FSendet = false;
+    // Senders whose OnStart has run and whose OnEnde has not.
+    int FAktiveSender = 0;
+    // The port selected in the window, and whether it is open and answering.
+    std::uint8_t FPortNr = 1;
+    bool FPortOffen = false;
+    std::unique_ptr<TAnordnung> FAnordnung;
 
     // Every sender whose OnEnde has not run yet, newest last; each is alive.
     std::vector<std::pair<TSender*, std::shared_ptr<const ThreadExit>>> FLaufendeSender;

@@ -1,12 +1,13 @@
 // Runs the window's tests inside one QApplication, as the program does.
-#include "uLinkwart3.h"
-
-#include <QApplication>
-
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+
+#include "uLinkwart3.h"
 
 int main(int argc, char** argv) {
     // Listing the tests at build time happens without a display.
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Linkwart3"));
+    // The port choices the tests save stay out of the user's own settings.
+    const QTemporaryDir einstellungen;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, einstellungen.path());
     ::testing::InitGoogleTest(&argc, argv);
     const int ergebnis = RUN_ALL_TESTS();
     if (!linkwart::NachzueglerBeendet(std::chrono::seconds{10})) {

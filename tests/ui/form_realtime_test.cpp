@@ -92,10 +92,9 @@ TEST_F(FormRealtimeTest, StopEndsTheTextAfterTheCurrentCharacter) {
     EXPECT_LT(empfangen.size(), text.size() - 4);
 }
 
-// Two senders share the line; the window addresses only the newest. Stopping
-// it ends it after its character, which clears "aktiv" although the older one
-// goes on sending.
-TEST_F(FormRealtimeTest, SecondSendRunsBesideTheFirstAndStopReachesTheNewest) {
+// Two senders share the line. "breche ab" ends each after its character;
+// "aktiv" clears once both have ended, and the line falls quiet.
+TEST_F(FormRealtimeTest, SecondSendRunsBesideTheFirstAndStopReachesBoth) {
     OeffneFenster();
     WaehleRate(*Form, "1000");
     Sende(QString(60, 'a'));  // 1.4 s on the line
@@ -108,7 +107,7 @@ TEST_F(FormRealtimeTest, SecondSendRunsBesideTheFirstAndStopReachesTheNewest) {
     Warte(100ms);
     TNetzHW beobachter(Line1.Opener());
     beobachter.Oeffne(1);
-    EXPECT_TRUE(WarteBis([&beobachter] { return beobachter.LiesLeitung(); }, 300ms)) << "the first sender goes on";
+    EXPECT_FALSE(WarteBis([&beobachter] { return beobachter.LiesLeitung(); }, 300ms)) << "a sender goes on";
     EXPECT_EQ(Form->lAktiv->text(), "");
 }
 
@@ -187,8 +186,9 @@ TEST_F(FormRealtimeTest, AcceptedNumberFormsReachTheLineAsBytes) {
     for (const Meldung& box : Boxen->Gesehen) {
         meldungen.push_back(box.Text);
     }
-    EXPECT_EQ(meldungen, (std::vector<QString>{"' ' ist kein gültiger Integerwert.", "'+' ist kein gültiger Integerwert.",
-                                               "'-' ist kein gültiger Integerwert."}));
+    EXPECT_EQ(meldungen,
+              (std::vector<QString>{"' ' ist kein gültiger Integerwert.", "'+' ist kein gültiger Integerwert.",
+                                    "'-' ist kein gültiger Integerwert."}));
 }
 
 // Markup and terminal control sequences, typed and sent, come back as the

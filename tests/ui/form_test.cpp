@@ -1,16 +1,15 @@
 // The window driven headless through its real widgets, without timing on
 // the line.
-#include "FormHelfer.h"
-
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
-
 #include <algorithm>
 #include <chrono>
+
+#include "FormHelfer.h"
 
 namespace linkwart::test {
 namespace {
@@ -209,8 +208,9 @@ TEST_F(FormTest, PortSwitchReopensTheDriverAndReportsFailures) {
     QTest::mouseClick(Form->rbCom1, Qt::LeftButton);
     ASSERT_TRUE(WarteBis([this] { return Boxen->Gesehen.size() == 2; }));
 
+    EXPECT_EQ(Boxen->Gesehen[0].Text, "Fehler: 2\n/nonexistent/linkwart-ui-com2: Gerät nicht vorhanden");
+    EXPECT_EQ(Boxen->Gesehen[1].Text, "Fehler: 2\n/nonexistent/linkwart-ui-com1: Gerät nicht vorhanden");
     for (const Meldung& box : Boxen->Gesehen) {
-        EXPECT_EQ(box.Text, "Fehler: 2");
         EXPECT_EQ(box.Symbol, QMessageBox::NoIcon);
         EXPECT_EQ(box.Titel, "Linkwart3");
         EXPECT_EQ(box.Format, Qt::PlainText);
@@ -222,7 +222,7 @@ TEST_F(FormTest, StartsWithoutPort1AfterShowingTheDriversMessage) {
     setenv("LINKWART_COM1", "/nonexistent/linkwart-ui-com1", 1);
     OeffneFenster();
     ASSERT_EQ(Boxen->Gesehen.size(), 1u);
-    EXPECT_EQ(Boxen->Gesehen[0].Text, "Fehler: 2");
+    EXPECT_EQ(Boxen->Gesehen[0].Text, "Fehler: 2\n/nonexistent/linkwart-ui-com1: Gerät nicht vorhanden");
 }
 
 // Frames reach the memo one at a time; a line break split across two frames

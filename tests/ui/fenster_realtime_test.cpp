@@ -1,0 +1,29 @@
+// Texts sent side by side: "aktiv" stays while any of them goes out, and
+// "breche ab" stops all of them.
+#include <QTest>
+
+#include "FormHelfer.h"
+
+namespace linkwart::test {
+namespace {
+
+TEST_F(FormTest, ShowsAktivWhileAnyTextRunsAndStopsThemAll) {
+    OeffneFenster();
+    // Two long texts (122 frames at rate 100: half a minute each), then a
+    // short one that ends first.
+    QTest::mouseClick(Form->bSende, Qt::LeftButton);
+    QTest::mouseClick(Form->bSende, Qt::LeftButton);
+    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text() == "aktiv"; }));
+    Form->mSend->setPlainText(QStringLiteral("x"));
+    QTest::mouseClick(Form->bSende, Qt::LeftButton);
+    Warte(1500ms);  // the short text (one frame, 240 ms) is over
+    EXPECT_EQ(Form->lAktiv->text(), "aktiv");
+
+    // Each stops after its current frame; the last of them clears "aktiv".
+    QTest::mouseClick(Form->bStop, Qt::LeftButton);
+    EXPECT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }, 10s));
+    EXPECT_TRUE(Boxen->Gesehen.empty());
+}
+
+}  // namespace
+}  // namespace linkwart::test

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+namespace linkwart {
+
+// Every sentence about a port that the user reads is built here, from the
+// error number the line driver returns and the device it tried.
+
+// When the failure happened: opening the port, or later, while it was in use.
+enum class TAnlass { Oeffnen, Betrieb };
+
+// The cause in plain German, as it reads after "<device>: ". A device of the
+// form "sim:NAME" is a virtual line, which fails for other reasons than a
+// serial device with the same number; an empty device is one no setting named.
+std::string Ursache(int Fehler, const std::string& Geraet, TAnlass Anlass = TAnlass::Oeffnen);
+
+// Two lines: "Fehler: <n>" and "<device>: <cause>".
+std::string Fehlermeldung(int Fehler, const std::string& Geraet, TAnlass Anlass = TAnlass::Oeffnen);
+
+// Shown when "sende Text" is pressed while port `Nr` is not open.
+std::string KeinPortOffen(int Nr, const std::string& Geraet);
+
+// The device as the user reads it: its path, or a note that none is named.
+std::string GeraeteName(const std::string& Geraet);
+
+}  // namespace linkwart
+
+namespace linkwart {
+
+// The status line for port `Nr`: "Com1: /dev/ttyUSB0 (FT232R USB UART) – offen"
+// when `Fehler` is 0, else why the port is not open or not answering.
+std::string Statuszeile(int Nr, const std::string& Geraet, const std::string& Beschreibung, int Fehler,
+                        TAnlass Anlass = TAnlass::Oeffnen);
+
+}  // namespace linkwart

@@ -1,0 +1,35 @@
+#include "Portspeicher.h"
+
+#include <QSettings>
+
+#include "Comm.h"
+
+namespace linkwart {
+namespace {
+
+constexpr int kPorts = 2;
+
+const QString kHersteller = QStringLiteral("Linkwart");
+const QString kProgramm = QStringLiteral("Linkwart3");
+
+QString Schluessel(int nr) { return QStringLiteral("Com%1/Geraet").arg(nr); }
+
+}  // namespace
+
+void LadeGewaehlteGeraete() {
+    QSettings einstellungen(QSettings::UserScope, kHersteller, kProgramm);
+    for (int nr = 1; nr <= kPorts; ++nr) {
+        const QString geraet = einstellungen.value(Schluessel(nr)).toString();
+        if (!geraet.isEmpty()) {
+            SetChosenDevice(nr, geraet.toStdString());
+        }
+    }
+}
+
+void SpeichereGewaehltesGeraet(int Nr, const QString& Geraet) {
+    QSettings einstellungen(QSettings::UserScope, kHersteller, kProgramm);
+    einstellungen.setValue(Schluessel(Nr), Geraet);
+    SetChosenDevice(Nr, Geraet.toStdString());
+}
+
+}  // namespace linkwart
