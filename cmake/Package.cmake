@@ -20,6 +20,9 @@ Stations without hardware can share a virtual line on one PC.")
 # The dependencies are the packages of the libraries the program links, as
 # dpkg-shlibdeps finds them; Qt's platform plugins come with libqt6gui6.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The received text shows control bytes as their pictures (U+2400 ff.), which
+# only this of Debian's fonts draws.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-freefont-ttf")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
 
 include(CPack)

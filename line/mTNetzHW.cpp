@@ -28,6 +28,7 @@ int TNetzHW::Oeffne(std::uint8_t Nr) {
         std::unique_lock<std::shared_mutex> lock(portMutex_);
         FPort = std::move(opened.port);
         FGemeldet.store(nullptr);
+        FOeffnung.fetch_add(1);
     }
     SetzeLeitung(false);
     std::shared_lock<std::shared_mutex> lock(portMutex_);

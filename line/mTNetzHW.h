@@ -66,6 +66,11 @@ public:
     // Set before the workers start.
     void SetOnFehler(TLeitungsfehler Wert) { FOnFehler = std::move(Wert); }
 
+    // Counts the ports opened so far. Read inside OnFehler, it names the
+    // port the report is about: a report that reaches the user after a port
+    // change can be told from one about the port open now.
+    unsigned Oeffnung() const { return FOeffnung.load(); }
+
 private:
     void LasseLos(std::shared_ptr<ComPort> closing);
 
@@ -78,6 +83,9 @@ private:
     // change without holding the lock that the change needs.
     std::shared_ptr<ComPort> FPort;
     TLeitungsfehler FOnFehler;
+    // Changes only under the exclusive lock, so it stands still while a line
+    // operation (and with it OnFehler) holds the shared one.
+    std::atomic<unsigned> FOeffnung{0};
     std::atomic<const ComPort*> FGemeldet{nullptr};
 };
 

@@ -97,14 +97,19 @@ TEST(TNetzHW, StatusThatCannotBeReadCountsAsRestAndIsReportedOnce) {
         }
         void WaitForInputChange(std::chrono::nanoseconds, std::chrono::nanoseconds) override {}
     };
-    TNetzHW netz(test::OpenerFor(std::make_unique<BrokenPort>()));
-    std::vector<int> reported;
-    netz.SetOnFehler([&reported](int fehler) { reported.push_back(fehler); });
+    TNetzHW netz([](const std::string&) { return OpenResult{std::make_unique<BrokenPort>(), 0}; });
+    // Which opening each report was about, as the window tells stale reports apart.
+    std::vector<unsigned> reported;
+    netz.SetOnFehler([&reported, &netz](int) { reported.push_back(netz.Oeffnung()); });
     netz.Oeffne(1);
     EXPECT_FALSE(netz.LiesLeitung());
     netz.SetzeLeitung(true);
     EXPECT_FALSE(netz.LiesLeitung());
-    EXPECT_EQ(reported.size(), 1U);
+    EXPECT_EQ(reported, std::vector<unsigned>{1});
+
+    netz.Oeffne(1);  // the same port again: a port of its own, reported again
+    EXPECT_FALSE(netz.LiesLeitung());
+    EXPECT_EQ(reported, (std::vector<unsigned>{1, 2}));
 }
 
 TEST(TNetzHW, FailedOpenAfterAPortLeavesNone) {

@@ -212,10 +212,12 @@ void TForm1::FormCreate() {
     timeBeginPeriod(1);
     FNetz = new TNetzHW;
     // Workers report from their own thread, possibly after this window has
-    // gone; the user hears of it on the main thread while the window is open.
-    FNetz->SetOnFehler([this, offen = FOffen](int fehler) {
-        QueueOnMainThread([this, offen, fehler] {
-            if (*offen) {
+    // gone; the user hears of it on the main thread while the window is open,
+    // and only while the port it is about is still the open one.
+    FNetz->SetOnFehler([this, offen = FOffen, netz = FNetz](int fehler) {
+        const unsigned oeffnung = netz->Oeffnung();
+        QueueOnMainThread([this, offen, fehler, oeffnung] {
+            if (*offen && oeffnung == FNetz->Oeffnung()) {
                 LeitungGestoert(fehler);
             }
         });
