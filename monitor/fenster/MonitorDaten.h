@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Spur.h"
+#include "uDekoder.h"
+
+namespace linkwart {
+
+// What the window shows: the line's entries, the frames decoded from them at
+// the chosen bit time, and the moment the ruler and the table count from.
+// Decodes as entries arrive, so that the window never decodes a long
+// recording again, except when the bit time changes. Main thread only.
+class TMonitorDaten {
+public:
+    explicit TMonitorDaten(std::int64_t bitzeitNs);
+    ~TMonitorDaten();
+
+    // Forgets everything; times are counted from `nullpunktNs` from now on.
+    void Leere(std::int64_t nullpunktNs);
+    // Appends entries following the last ones (see TSpur); returns how many
+    // frames they finished.
+    std::size_t Haenge(const std::vector<TPegelwechsel>& neue, std::int64_t bekanntBisNs);
+    // The line was not seen until `bisNs`.
+    void Luecke(std::int64_t bisNs);
+    // Decodes the whole recording again at another bit time.
+    void SetzeBitzeit(std::int64_t bitzeitNs);
+
+    const TSpur& Spur() const { return FSpur; }
+    const std::vector<TDekodierterRahmen>& Rahmen() const { return FRahmen; }
+    std::int64_t BitzeitNs() const { return FBitzeitNs; }
+    std::int64_t NullpunktNs() const { return FNullpunktNs; }
+
+    // The frames that reach into [vonNs, bisNs): indices [first, second).
+    std::pair<std::size_t, std::size_t> RahmenIm(std::int64_t vonNs, std::int64_t bisNs) const;
+    // Memory the entries and the frames take.
+    std::size_t Bytes() const;
+
+private:
+    void Uebernimm(std::vector<TDekodierterRahmen>&& neue);
+
+    TSpur FSpur;
+    std::vector<TDekodierterRahmen> FRahmen;
+    std::unique_ptr<TDekoder> FDekoder;
+    std::int64_t FBitzeitNs;
+    std::int64_t FNullpunktNs = 0;
+    std::size_t FRahmenBytes = 0;
+};
+
+}  // namespace linkwart

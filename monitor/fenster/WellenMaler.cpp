@@ -1,0 +1,125 @@
+#include "WellenMaler.h"
+
+#include <cmath>
+
+#include "Feldfarben.h"
+#include "Lineal.h"
+#include "RahmenMaler.h"
+#include "Spalten.h"
+
+namespace linkwart {
+namespace {
+
+constexpr int kLinealHoehe = 34;
+constexpr int kZeilenHoehe = 22;
+constexpr int kAbstand = 4;
+constexpr double kTeilungAbstandPx = 90;
+
+void MaleLineal(QPainter& p, const TMonitorDaten& daten, const TZeitachse& achse, const QRect& lineal) {
+    p.fillRect(lineal, QColor(0xee, 0xee, 0xea));
+    const double null = static_cast<double>(daten.NullpunktNs());
+    const TTeilung teilung = WaehleTeilung(achse.VonNs - null, achse.NsProPixel, kTeilungAbstandPx);
+    const double bis = achse.BisNs(lineal.width()) - null;
+    p.setPen(QColor(0x44, 0x44, 0x44));
+    const int zeile = p.fontMetrics().height();
+    for (double t = teilung.ErsterNs; t <= bis; t += teilung.SchrittNs) {
+        const int x = static_cast<int>(std::lround(achse.ZuPixel(t + null)));
+        p.drawLine(x, lineal.bottom() - 5, x, lineal.bottom());
+        p.drawText(x + 3, lineal.top() + zeile - 3, Zeitbeschriftung(t, teilung.SchrittNs));
+        p.drawText(x + 3, lineal.top() + 2 * zeile - 5, Bitbeschriftung(t, teilung.SchrittNs, daten.BitzeitNs()));
+    }
+    p.drawLine(lineal.bottomLeft(), lineal.bottomRight());
+}
+
+// One pass over the columns: flat stretches and single edges join into one
+// step trace; neighbouring columns with several edges each become one band.
+void MaleSpur(QPainter& p, const TMonitorDaten& daten, const TZeitachse& achse, const QRect& spur) {
+    const std::vector<TSpalte> spalten = Spalten(daten.Spur(), achse, spur.width());
+    const double hoch = spur.top() + 4.5;
+    const double tief = spur.bottom() - 4.5;
+    const auto y = [&](bool pegel) { return pegel ? hoch : tief; };
+    std::vector<QPolygonF> linien;
+    std::vector<QRectF> baender;
+    int bandAb = -1;
+    for (int x = 0; x <= spur.width(); ++x) {
+        const bool ende = x == spur.width();
+        const TSpalte* s = ende ? nullptr : &spalten[static_cast<std::size_t>(x)];
+        const double px = spur.left() + x + 0.5;
+        const bool band = s != nullptr && s->Daten && s->Wechsel >= 2;
+        if (band && bandAb < 0) {
+            bandAb = x;
+        } else if (!band && bandAb >= 0) {
+            baender.emplace_back(spur.left() + bandAb, hoch, x - bandAb, tief - hoch);
+            bandAb = -1;
+        }
+        if (s == nullptr || !s->Daten) {
+            if (!linien.empty() && !linien.back().isEmpty()) {
+                linien.emplace_back();  // the trace breaks where nothing was recorded
+            }
+            continue;
+        }
+        if (linien.empty()) {
+            linien.emplace_back();
+        }
+        QPolygonF& linie = linien.back();
+        if (linie.isEmpty()) {
+            linie << QPointF(px - 0.5, y(s->PegelVor));
+        }
+        if (s->Wechsel >= 1) {
+            linie << QPointF(px, y(s->PegelVor)) << QPointF(px, y(s->PegelNach));
+        }
+        linie << QPointF(px + 0.5, y(s->PegelNach));
+    }
+    for (const QRectF& band : baender) {
+        p.fillRect(band, kSpurFarbe);
+    }
+    p.setPen(QPen(kSpurFarbe, 1.5));
+    for (const QPolygonF& linie : linien) {
+        if (!linie.isEmpty()) {
+            p.drawPolyline(linie);
+        }
+    }
+}
+
+void MaleLuecken(QPainter& p, const TMonitorDaten& daten, const TZeitachse& achse, const QRect& bereich) {
+    for (const TLuecke& luecke : daten.Spur().Luecken()) {
+        const double x0 = std::max(achse.ZuPixel(static_cast<double>(luecke.VonNs)), -1.0);
+        const double x1 = std::min(achse.ZuPixel(static_cast<double>(luecke.BisNs)), bereich.width() + 1.0);
+        if (x1 < 0 || x0 > bereich.width()) {
+            continue;
+        }
+        const QRectF band(bereich.left() + x0, bereich.top(), std::max(x1 - x0, 2.0), bereich.height());
+        p.fillRect(band, kHintergrund);
+        p.fillRect(band, QBrush(kLueckenFarbe, Qt::BDiagPattern));
+        const QString text = QStringLiteral("Lücke");
+        if (band.width() > p.fontMetrics().horizontalAdvance(text) + 8) {
+            p.setPen(kLueckenFarbe);
+            p.fillRect(QRectF(band.center().x() - 24, band.center().y() - 9, 48, 18), kHintergrund);
+            p.drawText(band, Qt::AlignCenter, text);
+        }
+    }
+}
+
+}  // namespace
+
+TZeilen TeileEin(const QRect& flaeche) {
+    TZeilen zeilen;
+    zeilen.Lineal = QRect(flaeche.left(), flaeche.top(), flaeche.width(), kLinealHoehe);
+    zeilen.Rahmen = QRect(flaeche.left(), zeilen.Lineal.bottom() + 1 + kAbstand, flaeche.width(), kZeilenHoehe);
+    zeilen.Felder = QRect(flaeche.left(), zeilen.Rahmen.bottom() + 1 + 2, flaeche.width(), kZeilenHoehe);
+    const int spurOben = zeilen.Felder.bottom() + 1 + 2 * kAbstand;
+    zeilen.Spur =
+        QRect(flaeche.left(), spurOben, flaeche.width(), std::max(flaeche.bottom() - spurOben - kAbstand, 20));
+    return zeilen;
+}
+
+void MaleWellenform(QPainter& p, const TMonitorDaten& daten, const TZeitachse& achse, const TZeilen& zeilen,
+                    std::optional<std::size_t> markiert) {
+    MaleLineal(p, daten, achse, zeilen.Lineal);
+    MaleSpur(p, daten, achse, zeilen.Spur);
+    MaleRahmen(p, daten, achse, zeilen, markiert);
+    const QRect unten(zeilen.Rahmen.topLeft(), zeilen.Spur.bottomRight());
+    MaleLuecken(p, daten, achse, unten);
+}
+
+}  // namespace linkwart
