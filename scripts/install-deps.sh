@@ -10,6 +10,8 @@ packages=(
   xvfb xauth fonts-liberation libxcb1-dev
   # the benchmark's plot
   gnuplot-nox
+  # tools that read the line monitor's recordings, for its tests and its users
+  sigrok-cli gtkwave
   # the serial backend on a real UART driver, in an emulated machine
   qemu-system-x86 linux-image-amd64 busybox-static cpio
 )
