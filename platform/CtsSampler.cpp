@@ -1,0 +1,61 @@
+#include "CtsSampler.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace linkwart {
+namespace {
+
+int ReadModemLines(int fd, int& bits) { return ioctl(fd, TIOCMGET, &bits) == 0 ? 0 : errno; }
+
+}  // namespace
+
+std::unique_ptr<CtsSampler> CtsSampler::Open(const std::string& path, std::chrono::nanoseconds interval, int& error) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    int bits = 0;
+    const int outputs = TIOCM_RTS | TIOCM_DTR;
+    error = ReadModemLines(fd, bits);
+    if (error == 0 && ioctl(fd, TIOCMBIC, &outputs) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<CtsSampler>(new CtsSampler(fd, interval, (bits & TIOCM_CTS) != 0));
+}
+
+CtsSampler::CtsSampler(int fd, std::chrono::nanoseconds interval, bool level)
+    : fd_(fd), interval_(interval), level_(level) {}
+
+CtsSampler::~CtsSampler() { close(fd_); }
+
+int CtsSampler::SampleUntil(std::chrono::nanoseconds until, std::vector<LineChange>& out) {
+    Clock& clock = SystemClock();
+    auto next = clock.Now();
+    while (next < until && !cancelled_.exchange(false)) {
+        int bits = 0;
+        if (const int error = ReadModemLines(fd_, bits); error != 0) {
+            return error;
+        }
+        const bool level = (bits & TIOCM_CTS) != 0;
+        if (level != level_) {
+            out.push_back({clock.Now().count(), level});
+            level_ = level;
+        }
+        next += interval_;
+        clock.SleepUntil(next);
+    }
+    return 0;
+}
+
+void CtsSampler::Cancel() { cancelled_ = true; }
+
+}  // namespace linkwart
