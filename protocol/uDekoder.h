@@ -14,6 +14,9 @@ struct TPegelwechsel {
     std::int64_t ZeitNs;
     bool Pegel;
 };
+inline bool operator==(const TPegelwechsel& a, const TPegelwechsel& b) {
+    return a.ZeitNs == b.ZeitNs && a.Pegel == b.Pegel;
+}
 
 enum class TFeld { Start, Ziel, Quelle, Zeichen, Pruefsumme, Pause };
 
