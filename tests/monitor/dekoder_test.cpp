@@ -183,7 +183,8 @@ struct Abweichung {
 };
 
 TEST(Dekoder, ASenderOffByFivePercentOrJitteringStillReads) {
-    const std::vector<Abweichung> faelle = {{0.95, 0}, {1.05, 0}, {1.0, T / 5}, {0.97, T / 8}, {1.03, T / 8}, {0.95, T / 10}, {1.05, T / 10}};
+    const std::vector<Abweichung> faelle = {{0.95, 0},     {1.05, 0},      {1.0, T / 5},  {0.97, T / 8},
+                                            {1.03, T / 8}, {0.95, T / 10}, {1.05, T / 10}};
     for (const Abweichung& f : faelle) {
         const auto sendeBit = static_cast<std::int64_t>(static_cast<double>(T) * f.Faktor);
         Welle welle = Sende(Textzeichen(kBeispieltext, sendeBit), sendeBit);
