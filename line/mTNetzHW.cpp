@@ -1,8 +1,6 @@
 #include "mTNetzHW.h"
 
-#include "Dialogs.h"
-#include "SysUtils.h"
-
+#include <cerrno>
 #include <mutex>
 #include <thread>
 
@@ -15,27 +13,28 @@ TNetzHW::~TNetzHW() = default;
 
 void TNetzHW::SetzeLeitung(bool Wert) {
     std::shared_lock<std::shared_mutex> lock(portMutex_);
-    if (FPort) {
-        FPort->EscapeCommFunction(Wert ? SETRTS : CLRRTS);
+    if (FPort && !FPort->EscapeCommFunction(Wert ? SETRTS : CLRRTS)) {
+        MeldeFehler(FPort.get(), errno);
     }
 }
 
-void TNetzHW::Oeffne(std::uint8_t Nr) {
+int TNetzHW::Oeffne(std::uint8_t Nr) {
     Schliesse();
-    OpenResult opened = opener_("COM" + IntToStr(Nr));
+    OpenResult opened = opener_("COM" + std::to_string(Nr));
     if (!opened.port) {
-        ShowMessage("Fehler: " + IntToStr(opened.error));
-        return;
+        return opened.error;
     }
     {
         std::unique_lock<std::shared_mutex> lock(portMutex_);
         FPort = std::move(opened.port);
+        FGemeldet.store(nullptr);
     }
     SetzeLeitung(false);
     std::shared_lock<std::shared_mutex> lock(portMutex_);
     if (FPort) {
         FPort->EscapeCommFunction(CLRDTR);
     }
+    return 0;
 }
 
 void TNetzHW::Schliesse() {
@@ -45,27 +44,58 @@ void TNetzHW::Schliesse() {
         closing = std::move(FPort);
     }
     if (closing) {
-        closing->CancelWait();
+        LasseLos(std::move(closing));
     }
-    // The port closes here, outside the lock, once no wait holds it any more.
+}
+
+// Only a wait in progress can still hold the port, and none can take it up
+// again: once the wait has let go the port closes here, so that the device
+// is free when Schliesse returns. The cancel is repeated for a waiter that
+// was just about to begin when it came.
+void TNetzHW::LasseLos(std::shared_ptr<ComPort> closing) {
+    while (closing.use_count() > 1) {
+        closing->CancelWait();
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
 }
 
 bool TNetzHW::LiesLeitung() {
     std::shared_lock<std::shared_mutex> lock(portMutex_);
     std::uint32_t status = 0;
-    return FPort && FPort->GetCommModemStatus(status) && (status & MS_CTS_ON) != 0;
+    if (!FPort) {
+        return false;
+    }
+    if (!FPort->GetCommModemStatus(status)) {
+        MeldeFehler(FPort.get(), errno);
+        return false;
+    }
+    return (status & MS_CTS_ON) != 0;
 }
 
-void TNetzHW::WarteAufAenderung(std::chrono::nanoseconds hoechstens) {
+void TNetzHW::WarteAufAenderung(std::chrono::nanoseconds hoechstens, std::chrono::nanoseconds abfrage) {
     std::shared_ptr<ComPort> port;
     {
         std::shared_lock<std::shared_mutex> lock(portMutex_);
         port = FPort;
     }
     if (port) {
-        port->WaitForInputChange(hoechstens);
+        port->WaitForInputChange(hoechstens, abfrage);
     } else {
         std::this_thread::sleep_for(hoechstens);
+    }
+}
+
+std::optional<std::chrono::nanoseconds> TNetzHW::ZeitDesPegels() {
+    std::shared_lock<std::shared_mutex> lock(portMutex_);
+    return FPort ? FPort->LastChangeTime() : std::nullopt;
+}
+
+// A port that failed once keeps failing at every bit; the user hears of it
+// once per opened port (Oeffne forgets the last report).
+void TNetzHW::MeldeFehler(const ComPort* port, int fehler) {
+    const ComPort* vorher = FGemeldet.exchange(port);
+    if (vorher != port && FOnFehler) {
+        FOnFehler(fehler);
     }
 }
 

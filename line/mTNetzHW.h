@@ -1,24 +1,33 @@
 #pragma once
 
-#include "Comm.h"
-
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <shared_mutex>
 
+#include "Comm.h"
+
 namespace linkwart {
+
+// Called at most once per opened port, on the thread whose line operation
+// failed, with the system's error number: the port stopped answering (an
+// adapter pulled out, a virtual line that was taken away).
+using TLeitungsfehler = std::function<void(int Fehler)>;
 
 // The line as two levels: RTS of the open port drives it, CTS reads it.
 // One instance serves the whole run and is shared by three threads:
 //
 // - SetzeLeitung: the sender thread, once per bit (and Oeffne).
-// - LiesLeitung, WarteAufAenderung: the receiver thread.
-// - Oeffne, Schliesse: the main thread, on a port change.
+// - LiesLeitung, WarteAufAenderung, ZeitDesPegels: the receiver thread.
+// - Oeffne, Schliesse, SetOnFehler: the main thread.
 //
 // Line operations share a lock that a port change takes exclusively, so a
 // line operation never reaches a descriptor that was closed and reused; it
-// acts on the old port or the new one, or on none.
+// acts on the old port or the new one, or on none. The driver reports facts
+// (error numbers); what the user reads is built by the window.
 class TNetzHW {
 public:
     // `opener` turns "COM<N>" into a port; tests pass their own lines.
@@ -31,12 +40,13 @@ public:
     // true drives 1 (RTS set), false drives 0. Without a port: nothing.
     virtual void SetzeLeitung(bool Wert);
 
-    // Opens port COM<Nr>, lets the line rest at 0 and clears DTR. A failure
-    // is shown as "Fehler: <errno>" and leaves the driver without a port.
-    // A port still held is closed first.
-    virtual void Oeffne(std::uint8_t Nr);
+    // Opens port COM<Nr>, lets the line rest at 0 and clears DTR. Returns 0,
+    // or the system's error number when the port cannot be opened; the
+    // driver then holds no port. A port still held is closed first.
+    virtual int Oeffne(std::uint8_t Nr);
 
-    // Closes the port; without one, nothing happens.
+    // Closes the port; without one, nothing happens. A wait in progress on
+    // the port ends first, so the device is closed when this returns.
     virtual void Schliesse();
 
     // true while CTS is on. Without a port, or when the status cannot be
@@ -45,15 +55,30 @@ public:
 
     // The yield between two reads of an idle line: returns when the input
     // may have changed since the last LiesLeitung, or after `hoechstens`.
-    // Without a port it sleeps `hoechstens`.
-    void WarteAufAenderung(std::chrono::nanoseconds hoechstens);
+    // A port that must be polled looks every `abfrage`. Without a port it
+    // sleeps `hoechstens`.
+    void WarteAufAenderung(std::chrono::nanoseconds hoechstens, std::chrono::nanoseconds abfrage);
+
+    // When the level the last LiesLeitung read began (CLOCK_MONOTONIC), where
+    // the port records its changes; empty otherwise.
+    std::optional<std::chrono::nanoseconds> ZeitDesPegels();
+
+    // Set before the workers start.
+    void SetOnFehler(TLeitungsfehler Wert) { FOnFehler = std::move(Wert); }
 
 private:
+    void LasseLos(std::shared_ptr<ComPort> closing);
+
+    // Reports a failed line operation of `port`, once per port.
+    void MeldeFehler(const ComPort* port, int fehler);
+
     PortOpener opener_;
     mutable std::shared_mutex portMutex_;
     // Shared so that a wait in progress keeps its port alive across a port
     // change without holding the lock that the change needs.
     std::shared_ptr<ComPort> FPort;
+    TLeitungsfehler FOnFehler;
+    std::atomic<const ComPort*> FGemeldet{nullptr};
 };
 
 }  // namespace linkwart

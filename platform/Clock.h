@@ -27,6 +27,8 @@ public:
 
 // The real clock: CLOCK_MONOTONIC, absolute deadlines, the finest timer
 // slack, and real-time priority for workers where the system permits it.
+// SleepUntil wakes shortly before the deadline and waits the rest actively,
+// by a margin each thread learns from its own lateness (WakeMargin).
 Clock& SystemClock();
 
 }  // namespace linkwart

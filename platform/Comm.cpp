@@ -1,10 +1,13 @@
 #include "Comm.h"
 
-#include "PosixSerialPort.h"
-#include "VirtualLine.h"
-
 #include <cerrno>
 #include <cstdlib>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "PosixSerialPort.h"
+#include "VirtualLine.h"
 
 namespace linkwart {
 namespace {
@@ -31,19 +34,80 @@ long PortNumber(const std::string& portName) {
     return number;
 }
 
+// The devices the program itself set, by source and port number.
+struct DeviceSettings {
+    std::mutex mutex;
+    std::map<long, std::string> commandLine;
+    std::map<long, std::string> chosen;
+};
+
+DeviceSettings& Settings() {
+    static DeviceSettings settings;
+    return settings;
+}
+
+std::optional<std::string> Lookup(std::map<long, std::string> DeviceSettings::*table, long number) {
+    DeviceSettings& settings = Settings();
+    std::lock_guard<std::mutex> lock(settings.mutex);
+    const auto& entries = settings.*table;
+    const auto found = entries.find(number);
+    return found == entries.end() ? std::nullopt : std::optional<std::string>(found->second);
+}
+
+void Store(std::map<long, std::string> DeviceSettings::*table, long number, const std::string& device) {
+    DeviceSettings& settings = Settings();
+    std::lock_guard<std::mutex> lock(settings.mutex);
+    if (device.empty()) {
+        (settings.*table).erase(number);
+    } else {
+        (settings.*table)[number] = device;
+    }
+}
+
+// A variable that is set counts, even when empty: the user said "this port".
+std::optional<std::string> FromEnvironment(long number) {
+    const std::string variable = "LINKWART_COM" + std::to_string(number);
+    if (const char* device = std::getenv(variable.c_str())) {
+        return std::string(device);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+PortSource SourceForPort(int number) {
+    if (Lookup(&DeviceSettings::commandLine, number)) {
+        return PortSource::CommandLine;
+    }
+    if (FromEnvironment(number)) {
+        return PortSource::Environment;
+    }
+    return Lookup(&DeviceSettings::chosen, number) ? PortSource::Chosen : PortSource::Default;
+}
 
 std::string DeviceForPort(const std::string& portName) {
     const long number = PortNumber(portName);
     if (number <= 0) {
         return {};
     }
-    const std::string variable = "LINKWART_COM" + std::to_string(number);
-    if (const char* device = std::getenv(variable.c_str()); device != nullptr && *device != '\0') {
-        return device;
+    switch (SourceForPort(static_cast<int>(number))) {
+        case PortSource::CommandLine:
+            return *Lookup(&DeviceSettings::commandLine, number);
+        case PortSource::Environment:
+            return *FromEnvironment(number);
+        case PortSource::Chosen:
+            return *Lookup(&DeviceSettings::chosen, number);
+        case PortSource::Default:
+            break;
     }
     return "/dev/ttyS" + std::to_string(number - 1);
 }
+
+void SetCommandLineDevice(int number, const std::string& device) {
+    Store(&DeviceSettings::commandLine, number, device);
+}
+
+void SetChosenDevice(int number, const std::string& device) { Store(&DeviceSettings::chosen, number, device); }
 
 OpenResult CreateFileA(const std::string& portName) {
     const std::string device = DeviceForPort(portName);

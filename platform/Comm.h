@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace linkwart {
@@ -31,8 +32,14 @@ public:
     // Returns when the input may have changed since the last
     // GetCommModemStatus, or after `timeout` at the latest. May return early;
     // callers read the status again. Never busy: this is the yield between
-    // two reads of an idle line.
-    virtual void WaitForInputChange(std::chrono::nanoseconds timeout) = 0;
+    // two reads of an idle line. A backend that cannot be told of a change
+    // looks again every `pollInterval`, which the caller ties to its bit time.
+    virtual void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval) = 0;
+
+    // When the level that the last GetCommModemStatus read began, on the
+    // CLOCK_MONOTONIC time line, for backends that record their changes.
+    // Empty where the port cannot tell (a serial port).
+    virtual std::optional<std::chrono::nanoseconds> LastChangeTime() { return std::nullopt; }
 
     // Makes a WaitForInputChange in progress return soon: the port is being
     // closed and the waiter should read the line of the next one.
@@ -47,13 +54,25 @@ struct OpenResult {
     int error = 0;
 };
 
-// Opens the port named "COM<N>". The device is the value of the environment
-// variable LINKWART_COM<N> when set, else /dev/ttyS<N-1>. A device of the form
-// "sim:NAME" is the virtual line NAME; anything else is a serial device path.
+// Opens the port named "COM<N>". The device, first found wins: the one given
+// on the command line (SetCommandLineDevice), the environment variable
+// LINKWART_COM<N> when set (an empty value names no device), the one the user
+// chose and the program saved (SetChosenDevice), else /dev/ttyS<N-1>. A device
+// of the form "sim:NAME" is the virtual line NAME; anything else is a serial
+// device path. A port that names no device fails with ENOENT.
 OpenResult CreateFileA(const std::string& portName);
 
-// What CreateFileA would open for `portName`.
+// What CreateFileA would open for `portName`; empty when it names no device.
 std::string DeviceForPort(const std::string& portName);
+
+// Where the device of port `number` comes from, in the order above.
+enum class PortSource { CommandLine, Environment, Chosen, Default };
+PortSource SourceForPort(int number);
+
+// The device for port `number` for this run; an empty device removes the
+// setting. Main thread, before the port is opened.
+void SetCommandLineDevice(int number, const std::string& device);
+void SetChosenDevice(int number, const std::string& device);
 
 using PortOpener = std::function<OpenResult(const std::string& portName)>;
 

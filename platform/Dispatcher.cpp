@@ -11,4 +11,15 @@ void SetMainThreadDispatcher(MainThreadDispatcher* dispatcher) { installed.store
 
 MainThreadDispatcher* CurrentMainThreadDispatcher() { return installed.load(); }
 
+void QueueOnMainThread(const TThreadMethod& method) {
+    if (!method) {
+        return;
+    }
+    if (MainThreadDispatcher* dispatcher = CurrentMainThreadDispatcher()) {
+        dispatcher->PostToMainThread(method);
+    } else {
+        method();
+    }
+}
+
 }  // namespace linkwart

@@ -1,23 +1,26 @@
 #include "PosixSerialPort.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <ctime>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace linkwart {
 namespace {
 
 class PosixSerialPort final : public ComPort {
 public:
-    explicit PosixSerialPort(int fd) : fd_(fd) {}
+    PosixSerialPort(int fd, int cancel) : fd_(fd), cancel_(cancel) {}
     ~PosixSerialPort() override {
-        ioctl(fd_, TIOCNXCL);
+        ioctl(fd_, TIOCNXCL);  // opening refused a device someone else held exclusively
         close(fd_);
+        close(cancel_);
     }
 
     PosixSerialPort(const PosixSerialPort&) = delete;
@@ -39,16 +42,25 @@ public:
     }
 
     // TIOCMIWAIT would block without a timeout and some USB adapters never
-    // answer it, so an idle line is polled with short sleeps instead.
-    void WaitForInputChange(std::chrono::nanoseconds timeout) override {
-        const auto pause = std::min<std::chrono::nanoseconds>(timeout, kPollInterval);
-        const timespec ts{0, static_cast<long>(pause.count())};
-        nanosleep(&ts, nullptr);
+    // answer it, so an idle line is polled; the cancel descriptor beside
+    // the pause lets a closing port end the wait at once.
+    void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval) override {
+        const auto pause = std::max(std::min(timeout, pollInterval), std::chrono::nanoseconds{0});
+        pollfd cancel{cancel_, POLLIN, 0};
+        const timespec ts{static_cast<time_t>(pause.count() / 1'000'000'000),
+                          static_cast<long>(pause.count() % 1'000'000'000)};
+        ppoll(&cancel, 1, &ts, nullptr);
+    }
+
+    // Left readable: every later wait on this port returns at once too.
+    void CancelWait() override {
+        const std::uint64_t one = 1;
+        (void)!write(cancel_, &one, sizeof one);
     }
 
 private:
-    static constexpr std::chrono::microseconds kPollInterval{250};
     int fd_;
+    int cancel_;
 };
 
 int ClearHardwareFlowControl(int fd) {
@@ -63,34 +75,62 @@ int ClearHardwareFlowControl(int fd) {
     return tcsetattr(fd, TCSANOW, &settings) == 0 ? 0 : errno;
 }
 
-// TIOCEXCL keeps other programs out; the lock also keeps out a second
-// Linkwart run by root, which TIOCEXCL lets through.
+// The kernel lets root open a device that another program holds with
+// TIOCEXCL, so the flag is looked at first; and the flag is set only where
+// it was clear, so closing never frees a device someone else had locked.
+// The lock also keeps out a second Linkwart (root or not).
 int TakeExclusively(int fd) {
-    if (ioctl(fd, TIOCEXCL) != 0) {
+    int held = 0;
+    if (ioctl(fd, TIOCGEXCL, &held) != 0) {
         return errno;
+    }
+    if (held != 0) {
+        return EBUSY;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         return errno == EWOULDBLOCK ? EBUSY : errno;
     }
-    return 0;
+    return ioctl(fd, TIOCEXCL) == 0 ? 0 : errno;
 }
 
-}  // namespace
+// A pseudo-terminal or a USB device without handshake lines refuses the
+// modem-line calls; better to say so now than to send into nothing.
+int CheckModemLines(int fd) {
+    int bits = 0;
+    return ioctl(fd, TIOCMGET, &bits) == 0 ? 0 : errno;
+}
 
-OpenResult OpenSerialDevice(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return {nullptr, errno};
-    }
+int Prepare(int fd, ModemLines modemLines) {
     int error = TakeExclusively(fd);
     if (error == 0) {
         error = ClearHardwareFlowControl(fd);
     }
+    if (error == 0 && modemLines == ModemLines::Required) {
+        error = CheckModemLines(fd);
+    }
+    if (error != 0 && error != EBUSY) {
+        ioctl(fd, TIOCNXCL);  // ours: it was clear before
+    }
+    return error;
+}
+
+}  // namespace
+
+OpenResult OpenSerialDevice(const std::string& path, ModemLines modemLines) {
+    const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return {nullptr, errno};
+    }
+    const int cancel = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    int error = cancel < 0 ? errno : Prepare(fd, modemLines);
     if (error != 0) {
         close(fd);
+        if (cancel >= 0) {
+            close(cancel);
+        }
         return {nullptr, error};
     }
-    return {std::make_unique<PosixSerialPort>(fd), 0};
+    return {std::make_unique<PosixSerialPort>(fd, cancel), 0};
 }
 
 }  // namespace linkwart

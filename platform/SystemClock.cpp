@@ -1,10 +1,12 @@
-#include "Clock.h"
-
-#include <cerrno>
-#include <ctime>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/prctl.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "Clock.h"
+#include "WakeMargin.h"
 
 namespace linkwart {
 namespace {
@@ -16,6 +18,13 @@ timespec ToTimespec(Clock::Time t) {
     return timespec{static_cast<time_t>(ns / kNanosPerSecond), static_cast<long>(ns % kNanosPerSecond)};
 }
 
+// Lets the other hardware thread of the core run while this one spins.
+void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 class RealClock final : public Clock {
 public:
     Time Now() const override {
@@ -24,10 +33,21 @@ public:
         return Time{static_cast<long long>(ts.tv_sec) * kNanosPerSecond + ts.tv_nsec};
     }
 
-    // Absolute deadlines keep the time a wake-up takes from adding up over a frame.
+    // Sleeps to shortly before the deadline and waits the rest actively:
+    // a processor in a deep sleep state wakes late, by more than a bit edge
+    // may be. Absolute deadlines keep the time a wake-up takes from adding
+    // up over a frame.
     void SleepUntil(Time deadline) override {
-        const timespec ts = ToTimespec(deadline);
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+        thread_local WakeMargin margin;
+        const Time wake = deadline - margin.Margin();
+        if (wake > Now()) {
+            const timespec ts = ToTimespec(wake);
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+            }
+            margin.Learn(Now() - wake);
+        }
+        while (Now() < deadline) {
+            Relax();
         }
     }
 

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "Clock.h"
-#include "Dispatcher.h"
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <pthread.h>
 #include <thread>
+
+#include "Clock.h"
+#include "Dispatcher.h"
 
 namespace linkwart {
 
@@ -65,6 +66,9 @@ protected:
 
     // Runs `method` on the main thread and waits until it has run.
     void Synchronize(const TThreadMethod& method);
+    // Hands `method` to the main thread and goes on at once; methods queued
+    // by one thread run in the order queued.
+    void Queue(const TThreadMethod& method) { QueueOnMainThread(method); }
 
     // All sleeping of a worker goes through its clock.
     Clock& Uhr() const { return clock_; }

@@ -1,239 +1,157 @@
 #include "VirtualLine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <ctime>
-#include <fcntl.h>
-#include <linux/futex.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+
+#include "VirtualLineFile.h"
 
 namespace linkwart {
 namespace {
 
-constexpr std::uint32_t kMagic = 0x4C56574C;  // the bytes "LWVL" on a little-endian machine
-constexpr std::uint32_t kVersion = 1;
-constexpr int kSlots = 64;
-constexpr off_t kLockOffset = 64;  // byte kLockOffset + i is the lock of slot i
-constexpr off_t kSize = kLockOffset + kSlots;
-constexpr std::size_t kMaxNameLength = 100;
-
-// The shared memory as every attached station sees it.
-struct SharedLine {
-    std::atomic<std::uint32_t> magic;
-    std::atomic<std::uint32_t> version;
-    std::atomic<std::uint32_t> changes;  // futex word: bumped after every drive change
-    std::uint32_t reserved0;
-    std::atomic<std::uint64_t> driving;  // bit i: slot i drives 1
-};
-static_assert(std::atomic<std::uint32_t>::is_always_lock_free && std::atomic<std::uint64_t>::is_always_lock_free,
-              "other processes read these words as plain integers");
-static_assert(sizeof(SharedLine) <= kLockOffset, "header overlaps the lock bytes");
-
-bool IsValidName(const std::string& name) {
-    if (name.empty() || name.size() > kMaxNameLength || name[0] == '.') {
-        return false;
-    }
-    for (const char c : name) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '-' || c == '.';
-        if (!ok) {
-            return false;
-        }
-    }
-    return true;
-}
-
-flock SlotLock(short type, int slot) {
-    flock lock{};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = kLockOffset + slot;
-    lock.l_len = 1;
-    return lock;
-}
-
-// An open-file-description lock lives as long as this station's descriptor,
-// so the kernel drops it when the station exits or crashes.
-bool TryLockSlot(int fd, int slot) {
-    flock lock = SlotLock(F_WRLCK, slot);
-    return fcntl(fd, F_OFD_SETLK, &lock) == 0;
-}
-
-bool SlotIsHeld(int fd, int slot) {
-    flock lock = SlotLock(F_WRLCK, slot);
-    if (fcntl(fd, F_OFD_GETLK, &lock) != 0) {
-        return true;  // cannot tell: leave the drive alone
-    }
-    return lock.l_type != F_UNLCK;
-}
-
-void WakeAll(std::atomic<std::uint32_t>& word) {
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
-}
+using vline::MappedLine;
+using vline::SharedLine;
 
 class VirtualLinePort final : public ComPort {
 public:
-    VirtualLinePort(int fd, SharedLine* line, int slot) : fd_(fd), line_(line), slot_(slot) { SetDrive(false); }
+    VirtualLinePort(std::unique_ptr<MappedLine> mapped, int slot)
+        : mapped_(std::move(mapped)), line_(mapped_->Line()), slot_(slot) {
+        SetDrive(false);  // a crashed station of this slot may have left it set
+    }
 
     ~VirtualLinePort() override {
-        SetDrive(false);
-        munmap(line_, kSize);
-        close(fd_);  // releases the slot
+        if (gone_.load() == 0) {
+            SetDrive(false);
+        }
     }
 
     VirtualLinePort(const VirtualLinePort&) = delete;
     VirtualLinePort& operator=(const VirtualLinePort&) = delete;
 
     bool EscapeCommFunction(CommFunction function) override {
+        if (!Intact()) {
+            return false;
+        }
         if (function != CLRDTR) {
             SetDrive(function == SETRTS);
         }
-        return true;
+        return Intact();
     }
 
     bool GetCommModemStatus(std::uint32_t& status) override {
+        if (!Intact()) {
+            return false;
+        }
         seenChanges_.store(line_->changes.load());
-        status = LineLevel() ? MS_CTS_ON : 0;
+        ReleaseTheDead();
+        vline::Recorded newest;
+        const bool known = vline::ReadNewest(line_, newest);
+        lastChangeNs_.store(known ? newest.timeNs : kUnknown);
+        if (!Intact()) {
+            return false;
+        }
+        status = known && newest.level ? MS_CTS_ON : 0;
         return true;
     }
 
-    void WaitForInputChange(std::chrono::nanoseconds timeout) override {
-        const timespec relative{static_cast<time_t>(timeout.count() / 1'000'000'000),
-                                static_cast<long>(timeout.count() % 1'000'000'000)};
-        syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&line_->changes), FUTEX_WAIT, seenChanges_.load(),
-                &relative, nullptr, 0);
+    // Every drive change wakes the waiters, so no polling is needed.
+    void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds /*pollInterval*/) override {
+        vline::WaitWhileUnchanged(line_, seenChanges_.load(), timeout.count());
+    }
+
+    std::optional<std::chrono::nanoseconds> LastChangeTime() override {
+        const std::int64_t time = lastChangeNs_.load();
+        return time == kUnknown ? std::nullopt : std::optional<std::chrono::nanoseconds>(time);
     }
 
     // Counts as a change, so that a waiter about to sleep returns as well.
     // The other stations' waiters wake too; they read the line and wait again.
-    void CancelWait() override { AnnounceChange(); }
+    void CancelWait() override { vline::AnnounceChange(line_); }
 
 private:
+    static constexpr std::int64_t kUnknown = -1;
+
     std::uint64_t OwnBit() const { return std::uint64_t{1} << slot_; }
 
     void SetDrive(bool level) {
-        const std::uint64_t before =
-            level ? line_->driving.fetch_or(OwnBit()) : line_->driving.fetch_and(~OwnBit());
-        if (((before & OwnBit()) != 0) != level) {
-            AnnounceChange();
-        }
+        vline::UpdateDrive(line_, mapped_->Fd(), slot_, level ? 0 : OwnBit(), level ? OwnBit() : 0);
     }
 
-    void AnnounceChange() {
-        line_->changes.fetch_add(1);
-        WakeAll(line_->changes);
-    }
-
-    // Wired OR over the stations that still hold their slot; the drive of a
-    // station that died is cleared on the way.
-    bool LineLevel() {
-        const std::uint64_t driving = line_->driving.load();
-        if ((driving & OwnBit()) != 0) {
-            return true;
-        }
-        for (int slot = 0; slot < kSlots; ++slot) {
+    // The drive of a station that died is cleared, so the line does not
+    // stay at 1 after a crash.
+    void ReleaseTheDead() {
+        const std::uint64_t others = line_->driving.load() & ~OwnBit();
+        for (int slot = 0; slot < vline::kSlots; ++slot) {
             const std::uint64_t bit = std::uint64_t{1} << slot;
-            if ((driving & bit) == 0) {
-                continue;
+            if ((others & bit) != 0 && !vline::SlotIsHeld(mapped_->Fd(), slot)) {
+                vline::UpdateDrive(line_, mapped_->Fd(), slot_, bit, 0);
             }
-            if (SlotIsHeld(fd_, slot)) {
-                return true;
-            }
-            line_->driving.fetch_and(~bit);
-            AnnounceChange();
         }
-        return false;
     }
 
-    int fd_;
+    // Once the line is gone it stays gone for this port, and every call
+    // fails with the reason in errno.
+    bool Intact() {
+        int gone = gone_.load();
+        if (gone == 0) {
+            gone = mapped_->Gone();
+            int expected = 0;
+            if (gone != 0 && gone_.compare_exchange_strong(expected, gone)) {
+                StopDrivingWhatRemains();
+            }
+            gone = gone_.load();
+        }
+        errno = gone;
+        return gone == 0;
+    }
+
+    // Stations still attached to a deleted object should not hear this one
+    // hold the line at 1.
+    void StopDrivingWhatRemains() {
+        if (gone_.load() == EIDRM) {
+            SetDrive(false);
+        }
+    }
+
+    std::unique_ptr<MappedLine> mapped_;
     SharedLine* line_;
     int slot_;
+    std::atomic<int> gone_{0};
     std::atomic<std::uint32_t> seenChanges_{0};
+    std::atomic<std::int64_t> lastChangeNs_{kUnknown};
 };
 
-int CheckOwnership(int fd) {
-    struct stat info {};
-    if (fstat(fd, &info) != 0) {
-        return errno;
-    }
-    if (info.st_uid != geteuid()) {
-        return EACCES;
-    }
-    if ((info.st_mode & 0777) != 0600 && fchmod(fd, 0600) != 0) {
-        return errno;
-    }
-    if (info.st_size < kSize && ftruncate(fd, kSize) != 0) {
-        return errno;
-    }
-    return 0;
-}
-
-// The first station to attach stamps the header; everyone checks it.
-int CheckHeader(SharedLine& line) {
-    std::uint32_t expected = 0;
-    if (line.magic.compare_exchange_strong(expected, kMagic)) {
-        line.version.store(kVersion);
-        return 0;
-    }
-    if (expected != kMagic) {
-        return EPROTO;
-    }
-    for (int i = 0; i < 1000 && line.version.load() == 0; ++i) {
-        usleep(100);  // the stamping station is between its two stores
-    }
-    return line.version.load() == kVersion ? 0 : EPROTO;
-}
-
+// An open-file-description lock lives as long as this station's descriptor,
+// so the kernel drops it when the station exits or crashes.
 int FreeSlot(int fd) {
-    for (int slot = 0; slot < kSlots; ++slot) {
-        if (TryLockSlot(fd, slot)) {
+    for (int slot = 0; slot < vline::kSlots; ++slot) {
+        flock lock{};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = vline::kLockOffset + slot;
+        lock.l_len = 1;
+        if (fcntl(fd, F_OFD_SETLK, &lock) == 0) {
             return slot;
         }
     }
     return -1;
 }
 
-OpenResult Attach(int fd) {
-    if (const int error = CheckOwnership(fd); error != 0) {
-        return {nullptr, error};
-    }
-    void* memory = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    if (memory == MAP_FAILED) {
-        return {nullptr, errno};
-    }
-    auto* line = static_cast<SharedLine*>(memory);
-    int error = CheckHeader(*line);
-    const int slot = error == 0 ? FreeSlot(fd) : -1;
-    if (error == 0 && slot < 0) {
-        error = EBUSY;
-    }
-    if (error != 0) {
-        munmap(memory, kSize);
-        return {nullptr, error};
-    }
-    return {std::make_unique<VirtualLinePort>(fd, line, slot), 0};
-}
-
 }  // namespace
 
 OpenResult OpenVirtualLine(const std::string& name) {
-    if (!IsValidName(name)) {
-        return {nullptr, EINVAL};
+    std::unique_ptr<MappedLine> mapped;
+    if (const int error = MappedLine::Open(name, mapped); error != 0) {
+        return {nullptr, error};
     }
-    const std::string objectName = "/linkwart-" + name;
-    const int fd = shm_open(objectName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        return {nullptr, errno};
+    const int slot = FreeSlot(mapped->Fd());
+    if (slot < 0) {
+        return {nullptr, EBUSY};
     }
-    OpenResult result = Attach(fd);
-    if (!result.port) {
-        close(fd);
-    }
-    return result;
+    vline::ForgetStaleLock(mapped->Line(), slot);
+    return {std::make_unique<VirtualLinePort>(std::move(mapped), slot), 0};
 }
 
 }  // namespace linkwart

@@ -1,8 +1,12 @@
 #pragma once
 
-#include "Comm.h"
-
+#include <chrono>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "Comm.h"
 
 namespace linkwart {
 
@@ -10,10 +14,35 @@ namespace linkwart {
 // station of the same user on this machine can attach to, as if all were
 // wired to one line. The level is 1 while any attached station drives 1, and
 // every station reads that level, its own drive included. A station that
-// exits or crashes stops driving. Layout: docs/virtual-line.md.
+// exits or crashes stops driving. The line records every change of its level
+// with the time it happened. Layout: docs/virtual-line.md.
 //
 // NAME: 1 to 100 characters of A-Z, a-z, 0-9, '_', '-', '.', not starting
-// with '.'; other names fail with EINVAL.
+// with '.'; other names fail with EINVAL. For the other errors see
+// docs/virtual-line.md. A line that is deleted, truncated or overwritten
+// while attached makes every later call of the port fail: errno EIDRM
+// (deleted) or EIO (truncated, overwritten).
 OpenResult OpenVirtualLine(const std::string& name);
+
+// A level that holds from `timeNs` on (CLOCK_MONOTONIC, ns).
+struct LineChange {
+    std::int64_t timeNs;
+    bool level;
+};
+
+// Follows a virtual line's recorded changes without taking part in it.
+// One thread reads; CancelWait may come from any thread.
+class VirtualLineWatcher {
+public:
+    // Attaches without a slot and never drives. On failure returns nullptr and sets `error` (errno).
+    static std::unique_ptr<VirtualLineWatcher> Open(const std::string& name, int& error);
+    virtual ~VirtualLineWatcher() = default;
+    // Appends every change recorded since the last call, oldest first. Returns how many changes were
+    // lost because the ring overwrote them before this reader got to them (0 normally).
+    virtual std::uint64_t ReadChanges(std::vector<LineChange>& out) = 0;
+    virtual bool Level() = 0;                                          // the level now
+    virtual void WaitForChange(std::chrono::nanoseconds timeout) = 0;  // blocks; returns on a change or timeout
+    virtual void CancelWait() = 0;                                     // wakes a WaitForChange in progress
+};
 
 }  // namespace linkwart

@@ -1,25 +1,15 @@
-#include "Dialogs.h"
-#include "WaveLine.h"
-#include "mTNetzHW.h"
-
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+
+#include "WaveLine.h"
+#include "mTNetzHW.h"
 
 namespace linkwart {
 namespace {
 
 using test::WaveLine;
-
-// Collects what would have been shown to the user.
-class MessageCapture {
-public:
-    MessageCapture() {
-        SetMessageSink([this](const std::string& text) { shown.push_back(text); });
-    }
-    ~MessageCapture() { SetMessageSink(nullptr); }
-    std::vector<std::string> shown;
-};
 
 // Points COM<n> at `device` for the life of the object.
 class PortVariable {
@@ -32,6 +22,22 @@ public:
 private:
     std::string name_;
 };
+
+TEST(DeviceForPort, CommandLineThenEnvironmentThenChoiceThenTheSerialDevices) {
+    PortVariable com1(1, "sim:from-environment");
+    SetChosenDevice(1, "sim:chosen");
+    SetChosenDevice(4, "/dev/ttyUSB0");
+    EXPECT_EQ(DeviceForPort("COM1"), "sim:from-environment");
+    EXPECT_EQ(DeviceForPort("COM4"), "/dev/ttyUSB0");
+    SetCommandLineDevice(1, "sim:from-command-line");
+    EXPECT_EQ(DeviceForPort("COM1"), "sim:from-command-line");
+    EXPECT_EQ(SourceForPort(1), PortSource::CommandLine);
+    SetCommandLineDevice(1, "");
+    SetChosenDevice(1, "");
+    SetChosenDevice(4, "");
+    EXPECT_EQ(DeviceForPort("COM4"), "/dev/ttyS3");
+    EXPECT_EQ(SourceForPort(4), PortSource::Default);
+}
 
 TEST(DeviceForPort, EnvironmentFirstThenTheSerialDevices) {
     PortVariable com2(2, "sim:classroom");
@@ -68,43 +74,45 @@ TEST(TNetzHW, LiesLeitungFollowsCts) {
     EXPECT_FALSE(netz.LiesLeitung());
 }
 
-TEST(TNetzHW, FailedOpenShowsErrnoAndHoldsNoPort) {
-    MessageCapture messages;
+TEST(TNetzHW, FailedOpenReturnsErrnoAndHoldsNoPort) {
     PortVariable com1(1, "/nonexistent/linkwart-test");
     PortVariable com2(2, "/dev/null");  // exists, but is no serial port
+    PortVariable com3(3, "");           // set, but names no device
     TNetzHW netz;
-    netz.Oeffne(1);
-    netz.Oeffne(2);
-    EXPECT_EQ(messages.shown, (std::vector<std::string>{"Fehler: 2", "Fehler: 25"}));
+    EXPECT_EQ(netz.Oeffne(1), ENOENT);
+    EXPECT_EQ(netz.Oeffne(2), ENOTTY);
+    EXPECT_EQ(netz.Oeffne(3), ENOENT);
 
     netz.SetzeLeitung(true);  // nothing to drive, nothing happens
     EXPECT_FALSE(netz.LiesLeitung());
     netz.Schliesse();
-    EXPECT_EQ(messages.shown.size(), 2U);
 }
 
-TEST(TNetzHW, StatusThatCannotBeReadCountsAsRest) {
+TEST(TNetzHW, StatusThatCannotBeReadCountsAsRestAndIsReportedOnce) {
     class BrokenPort : public ComPort {
         bool EscapeCommFunction(CommFunction) override { return false; }
         bool GetCommModemStatus(std::uint32_t& status) override {
             status = MS_CTS_ON;  // garbage a failed call might leave behind
             return false;
         }
-        void WaitForInputChange(std::chrono::nanoseconds) override {}
+        void WaitForInputChange(std::chrono::nanoseconds, std::chrono::nanoseconds) override {}
     };
     TNetzHW netz(test::OpenerFor(std::make_unique<BrokenPort>()));
+    std::vector<int> reported;
+    netz.SetOnFehler([&reported](int fehler) { reported.push_back(fehler); });
     netz.Oeffne(1);
     EXPECT_FALSE(netz.LiesLeitung());
+    netz.SetzeLeitung(true);
+    EXPECT_FALSE(netz.LiesLeitung());
+    EXPECT_EQ(reported.size(), 1U);
 }
 
 TEST(TNetzHW, FailedOpenAfterAPortLeavesNone) {
-    MessageCapture messages;
     ManualClock clock;
     TNetzHW netz(test::OpenerFor(std::make_unique<WaveLine>(clock, test::Waveform{{Clock::Time{0}, true}})));
-    netz.Oeffne(1);
+    EXPECT_EQ(netz.Oeffne(1), 0);
     EXPECT_TRUE(netz.LiesLeitung());
-    netz.Oeffne(2);  // the test opener hands out its one line only once
-    EXPECT_EQ(messages.shown, (std::vector<std::string>{"Fehler: 16"}));
+    EXPECT_EQ(netz.Oeffne(2), EBUSY);  // the test opener hands out its one line only once
     EXPECT_FALSE(netz.LiesLeitung());
 }
 

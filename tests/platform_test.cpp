@@ -1,14 +1,18 @@
-#include "ManualClock.h"
-#include "SysUtils.h"
-#include "TThread.h"
-#include "Timing.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
+#include <sys/mman.h>
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+
+#include "ManualClock.h"
+#include "MappingGuard.h"
+#include "SysUtils.h"
+#include "TThread.h"
+#include "Timing.h"
+#include "WakeMargin.h"
 
 namespace linkwart {
 namespace {
@@ -17,8 +21,14 @@ using namespace std::chrono_literals;
 
 TEST(StrToInt, AcceptsWholeNumbersWithinRange) {
     const std::pair<const char*, std::int32_t> cases[] = {
-        {"0", 0}, {"100", 100}, {"-5", -5}, {"+7", 7}, {" 42 ", 42}, {"007", 7},
-        {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
+        {"0", 0},
+        {"100", 100},
+        {"-5", -5},
+        {"+7", 7},
+        {" 42 ", 42},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
     };
     for (const auto& [text, value] : cases) {
         EXPECT_EQ(StrToInt(text), value) << text;
@@ -72,9 +82,7 @@ TEST(TThread, SuspendedUntilResumedAndStopsOnTerminate) {
 
 TEST(TThread, DeletingANeverStartedThreadNeverRunsIt) {
     std::atomic<int> runs{0};
-    {
-        Counter thread(runs);
-    }
+    { Counter thread(runs); }
     EXPECT_EQ(runs.load(), 0);
 }
 
@@ -150,6 +158,77 @@ TEST(SystemClock, AbsoluteDeadlinesAreNeverEarly) {
     const Clock::Time deadline = clock.Now() + 3ms;
     clock.SleepUntil(deadline);
     EXPECT_GE(clock.Now(), deadline);
+}
+
+// Someone else truncates the file under a shared mapping: touching it would
+// end the process with SIGBUS; a guarded one reads zeros and says it is lost.
+TEST(MappingGuard, ATruncatedFileLeavesZerosInsteadOfABusError) {
+    char path[] = "/dev/shm/lwtest-guard-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::size_t size = 3 * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+    auto* memory = static_cast<volatile char*>(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    ASSERT_NE(memory, MAP_FAILED);
+    memory[size - 1] = 'x';
+    {
+        MappingGuard guard(const_cast<char*>(memory), size);
+        EXPECT_FALSE(guard.Lost());
+        ASSERT_EQ(ftruncate(fd, 0), 0);
+        memory[size - 1] = 'y';  // the access that used to end the process
+        EXPECT_TRUE(guard.Lost());
+        EXPECT_EQ(memory[0], 0);
+        EXPECT_EQ(memory[size - 1], 'y');
+    }
+    EXPECT_EQ(lseek(fd, 0, SEEK_END), 0);  // the file was left alone
+    munmap(const_cast<char*>(memory), size);
+    close(fd);
+    unlink(path);
+}
+
+// Outside every guarded range a bus error still ends the process.
+TEST(MappingGuard, OtherBusErrorsStillEndTheProcess) {
+    char path[] = "/dev/shm/lwtest-guard-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const long page = sysconf(_SC_PAGESIZE);
+    ASSERT_EQ(ftruncate(fd, page), 0);
+    auto* guarded = mmap(nullptr, static_cast<std::size_t>(page), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    MappingGuard guard(guarded, static_cast<std::size_t>(page));
+    EXPECT_EXIT(
+        {
+            auto* other = static_cast<volatile char*>(
+                mmap(nullptr, static_cast<std::size_t>(page), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+            (void)!ftruncate(fd, 0);
+            other[0] = 1;
+            _exit(0);
+        },
+        ::testing::KilledBySignal(SIGBUS), "");
+    munmap(guarded, static_cast<std::size_t>(page));
+    close(fd);
+    unlink(path);
+}
+
+// Wake-ups of a thread, how late each was, and the margin it uses after them.
+TEST(WakeMargin, FollowsRecentLatenessWithinItsBounds) {
+    const struct {
+        const char* what;
+        std::vector<std::chrono::nanoseconds> lateness;
+        std::chrono::nanoseconds margin;
+    } cases[] = {
+        {"nothing learnt yet", {}, WakeMargin::kStart},
+        {"one late wake-up counts at once", {100us}, 120us},
+        {"bounded above", {5ms}, WakeMargin::kMost},
+        {"a late one outweighs on-time ones", {0us, 0us, 80us, 0us}, 95us},
+        {"forgotten after many on-time ones", std::vector<std::chrono::nanoseconds>(200, 0us), WakeMargin::kLeast},
+    };
+    for (const auto& c : cases) {
+        WakeMargin margin;
+        for (const auto lateness : c.lateness) {
+            margin.Learn(lateness);
+        }
+        EXPECT_EQ(margin.Margin(), c.margin) << c.what;
+    }
 }
 
 }  // namespace

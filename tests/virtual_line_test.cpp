@@ -1,21 +1,22 @@
-#include "Dialogs.h"
-#include "LineName.h"
-#include "Listener.h"
-#include "VirtualLine.h"
-#include "mTNetzHW.h"
-#include "mTSender.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <filesystem>
 #include <chrono>
-#include <fcntl.h>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
+
+#include "LineName.h"
+#include "Listener.h"
+#include "VirtualLine.h"
+#include "mTNetzHW.h"
+#include "mTSender.h"
 
 namespace linkwart {
 namespace {
@@ -102,45 +103,51 @@ TEST(VirtualLine, OnlyItsOwnerMayAttach) {
     EXPECT_EQ(info.st_uid, geteuid());
 }
 
-// What `Oeffne(1)` shows for `device` in a child process that runs as
-// the unprivileged user nobody; empty when it shows nothing.
-std::string MessageAsNobody(const std::string& device) {
+// Runs `work` in a child process and returns what it returned, or how the
+// child ended when it did not return.
+std::string InChild(const std::function<std::string()>& work) {
     int pipeFds[2];
     EXPECT_EQ(pipe(pipeFds), 0);
     const pid_t child = fork();
     if (child == 0) {
-        std::string shown;
-        if (setgid(65534) == 0 && setuid(65534) == 0) {
-            setenv("LINKWART_COM1", device.c_str(), 1);
-            SetMessageSink([&shown](const std::string& text) { shown = text; });
-            TNetzHW netz;
-            netz.Oeffne(1);
-        } else {
-            shown = "setuid failed";
-        }
-        (void)!write(pipeFds[1], shown.data(), shown.size());
+        const std::string result = work();
+        (void)!write(pipeFds[1], result.data(), result.size());
         _exit(0);
     }
     close(pipeFds[1]);
-    std::string shown;
-    char buffer[64];
+    std::string result;
+    char buffer[256];
     for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-        shown.append(buffer, static_cast<std::size_t>(n));
+        result.append(buffer, static_cast<std::size_t>(n));
     }
     close(pipeFds[0]);
-    waitpid(child, nullptr, 0);
-    return shown;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : result;
+}
+
+// What `Oeffne(1)` returns for `device` in a child process that runs as
+// the unprivileged user nobody, as text.
+std::string ErrorAsNobody(const std::string& device) {
+    return InChild([&device]() -> std::string {
+        if (setgid(65534) != 0 || setuid(65534) != 0) {
+            return "setuid failed";
+        }
+        setenv("LINKWART_COM1", device.c_str(), 1);
+        TNetzHW netz;
+        return std::to_string(netz.Oeffne(1));
+    });
 }
 
 // Another user's station cannot attach to a line, nor, the other way round,
 // can root join a line that another user made.
-TEST(VirtualLine, AnotherUsersStationIsRefusedWithAMessage) {
+TEST(VirtualLine, AnotherUsersStationIsRefused) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root to act as a second user";
     }
     UniqueLine line;
     PortHandle owner = Attach(line);
-    EXPECT_EQ(MessageAsNobody(line.Device()), "Fehler: 13");
+    EXPECT_EQ(ErrorAsNobody(line.Device()), "13");
     owner.reset();
     shm_unlink(("/linkwart-" + line.Name()).c_str());
 
@@ -171,7 +178,7 @@ TEST(VirtualLine, AWaiterWakesOnAChangeNotAtItsTimeout) {
     });
     const auto start = std::chrono::steady_clock::now();
     while (!Cts(*listener)) {
-        listener->WaitForInputChange(30s);
+        listener->WaitForInputChange(30s, 30s);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
     driver.join();
@@ -184,7 +191,7 @@ TEST(TNetzHW, APortChangeEndsAWaitOnTheOldPort) {
     netz.Oeffne(1);
     EXPECT_FALSE(netz.LiesLeitung());
     const auto start = std::chrono::steady_clock::now();
-    std::thread receiver([&netz] { netz.WarteAufAenderung(60s); });
+    std::thread receiver([&netz] { netz.WarteAufAenderung(60s, 60s); });
     std::this_thread::sleep_for(50ms);
     netz.Schliesse();
     receiver.join();
@@ -210,7 +217,7 @@ TEST(VirtualLine, PortChangesWhileSendingAndReceiving) {
     std::thread receiver([&] {
         while (!stop.load()) {
             netz.LiesLeitung();
-            netz.WarteAufAenderung(100us);
+            netz.WarteAufAenderung(100us, 100us);
         }
     });
     for (int i = 0; i < 200; ++i) {
@@ -239,11 +246,7 @@ TEST(TNetzHW, AThousandPortChangesWhileASenderAndTheReceiverRun) {
     setenv("LINKWART_COM1", first.Device().c_str(), 1);
     setenv("LINKWART_COM2", second.Device().c_str(), 1);
     setenv("LINKWART_COM3", "/nonexistent/linkwart-test", 1);
-    std::atomic<int> meldungen{0};
-    SetMessageSink([&meldungen](const std::string& text) {
-        EXPECT_EQ(text, "Fehler: 2");
-        ++meldungen;
-    });
+    int fehlschlaege = 0;
     const std::size_t fdsBefore = OpenDescriptors();
     {
         TNetzHW netz;
@@ -259,15 +262,16 @@ TEST(TNetzHW, AThousandPortChangesWhileASenderAndTheReceiverRun) {
 
         for (int i = 0; i < 1000; ++i) {
             netz.Schliesse();
-            netz.Oeffne(static_cast<std::uint8_t>(1 + i % 3));
+            const int fehler = netz.Oeffne(static_cast<std::uint8_t>(1 + i % 3));
+            fehlschlaege += fehler != 0 ? 1 : 0;
+            EXPECT_TRUE(fehler == 0 || fehler == ENOENT) << fehler;
             std::this_thread::sleep_for(200us);  // spread over a dozen frames
         }
         sender->Terminate();
         EXPECT_TRUE(senderExit->WaitFor(30s));
     }
-    EXPECT_EQ(meldungen.load(), 333);
+    EXPECT_EQ(fehlschlaege, 333);
     EXPECT_EQ(OpenDescriptors(), fdsBefore);
-    SetMessageSink({});
     for (const char* name : {"LINKWART_COM1", "LINKWART_COM2", "LINKWART_COM3"}) {
         unsetenv(name);
     }
@@ -277,16 +281,278 @@ TEST(TNetzHW, OpensAVirtualLineAgainAfterAFailedOpen) {
     UniqueLine line;
     setenv("LINKWART_COM1", line.Device().c_str(), 1);
     setenv("LINKWART_COM2", "/nonexistent/linkwart-test", 1);
-    testing::internal::CaptureStderr();
     TNetzHW netz;
-    netz.Oeffne(2);
+    EXPECT_EQ(netz.Oeffne(2), ENOENT);
     netz.Schliesse();
-    netz.Oeffne(1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Fehler: 2\n");
+    EXPECT_EQ(netz.Oeffne(1), 0);
     netz.SetzeLeitung(true);
     EXPECT_TRUE(netz.LiesLeitung());
     unsetenv("LINKWART_COM1");
     unsetenv("LINKWART_COM2");
+}
+
+std::int64_t MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+std::unique_ptr<VirtualLineWatcher> Watch(const UniqueLine& line) {
+    int error = -1;
+    auto watcher = VirtualLineWatcher::Open(line.Name(), error);
+    EXPECT_EQ(error, 0);
+    return watcher;
+}
+
+// Two stations overlap as in a collision: the line records the wired OR
+// only, each change once, in order, at a time between the calls around it.
+TEST(VirtualLineRing, RecordsEveryChangeOfTheWiredOrWithItsTime) {
+    UniqueLine line;
+    auto watcher = Watch(line);
+    PortHandle a = Attach(line);
+    PortHandle b = Attach(line);
+    const struct {
+        ComPort* station;
+        CommFunction function;
+        bool changesLevel;
+    } steps[] = {{a.get(), SETRTS, true}, {b.get(), SETRTS, false}, {a.get(), CLRRTS, false}, {a.get(), CLRDTR, false},
+                 {b.get(), CLRRTS, true}, {b.get(), CLRRTS, false}, {a.get(), SETRTS, true},  {a.get(), CLRRTS, true}};
+    std::vector<std::pair<std::int64_t, std::int64_t>> windows;
+    bool level = false;
+    for (const auto& step : steps) {
+        const std::int64_t before = MonotonicNs();
+        EXPECT_TRUE(step.station->EscapeCommFunction(step.function));
+        if (step.changesLevel) {
+            windows.emplace_back(before, MonotonicNs());
+        }
+    }
+    std::vector<LineChange> changes;
+    EXPECT_EQ(watcher->ReadChanges(changes), 0U);
+    ASSERT_EQ(changes.size(), windows.size());
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        level = !level;
+        EXPECT_EQ(changes[i].level, level) << i;
+        EXPECT_GE(changes[i].timeNs, windows[i].first) << i;
+        EXPECT_LE(changes[i].timeNs, windows[i].second) << i;
+    }
+    EXPECT_FALSE(watcher->Level());
+    changes.clear();
+    EXPECT_EQ(watcher->ReadChanges(changes), 0U);
+    EXPECT_TRUE(changes.empty());  // each change is handed out once
+}
+
+// The moment a station reads for the level is the recorded one, not the
+// moment it read.
+TEST(VirtualLineRing, AStationKnowsWhenTheLevelItReadBegan) {
+    UniqueLine line;
+    PortHandle listener = Attach(line);
+    PortHandle talker = Attach(line);
+    EXPECT_FALSE(Cts(*listener));
+    EXPECT_FALSE(listener->LastChangeTime().has_value());  // never changed yet
+    const std::int64_t before = MonotonicNs();
+    talker->EscapeCommFunction(SETRTS);
+    const std::int64_t after = MonotonicNs();
+    std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(Cts(*listener));
+    ASSERT_TRUE(listener->LastChangeTime().has_value());
+    EXPECT_GE(listener->LastChangeTime()->count(), before);
+    EXPECT_LE(listener->LastChangeTime()->count(), after);
+}
+
+TEST(VirtualLineRing, AReaderThatFellBehindLearnsHowManyChangesItLost) {
+    UniqueLine line;
+    auto watcher = Watch(line);
+    PortHandle talker = Attach(line);
+    const std::uint64_t driven = 3 * 4096 + 7;
+    for (std::uint64_t i = 0; i < driven; ++i) {
+        talker->EscapeCommFunction(i % 2 == 0 ? SETRTS : CLRRTS);
+    }
+    std::vector<LineChange> changes;
+    const std::uint64_t lost = watcher->ReadChanges(changes);
+    EXPECT_GT(lost, 0U);
+    EXPECT_EQ(lost + changes.size(), driven);
+    EXPECT_TRUE(changes.back().level);  // the newest survives: the last drive was SETRTS
+    for (std::size_t i = 1; i < changes.size(); ++i) {
+        EXPECT_NE(changes[i].level, changes[i - 1].level) << i;
+        EXPECT_GE(changes[i].timeNs, changes[i - 1].timeNs) << i;
+    }
+}
+
+// A watcher takes no slot: with 64 stations attached it still attaches, and
+// nothing it does moves the line.
+TEST(VirtualLineRing, AWatcherNeverTakesASlotNorDrives) {
+    UniqueLine line;
+    std::vector<PortHandle> stations;
+    for (int i = 0; i < 64; ++i) {
+        stations.push_back(Attach(line));
+    }
+    EXPECT_EQ(OpenVirtualLine(line.Name()).error, EBUSY);
+    auto watcher = Watch(line);
+    ASSERT_NE(watcher, nullptr);
+    EXPECT_FALSE(watcher->Level());
+    stations[63]->EscapeCommFunction(SETRTS);
+    EXPECT_TRUE(watcher->Level());
+    watcher.reset();
+    EXPECT_TRUE(Cts(*stations[0]));
+}
+
+TEST(VirtualLineRing, AWatcherWakesOnAChangeAndOnCancel) {
+    UniqueLine line;
+    auto watcher = Watch(line);
+    PortHandle talker = Attach(line);
+    std::vector<LineChange> changes;
+    watcher->ReadChanges(changes);
+    std::thread driver([&talker] {
+        std::this_thread::sleep_for(20ms);
+        talker->EscapeCommFunction(SETRTS);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    while (changes.empty()) {
+        watcher->WaitForChange(30s);
+        watcher->ReadChanges(changes);
+    }
+    driver.join();
+    std::thread canceller([&watcher] {
+        std::this_thread::sleep_for(20ms);
+        watcher->CancelWait();
+    });
+    watcher->WaitForChange(30s);
+    canceller.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);  // neither wait ran its course
+}
+
+std::string ObjectPath(const UniqueLine& line) { return "/dev/shm/linkwart-" + line.Name(); }
+
+std::string Bytes(std::initializer_list<std::uint32_t> words, std::size_t size) {
+    std::string bytes(size, '\0');
+    std::memcpy(bytes.data(), std::data(words), std::min(size, words.size() * 4));
+    return bytes;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whatever already sits under a line's name is looked at before anything is
+// written: what is not a line of this version stays as it was.
+TEST(VirtualLine, ChecksWhatItFindsBeforeWritingToIt) {
+    const std::uint32_t magic = 0x4C56574C;  // "LWVL"
+    const struct {
+        const char* what;
+        std::string contents;
+        int error;
+    } cases[] = {
+        {"a text file", "important\n", EPROTO},
+        {"zeros, then data", Bytes({0, 0, 0x41414141}, 128), EPROTO},
+        {"a line of the first version", Bytes({magic, 1}, 128), EPROTO},
+        {"a line of a later version", Bytes({magic, 3}, 128 + 4096 * 16), EPROTO},
+        {"zeros, then data, at a line's size", Bytes({0, 0, 0, 0, 7}, 128 + 4096 * 16), EPROTO},
+    };
+    for (const auto& c : cases) {
+        UniqueLine line;
+        std::ofstream(ObjectPath(line), std::ios::binary) << c.contents;
+        ASSERT_EQ(chmod(ObjectPath(line).c_str(), 0644), 0);
+        OpenResult opened = OpenVirtualLine(line.Name());
+        EXPECT_EQ(opened.error, c.error) << c.what;
+        EXPECT_EQ(ReadAll(ObjectPath(line)), c.contents) << c.what;
+        struct stat info {};
+        ASSERT_EQ(stat(ObjectPath(line).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0644U) << c.what;
+    }
+}
+
+TEST(VirtualLine, RefusesWhatIsNotAPlainFileOfItsOwn) {
+    UniqueLine directory;
+    ASSERT_EQ(mkdir(ObjectPath(directory).c_str(), 0700), 0);
+    UniqueLine fifo;
+    ASSERT_EQ(mkfifo(ObjectPath(fifo).c_str(), 0600), 0);
+    UniqueLine link;
+    ASSERT_EQ(symlink("/etc/hostname", ObjectPath(link).c_str()), 0);
+    UniqueLine hardLink;
+    const std::string other = "/dev/shm/lwtest-other-" + hardLink.Name();
+    std::ofstream(other) << "";  // empty: a line would be made of it, were it one
+    ASSERT_EQ(::link(other.c_str(), ObjectPath(hardLink).c_str()), 0);
+    const struct {
+        const UniqueLine& line;
+        int error;
+    } cases[] = {{directory, EEXIST}, {fifo, EEXIST}, {link, ELOOP}, {hardLink, EMLINK}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(OpenVirtualLine(c.line.Name()).error, c.error) << c.line.Name();
+    }
+    EXPECT_EQ(ReadAll(other), "");
+    rmdir(ObjectPath(directory).c_str());
+    unlink(other.c_str());
+}
+
+// A line emptied (say with truncate -s 0, to start afresh) while nobody is
+// attached becomes a line again.
+TEST(VirtualLine, AnEmptiedLineIsALineAgain) {
+    UniqueLine line;
+    Attach(line).reset();
+    ASSERT_EQ(truncate(ObjectPath(line).c_str(), 0), 0);
+    PortHandle station = Attach(line);
+    ASSERT_NE(station, nullptr);
+    station->EscapeCommFunction(SETRTS);
+    EXPECT_TRUE(Cts(*station));
+}
+
+// Two stations, one sending and one receiving, while `damage` is done to
+// their line; returns what each told its user, as "sender:<errors> receiver:<errors>",
+// or how the process ended when it did not survive.
+std::string WhatStationsSayWhenTheLineIsDamaged(const UniqueLine& line, void (*damage)(const std::string&)) {
+    return InChild([&line, damage] {
+        std::string said[2];
+        TNetzHW stations[2] = {TNetzHW(line.Opener()), TNetzHW(line.Opener())};
+        for (int i = 0; i < 2; ++i) {
+            stations[i].SetOnFehler([&said, i](int fehler) { said[i] += std::to_string(fehler) + ";"; });
+            stations[i].Oeffne(1);
+        }
+        std::atomic<bool> stop{false};
+        std::thread sender([&] {
+            for (bool level = true; !stop.load(); level = !level) {
+                stations[0].SetzeLeitung(level);
+            }
+        });
+        std::thread receiver([&] {
+            while (!stop.load()) {
+                stations[1].LiesLeitung();
+                stations[1].WarteAufAenderung(1ms, 1ms);
+            }
+        });
+        std::this_thread::sleep_for(20ms);
+        damage(ObjectPath(line));
+        std::this_thread::sleep_for(50ms);
+        stop.store(true);
+        sender.join();
+        receiver.join();
+        return "sender:" + said[0] + " receiver:" + said[1];
+    });
+}
+
+TEST(VirtualLine, StationsOutliveTheirLineAndEachSaysSoOnce) {
+    const struct {
+        const char* what;
+        void (*damage)(const std::string& path);
+        const char* said;
+    } cases[] = {
+        {"emptied", [](const std::string& path) { (void)!truncate(path.c_str(), 0); }, "sender:5; receiver:5;"},
+        {"shortened", [](const std::string& path) { (void)!truncate(path.c_str(), 100); }, "sender:5; receiver:5;"},
+        {"deleted", [](const std::string& path) { unlink(path.c_str()); }, "sender:43; receiver:43;"},
+        {"overwritten by a shorter file", [](const std::string& path) { std::ofstream(path) << "x\n"; },
+         "sender:5; receiver:5;"},
+        {"overwritten in place",
+         [](const std::string& path) {
+             const int fd = open(path.c_str(), O_WRONLY);
+             (void)!pwrite(fd, "garbage!", 8, 0);
+             close(fd);
+         },
+         "sender:5; receiver:5;"},
+    };
+    for (const auto& c : cases) {
+        UniqueLine line;
+        EXPECT_EQ(WhatStationsSayWhenTheLineIsDamaged(line, c.damage), c.said) << c.what;
+    }
 }
 
 }  // namespace

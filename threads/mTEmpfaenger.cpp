@@ -47,9 +47,9 @@ void TEmpfaenger::Execute() {
         }
         const bool puenktlich = LiesBits(*t);
         LiesRahmen();
-        FText = EmpfangenerText(linkwart::TRahmen{GetZAdr(), FQAdr, static_cast<std::uint8_t>(GetZeichen()),
-                                                  GetPruefsumme()},
-                                GetEAdr(), puenktlich);
+        FText = EmpfangenerText(
+            linkwart::TRahmen{GetZAdr(), FQAdr, static_cast<std::uint8_t>(GetZeichen()), GetPruefsumme()}, GetEAdr(),
+            puenktlich);
         Synchronize(FOnEmpfang);
     }
 }
@@ -60,7 +60,7 @@ bool TEmpfaenger::WarteAufStartbit() {
         if (Terminated()) {
             return false;
         }
-        FNetz->WarteAufAenderung(kRuhepause);
+        FNetz->WarteAufAenderung(kRuhepause, std::chrono::microseconds{250});
     }
     return true;
 }

@@ -1,17 +1,16 @@
 #include "uLinkwart3.h"
 
+#include <QScrollBar>
+#include <QTextCursor>
+#include <algorithm>
+#include <mutex>
+
 #include "Dialogs.h"
 #include "QtDialogs.h"
 #include "QtDispatcher.h"
 #include "SysUtils.h"
 #include "Timing.h"
 #include "uRahmen.h"
-
-#include <QScrollBar>
-#include <QTextCursor>
-
-#include <algorithm>
-#include <mutex>
 
 namespace linkwart {
 namespace {
@@ -140,7 +139,16 @@ TThreadMethod TForm1::Benachrichtigung(std::function<void()> ziel) const {
 void TForm1::FormCreate() {
     timeBeginPeriod(1);
     FNetz = new TNetzHW;
-    FNetz->Oeffne(1);
+    // Workers report from their own thread, possibly after this window has
+    // gone; the user hears of it on the main thread while the window is open.
+    FNetz->SetOnFehler([this, offen = FOffen](int fehler) {
+        QueueOnMainThread([this, offen, fehler] {
+            if (*offen) {
+                LeitungGestoert(fehler);
+            }
+        });
+    });
+    OeffnePort(1);
     FEmpfaenger = new TEmpfaenger;
     FEmpfaengerEnde = FEmpfaenger->ExitSignal();
     if (!SetThreadPriorityBoost(FEmpfaenger->Handle(), true)) {
@@ -228,13 +236,21 @@ void TForm1::bLoescheClick() { mEmpf->clear(); }
 
 void TForm1::rbCom1Click() {
     FNetz->Schliesse();
-    FNetz->Oeffne(1);
+    OeffnePort(1);
 }
 
 void TForm1::rbCom2Click() {
     FNetz->Schliesse();
-    FNetz->Oeffne(2);
+    OeffnePort(2);
 }
+
+void TForm1::OeffnePort(std::uint8_t Nr) {
+    if (const int fehler = FNetz->Oeffne(Nr); fehler != 0) {
+        ShowMessage("Fehler: " + IntToStr(fehler));
+    }
+}
+
+void TForm1::LeitungGestoert(int Fehler) { ShowMessage("Fehler: " + IntToStr(Fehler)); }
 
 void TForm1::cbBaudSelect() {
     const std::int32_t baud = Baud(cbBaud->currentText());

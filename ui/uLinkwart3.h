@@ -1,18 +1,17 @@
 #pragma once
 
+#include <QWidget>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
 #include "TThread.h"
 #include "Zeichensatz.h"
 #include "mTEmpfaenger.h"
 #include "mTNetzHW.h"
 #include "mTSender.h"
 #include "ui_uLinkwart3.h"
-
-#include <QWidget>
-
-#include <chrono>
-#include <memory>
-#include <stdexcept>
-#include <vector>
 
 namespace linkwart {
 
@@ -68,7 +67,12 @@ public:
     // "~") to the received text, decoded from Windows-1252.
     void ZeigeEmpfang(const std::string& FrameText);
 
+    // Shows a failed line operation of the open port (called on the main thread).
+    void LeitungGestoert(int Fehler);
+
 private:
+    // Opens port Nr and tells the user when that fails.
+    void OeffnePort(std::uint8_t Nr);
     // The sender that handlers may address: the newest, while it is running.
     TSender* LaufenderSender() const;
     void Verbinde();

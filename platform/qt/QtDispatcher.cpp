@@ -64,6 +64,31 @@ void QtMainThreadDispatcher::RunOnMainThread(const TThreadMethod& method) {
     finished_.wait(lock, [&job] { return job->done; });
 }
 
+void QtMainThreadDispatcher::PostToMainThread(const TThreadMethod& method) {
+    QObject* context = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!open_ || !method) {
+            return;
+        }
+        context = context_;
+    }
+    // Posted events to one object are delivered in the order posted.
+    QMetaObject::invokeMethod(
+        context,
+        [method] {
+            if (Instance().IsOpen()) {
+                method();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+bool QtMainThreadDispatcher::IsOpen() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return open_;
+}
+
 void QtMainThreadDispatcher::RunPending() {
     for (;;) {
         std::shared_ptr<Job> job;

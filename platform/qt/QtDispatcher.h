@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Dispatcher.h"
-
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include "Dispatcher.h"
 
 class QObject;
 
@@ -34,6 +34,9 @@ public:
     // Worker threads: waits until `method` has run on the main thread, or
     // until the dispatcher is closed. On the main thread: runs it at once.
     void RunOnMainThread(const TThreadMethod& method) override;
+    // Any thread: `method` runs on the main thread later unless the
+    // dispatcher is closed by then.
+    void PostToMainThread(const TThreadMethod& method) override;
 
 private:
     struct Job {
@@ -44,6 +47,7 @@ private:
     QtMainThreadDispatcher() = default;
     // Runs the queued methods; posted to the main thread once per Job.
     void RunPending();
+    bool IsOpen();
 
     // Every hand-over between a worker and the main thread goes through this
     // mutex, so what a worker wrote before its notification is visible to the

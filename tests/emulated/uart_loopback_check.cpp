@@ -1,10 +1,6 @@
 // Runs inside the emulated machine, started by its init: drives port 2 (a
 // 16550A looped back onto itself by its own MCR) through TNetzHW and the
 // kernel's 8250 driver, and exits 0 only when every check held.
-#include "Dialogs.h"
-#include "Listener.h"
-#include "Workers.h"
-
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -17,6 +13,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "Dialogs.h"
+#include "Listener.h"
+#include "Workers.h"
 
 namespace linkwart {
 namespace {
@@ -131,13 +131,9 @@ void CheckTransfer(TNetzHW& netz) {
 
 void CheckPortWithoutUart(TNetzHW& netz) {
     const std::string device = DeviceForPort("COM" + std::to_string(kPortWithoutUart));
-    std::string shown;
-    SetMessageSink([&shown](const std::string& message) { shown += message; });
-    netz.Oeffne(kPortWithoutUart);
-    SetMessageSink({});
+    const int error = netz.Oeffne(kPortWithoutUart);
     // The 8250 driver answers EIO for a registered port it found no UART at.
-    Check(shown == "Fehler: " + std::to_string(EIO),
-          device + " without a UART: \"" + shown + "\"");
+    Check(error == EIO, device + " without a UART: error " + std::to_string(error));
 }
 
 }  // namespace

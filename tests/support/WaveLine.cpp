@@ -105,7 +105,7 @@ bool WaveLine::GetCommModemStatus(std::uint32_t& status) {
     return true;
 }
 
-void WaveLine::WaitForInputChange(std::chrono::nanoseconds timeout) {
+void WaveLine::WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds /*pollInterval*/) {
     const Clock::Time now = clock_.Now();
     CallHook(now);
     const auto next = std::find_if(input_.begin(), input_.end(), [now](const Change& c) { return c.at > now; });

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Comm.h"
-#include "ManualClock.h"
-
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "Comm.h"
+#include "ManualClock.h"
 
 namespace linkwart::test {
 
@@ -46,9 +46,9 @@ public:
 
     bool EscapeCommFunction(CommFunction function) override;
     bool GetCommModemStatus(std::uint32_t& status) override;
-    void WaitForInputChange(std::chrono::nanoseconds timeout) override;
+    void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval) override;
 
-    Waveform Driven() const;                   // every SETRTS/CLRRTS, with its time
+    Waveform Driven() const;                     // every SETRTS/CLRRTS, with its time
     std::vector<Clock::Time> ReadTimes() const;  // every CTS read
     std::vector<CommFunction> Functions() const;
 

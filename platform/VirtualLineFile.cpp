@@ -1,0 +1,178 @@
+#include "VirtualLineFile.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace linkwart::vline {
+namespace {
+
+constexpr std::size_t kMaxNameLength = 100;
+
+bool IsValidName(const std::string& name) {
+    if (name.empty() || name.size() > kMaxNameLength || name[0] == '.') {
+        return false;
+    }
+    for (const char c : name) {
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                        c == '-' || c == '.';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// O_NONBLOCK: a FIFO by that name must not hold the open up.
+int OpenObject(const std::string& objectName) {
+    const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    const int created = shm_open(objectName.c_str(), flags | O_CREAT | O_EXCL, 0600);
+    if (created >= 0 || errno != EEXIST) {
+        return created;
+    }
+    return shm_open(objectName.c_str(), flags, 0600);
+}
+
+// Only an empty object, or one that is all zeros (a station that created it
+// has not stamped it yet), may be made into a line.
+bool IsBlank(int fd, off_t size) {
+    std::vector<char> contents(static_cast<std::size_t>(size));
+    if (pread(fd, contents.data(), contents.size(), 0) != static_cast<ssize_t>(contents.size())) {
+        return false;
+    }
+    for (const char c : contents) {
+        if (c != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int CheckContents(int fd, off_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    std::uint32_t header[2] = {0, 0};
+    if (size != kSize || pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
+        return EPROTO;
+    }
+    if (header[0] == kMagic) {
+        return header[1] == kVersion || header[1] == 0 ? 0 : EPROTO;
+    }
+    return header[0] == 0 && IsBlank(fd, size) ? 0 : EPROTO;
+}
+
+// Everything that can be checked without writing.
+int Check(int fd, struct stat& info) {
+    if (fstat(fd, &info) != 0) {
+        return errno;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return EEXIST;
+    }
+    if (info.st_uid != geteuid()) {
+        return EACCES;
+    }
+    if (info.st_nlink != 1) {
+        return EMLINK;
+    }
+    return CheckContents(fd, info.st_size);
+}
+
+int Prepare(int fd, const struct stat& info) {
+    if ((info.st_mode & 07777) != 0600 && fchmod(fd, 0600) != 0) {
+        return errno;
+    }
+    if (info.st_size < kSize && ftruncate(fd, kSize) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+// The first station to attach stamps the header; everyone checks it.
+int CheckHeader(SharedLine& line) {
+    std::uint32_t expected = 0;
+    if (line.magic.compare_exchange_strong(expected, kMagic)) {
+        line.version.store(kVersion);
+        return 0;
+    }
+    if (expected != kMagic) {
+        return EPROTO;
+    }
+    for (int i = 0; i < 1000 && line.version.load() == 0; ++i) {
+        usleep(100);  // the stamping station is between its two stores
+    }
+    return line.version.load() == kVersion ? 0 : EPROTO;
+}
+
+int MapChecked(int fd, SharedLine*& line) {
+    struct stat info {};
+    int error = Check(fd, info);
+    if (error == 0) {
+        error = Prepare(fd, info);
+    }
+    if (error != 0) {
+        return error;
+    }
+    void* memory = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (memory == MAP_FAILED) {
+        return errno;
+    }
+    line = static_cast<SharedLine*>(memory);
+    return 0;
+}
+
+}  // namespace
+
+int MappedLine::Open(const std::string& name, std::unique_ptr<MappedLine>& out) {
+    if (!IsValidName(name)) {
+        return EINVAL;
+    }
+    const int fd = OpenObject("/linkwart-" + name);
+    if (fd < 0) {
+        // shm_open reports a folder as EINVAL; the name itself was fine.
+        return errno == EINVAL || errno == EISDIR || errno == ENXIO ? EEXIST : errno;
+    }
+    SharedLine* line = nullptr;
+    const int error = MapChecked(fd, line);
+    if (error != 0) {
+        close(fd);
+        return error;
+    }
+    out.reset(new MappedLine(fd, line));
+    if (const int header = CheckHeader(*line); header != 0) {
+        out.reset();
+        return header;
+    }
+    return 0;
+}
+
+MappedLine::MappedLine(int fd, SharedLine* line) : fd_(fd), line_(line), guard_(line, kSize) {}
+
+MappedLine::~MappedLine() {
+    munmap(line_, kSize);
+    close(fd_);
+}
+
+int MappedLine::Gone() const {
+    struct stat info {};
+    if (guard_.Lost()) {
+        return EIO;
+    }
+    if (fstat(fd_, &info) != 0) {
+        return errno;
+    }
+    if (info.st_nlink == 0) {
+        return EIDRM;
+    }
+    if (info.st_size < kSize || line_->magic.load() != kMagic || line_->version.load() != kVersion) {
+        return EIO;
+    }
+    return guard_.Lost() ? EIO : 0;
+}
+
+}  // namespace linkwart::vline

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "MappingGuard.h"
+#include "VirtualLineShared.h"
+
+namespace linkwart::vline {
+
+// The shared object of one line, checked and mapped: the descriptor (whose
+// slot lock, once taken, lives as long as it) and the memory.
+class MappedLine {
+public:
+    // Opens, checks and maps line `name`, creating it when it does not exist.
+    // Nothing is written to an existing object before it has proved to be a
+    // line of this version. Returns 0 or the errno: EINVAL a bad name,
+    // EEXIST something else than a file by that name (a folder, a FIFO),
+    // ELOOP a symbolic link, EACCES another user's, EMLINK a file with more
+    // than one name, EPROTO not a line of this version.
+    static int Open(const std::string& name, std::unique_ptr<MappedLine>& out);
+
+    ~MappedLine();
+    MappedLine(const MappedLine&) = delete;
+    MappedLine& operator=(const MappedLine&) = delete;
+
+    SharedLine* Line() const { return line_; }
+    int Fd() const { return fd_; }
+
+    // 0 while the line is intact, else why it is gone for this station:
+    // EIDRM when its file was deleted, EIO when it was truncated or
+    // overwritten.
+    int Gone() const;
+
+private:
+    MappedLine(int fd, SharedLine* line);
+
+    int fd_;
+    SharedLine* line_;
+    MappingGuard guard_;
+};
+
+}  // namespace linkwart::vline

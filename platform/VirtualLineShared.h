@@ -1,0 +1,82 @@
+#pragma once
+
+// The shared memory of a virtual line as every attached process sees it, and
+// the operations on it that stations and watchers share. Layout and rules:
+// docs/virtual-line.md.
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace linkwart::vline {
+
+constexpr std::uint32_t kMagic = 0x4C56574C;  // the bytes "LWVL" on a little-endian machine
+constexpr std::uint32_t kVersion = 2;
+constexpr int kSlots = 64;
+constexpr off_t kLockOffset = 64;  // byte kLockOffset + i is the lock of slot i
+constexpr off_t kRingOffset = 128;
+constexpr std::uint64_t kRingEntries = 4096;  // a power of two
+constexpr off_t kSize = kRingOffset + static_cast<off_t>(kRingEntries * 16);
+
+// One recorded change. `sequence` is n + 1 once entry n is complete, 0 while
+// it is being written; `stamp` is the CLOCK_MONOTONIC time in ns times two,
+// plus the level that began then.
+struct RingEntry {
+    std::atomic<std::uint64_t> sequence;
+    std::atomic<std::uint64_t> stamp;
+};
+
+struct SharedLine {
+    std::atomic<std::uint32_t> magic;
+    std::atomic<std::uint32_t> version;
+    std::atomic<std::uint32_t> changes;   // futex word: bumped after every drive change
+    std::atomic<std::uint32_t> ringLock;  // 0 free, else the holder's slot + 1
+    std::atomic<std::uint64_t> driving;   // bit i: slot i drives 1
+    std::atomic<std::uint64_t> recorded;  // entries ever completed in the ring
+};
+
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free && std::atomic<std::uint64_t>::is_always_lock_free,
+              "other processes read these words as plain integers");
+static_assert(sizeof(SharedLine) <= kLockOffset, "header overlaps the lock bytes");
+static_assert(sizeof(RingEntry) == 16, "entries are two words");
+
+inline RingEntry* Ring(SharedLine* line) {
+    return reinterpret_cast<RingEntry*>(reinterpret_cast<char*>(line) + kRingOffset);
+}
+
+// A change read back from the ring.
+struct Recorded {
+    std::int64_t timeNs = 0;
+    bool level = false;
+};
+
+// Reads entry `n`; false when the ring has overwritten it or it is not
+// complete yet.
+bool ReadEntry(SharedLine* line, std::uint64_t n, Recorded& out);
+
+// The newest complete entry; false while the ring is empty.
+bool ReadNewest(SharedLine* line, Recorded& out);
+
+// Under the ring lock: applies `update` to `driving`, clearing `clear` bits
+// and setting `set` bits, and records a change when the wired OR now differs
+// from the newest entry. `fd` and `slot` identify the caller for the lock.
+// Returns whether a change was recorded (waiters were then woken).
+bool UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std::uint64_t set);
+
+// Releases the ring lock if the last holder of `slot` died holding it.
+void ForgetStaleLock(SharedLine* line, int slot);
+
+// Bumps the futex word and wakes every waiter in every process.
+void AnnounceChange(SharedLine* line);
+
+// Sleeps until `changes` differs from `seen`, a wake-up, or `timeout`.
+void WaitWhileUnchanged(SharedLine* line, std::uint32_t seen, std::int64_t timeoutNs);
+
+// Whether the station in `slot` is still attached (its slot lock is held).
+bool SlotIsHeld(int fd, int slot);
+
+std::int64_t MonotonicNs();
+
+}  // namespace linkwart::vline
