@@ -12,7 +12,9 @@ struct TEinheit {
     const char* Name;
 };
 
-constexpr std::array<TEinheit, 4> kEinheiten = {{{1e9, "s"}, {1e6, "ms"}, {1e3, "µs"}, {1, "ns"}}};
+// Milliseconds are the unit users of the line think in (a bit lasts 1 to
+// 100 ms); seconds only once the ticks are seconds apart.
+constexpr std::array<TEinheit, 2> kEinheiten = {{{1e9, "s"}, {1e6, "ms"}}};
 
 // Enough decimals that two ticks `schritt` apart never read alike.
 int Nachkommastellen(double schritt) {
@@ -47,7 +49,7 @@ TTeilung WaehleTeilung(double vonNs, double nsProPixel, double abstandPx) {
 
 QString Zeitbeschriftung(double ns, double schrittNs) {
     for (const TEinheit& einheit : kEinheiten) {
-        if (schrittNs >= einheit.Ns || einheit.Ns == 1) {
+        if (schrittNs >= einheit.Ns || &einheit == &kEinheiten.back()) {
             const double wert = ns / einheit.Ns;
             return Zahl(wert, Nachkommastellen(schrittNs / einheit.Ns)) + QChar(' ') + QString::fromUtf8(einheit.Name);
         }

@@ -16,8 +16,8 @@ struct TTeilung {
 // counted from time zero.
 TTeilung WaehleTeilung(double vonNs, double nsProPixel, double abstandPx);
 
-// The moment `ns` (from time zero) in the unit that suits the step: ns, µs,
-// ms or s, with as many decimals as the step needs ("12,5 ms").
+// The moment `ns` (from time zero) in ms, or in s once the step is a second
+// or more, with as many decimals as the step needs ("12,5 ms").
 QString Zeitbeschriftung(double ns, double schrittNs);
 
 // The same moment in bit times of `bitzeitNs` ("24 Bit", "2,5 Bit").

@@ -17,13 +17,12 @@ TMonitorDaten::TMonitorDaten(std::int64_t bitzeitNs)
 
 TMonitorDaten::~TMonitorDaten() = default;
 
-void TMonitorDaten::Leere(std::int64_t nullpunktNs) {
+void TMonitorDaten::Leere() {
     FSpur.Leere();
     FRahmen.clear();
     FRahmen.shrink_to_fit();
     FRahmenBytes = 0;
     FDekoder = std::make_unique<TDekoder>(FBitzeitNs);
-    FNullpunktNs = nullpunktNs;
 }
 
 std::size_t TMonitorDaten::Haenge(const std::vector<TPegelwechsel>& neue, std::int64_t bekanntBisNs) {

@@ -11,8 +11,9 @@
 
 namespace linkwart {
 
-// What the window shows: the line's entries, the frames decoded from them at
-// the chosen bit time, and the moment the ruler and the table count from.
+// What the window shows: the line's entries and the frames decoded from them
+// at the chosen bit time. The ruler and the table count from the first entry,
+// as the monitor's files do.
 // Decodes as entries arrive, so that the window never decodes a long
 // recording again, except when the bit time changes. Main thread only.
 class TMonitorDaten {
@@ -20,8 +21,8 @@ public:
     explicit TMonitorDaten(std::int64_t bitzeitNs);
     ~TMonitorDaten();
 
-    // Forgets everything; times are counted from `nullpunktNs` from now on.
-    void Leere(std::int64_t nullpunktNs);
+    // Forgets everything.
+    void Leere();
     // Appends entries following the last ones (see TSpur); returns how many
     // frames they finished.
     std::size_t Haenge(const std::vector<TPegelwechsel>& neue, std::int64_t bekanntBisNs);
@@ -33,7 +34,7 @@ public:
     const TSpur& Spur() const { return FSpur; }
     const std::vector<TDekodierterRahmen>& Rahmen() const { return FRahmen; }
     std::int64_t BitzeitNs() const { return FBitzeitNs; }
-    std::int64_t NullpunktNs() const { return FNullpunktNs; }
+    std::int64_t NullpunktNs() const { return FSpur.AnfangNs(); }
 
     // The frames that reach into [vonNs, bisNs): indices [first, second).
     std::pair<std::size_t, std::size_t> RahmenIm(std::int64_t vonNs, std::int64_t bisNs) const;
@@ -47,7 +48,6 @@ private:
     std::vector<TDekodierterRahmen> FRahmen;
     std::unique_ptr<TDekoder> FDekoder;
     std::int64_t FBitzeitNs;
-    std::int64_t FNullpunktNs = 0;
     std::size_t FRahmenBytes = 0;
 };
 

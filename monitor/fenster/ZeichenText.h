@@ -6,8 +6,9 @@
 namespace linkwart {
 
 // A byte from the line as readable plain text: its Windows-1252 character,
-// control bytes and the blank as their Unicode pictures (␀, ␍, ␠, ␡), so
-// that nothing it shows is invisible, breaks a line or is taken as markup.
+// control bytes and the blanks as their Unicode pictures (␀, ␍, ␠, ␣, ␡)
+// and bytes without a visible character as �, so that nothing it shows is
+// invisible, breaks a line or is taken as markup.
 QString LesbaresZeichen(std::uint8_t byte);
 
 // "0x41"

@@ -1,0 +1,176 @@
+#include "MonitorFenster.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "Anbindung.h"
+#include "RahmenModell.h"
+#include "Wellenform.h"
+
+namespace linkwart {
+namespace {
+
+constexpr const char* kTitel = "Linkwart 3 – Leitungsmonitor";
+constexpr std::int32_t kRaten[] = {1000, 500, 333, 250, 200, 167, 125, 100, 63, 50, 20, 10};
+
+QComboBox* Auswahl(QWidget* parent, int breite) {
+    auto* feld = new QComboBox(parent);
+    feld->setEditable(true);
+    feld->setInsertPolicy(QComboBox::NoInsert);
+    feld->setMinimumWidth(breite);
+    return feld;
+}
+
+QPushButton* Knopf(const QString& text, const QString& hilfe, QWidget* parent) {
+    auto* knopf = new QPushButton(text, parent);
+    knopf->setToolTip(hilfe);
+    knopf->setFocusPolicy(Qt::NoFocus);  // keys belong to the waveform
+    return knopf;
+}
+
+}  // namespace
+
+int LaufeMonitorFenster(int& argc, char** argv, const std::string& Leitung, std::int32_t Baud) {
+    std::unique_ptr<QApplication> eigene;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        eigene = std::make_unique<QApplication>(argc, argv);
+    }
+    QApplication::setApplicationName(QStringLiteral("linkwart-monitor"));
+    TMonitorFenster fenster(Leitung, Baud);
+    fenster.show();
+    return QApplication::exec();
+}
+
+TMonitorFenster::TMonitorFenster(const std::string& leitung, std::int32_t baud, QWidget* parent)
+    : QMainWindow(parent), FDaten(BitzeitNs(baud).value_or(BitzeitNs(100).value())), FBaudWert(baud) {
+    setWindowTitle(QString::fromUtf8(kTitel));
+    auto* mitte = new QWidget(this);
+    auto* spalte = new QVBoxLayout(mitte);
+    spalte->addWidget(BaueLeiste());
+    auto* teiler = new QSplitter(Qt::Vertical, mitte);
+    auto* oben = new QWidget(teiler);
+    auto* welleSpalte = new QVBoxLayout(oben);
+    welleSpalte->setContentsMargins(0, 0, 0, 0);
+    FWelle = new TWellenform(FDaten, oben);
+    FRollen = new QScrollBar(Qt::Horizontal, oben);
+    welleSpalte->addWidget(FWelle, 1);
+    welleSpalte->addWidget(FRollen);
+    FModell = new TRahmenModell(FDaten, this);
+    FTabelle = new QTableView(teiler);
+    FTabelle->setModel(FModell);
+    FTabelle->setSelectionBehavior(QAbstractItemView::SelectRows);
+    FTabelle->setSelectionMode(QAbstractItemView::SingleSelection);
+    FTabelle->verticalHeader()->hide();
+    FTabelle->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);  // fixed rows: fast with many frames
+    FTabelle->horizontalHeader()->setStretchLastSection(true);
+    FTabelle->setColumnWidth(TRahmenModell::Zeichen, 110);
+    FTabelle->setColumnWidth(TRahmenModell::Pruefsumme, 90);
+    teiler->addWidget(oben);
+    teiler->addWidget(FTabelle);
+    teiler->setStretchFactor(0, 3);
+    teiler->setStretchFactor(1, 2);
+    spalte->addWidget(teiler, 1);
+    setCentralWidget(mitte);
+    FStatus = new QLabel(this);
+    FStatus->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(FStatus, 1);
+    BaueMenue();
+    Verbinde();
+    if (!BitzeitNs(baud)) {
+        FBaudWert = 100;
+        FBaud->setCurrentText(QString::number(FBaudWert));
+    }
+    FLeitung->setCurrentText(QString::fromStdString(leitung));
+    resize(1100, 720);
+    ZeigeStatus();
+    if (!leitung.empty()) {
+        QTimer::singleShot(0, this, &TMonitorFenster::OeffneLeitung);
+    }
+}
+
+TMonitorFenster::~TMonitorFenster() = default;
+
+QWidget* TMonitorFenster::BaueLeiste() {
+    auto* leiste = new QWidget(this);
+    auto* reihe = new QHBoxLayout(leiste);
+    reihe->setContentsMargins(0, 0, 0, 0);
+    FLeitung = Auswahl(leiste, 240);
+    FLeitung->addItem(QStringLiteral("sim:demo"));
+    FLeitung->setToolTip(
+        QStringLiteral("sim:NAME für eine virtuelle Leitung oder der Pfad einer seriellen Schnittstelle"));
+    auto* beobachten =
+        Knopf(QStringLiteral("Beobachten"), QStringLiteral("Die Leitung öffnen und aufzeichnen"), leiste);
+    connect(beobachten, &QPushButton::clicked, this, &TMonitorFenster::OeffneLeitung);
+    FBaud = Auswahl(leiste, 90);
+    for (const std::int32_t rate : kRaten) {
+        FBaud->addItem(QString::number(rate));
+    }
+    FBaud->setCurrentText(QString::number(FBaudWert));
+    FPause = Knopf(QStringLiteral("Pause"), QStringLiteral("Anhalten oder wieder den neuesten Daten folgen"), leiste);
+    auto* plus = Knopf(QStringLiteral("+"), QStringLiteral("Vergrößern (+)"), leiste);
+    auto* minus = Knopf(QStringLiteral("−"), QStringLiteral("Verkleinern (−)"), leiste);
+    auto* ganz = Knopf(QStringLiteral("Einpassen"), QStringLiteral("Die ganze Aufzeichnung zeigen"), leiste);
+    connect(plus, &QPushButton::clicked, this, [this] { FWelle->Vergroessere(); });
+    connect(minus, &QPushButton::clicked, this, [this] { FWelle->Verkleinere(); });
+    connect(ganz, &QPushButton::clicked, this, [this] { FWelle->Einpassen(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{new QLabel(QStringLiteral("Leitung:"), leiste), FLeitung,
+                                                      beobachten, new QLabel(QStringLiteral("Baud:"), leiste), FBaud,
+                                                      FPause, plus, minus, ganz}) {
+        reihe->addWidget(w);
+    }
+    reihe->addStretch(1);
+    return leiste;
+}
+
+void TMonitorFenster::BaueMenue() {
+    QMenu* datei = menuBar()->addMenu(QStringLiteral("&Datei"));
+    datei->addAction(QStringLiteral("VCD &öffnen …"), QKeySequence::Open, this,
+                     [this] { FrageDatei(false, QStringLiteral("VCD (*.vcd)"), &TMonitorFenster::OeffneVcd); });
+    datei->addAction(QStringLiteral("Aufzeichnung als VCD &speichern …"), QKeySequence::Save, this,
+                     [this] { FrageDatei(true, QStringLiteral("VCD (*.vcd)"), &TMonitorFenster::SpeichereVcd); });
+    datei->addAction(QStringLiteral("Rahmen als &CSV speichern …"), this,
+                     [this] { FrageDatei(true, QStringLiteral("CSV (*.csv)"), &TMonitorFenster::SpeichereCsv); });
+    datei->addAction(QStringLiteral("Bild als &PNG speichern …"), this,
+                     [this] { FrageDatei(true, QStringLiteral("PNG (*.png)"), &TMonitorFenster::SpeicherePng); });
+    datei->addSeparator();
+    datei->addAction(QStringLiteral("&Beenden"), QKeySequence::Quit, this, &QWidget::close);
+}
+
+void TMonitorFenster::Verbinde() {
+    connect(&FTakt, &QTimer::timeout, this, &TMonitorFenster::Abfragen);
+    connect(FBaud, &QComboBox::activated, this, &TMonitorFenster::BaudGewaehlt);
+    connect(FBaud->lineEdit(), &QLineEdit::returnPressed, this, &TMonitorFenster::BaudGewaehlt);
+    connect(FLeitung->lineEdit(), &QLineEdit::returnPressed, this, &TMonitorFenster::OeffneLeitung);
+    connect(FPause, &QPushButton::clicked, this, [this] { FWelle->SetzeFolgen(!FWelle->Folgt()); });
+    connect(FWelle, &TWellenform::FolgenGeaendert, this, &TMonitorFenster::FolgenGeaendert);
+    connect(FWelle, &TWellenform::AchseGeaendert, this, &TMonitorFenster::StelleRollbalken);
+    connect(FRollen, &QScrollBar::valueChanged, this, &TMonitorFenster::Gerollt);
+    connect(FTabelle, &QTableView::clicked, this, [this](const QModelIndex& i) { FWelle->ZeigeRahmen(i.row()); });
+    connect(FTabelle, &QTableView::activated, this, [this](const QModelIndex& i) { FWelle->ZeigeRahmen(i.row()); });
+    connect(FWelle, &TWellenform::RahmenAngeklickt, this, [this](std::size_t i) {
+        FTabelle->selectRow(static_cast<int>(i));
+        FTabelle->scrollTo(FModell->index(static_cast<int>(i), 0));
+    });
+}
+
+void TMonitorFenster::Meldung(const QString& text) {
+    // Not modal in the sense of waiting: the line keeps being read while it shows.
+    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(kTitel), text, QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+}  // namespace linkwart
