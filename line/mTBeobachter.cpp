@@ -1,10 +1,11 @@
 #include "mTBeobachter.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "Clock.h"
 #include "CtsSampler.h"
-#include "LineWatcherStub.h"
+#include "VirtualLine.h"
 
 namespace linkwart {
 namespace {
@@ -37,12 +38,27 @@ public:
         }
         return {verloren, letzte, 0};
     }
-    void Warte(std::chrono::nanoseconds Hoechstens) override { FLeitung->WaitForChange(Hoechstens); }
-    void BrichWartenAb() override { FLeitung->CancelWait(); }
+    // After a change, lets the ring gather a few more before the next look:
+    // a busy line then costs one wake-up per few frames, not one per edge.
+    // The ring reaches back seconds; the view and the decoder lag by this much.
+    void Warte(std::chrono::nanoseconds Hoechstens) override {
+        const auto anfang = SystemClock().Now();
+        FLeitung->WaitForChange(Hoechstens);
+        const auto ende = std::min(anfang + Hoechstens, SystemClock().Now() + kSammeln);
+        if (!FAbgebrochen.exchange(false)) {
+            SystemClock().SleepUntil(ende);
+        }
+    }
+    void BrichWartenAb() override {
+        FAbgebrochen = true;
+        FLeitung->CancelWait();
+    }
     std::int64_t AufloesungNs() const override { return 0; }
 
 private:
     static constexpr std::int64_t kVeroeffentlichungNs = 200'000;
+    static constexpr std::chrono::milliseconds kSammeln{10};
+    std::atomic<bool> FAbgebrochen{false};
     std::unique_ptr<VirtualLineWatcher> FLeitung;
     std::vector<LineChange> FGelesen;
     std::int64_t FStartNs = -1;

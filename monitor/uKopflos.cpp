@@ -25,6 +25,7 @@ void Bilanz(std::ostream& Meldungen, const TAufzeichnung& a, const std::string& 
 bool Zeichne(TBeobachter& Beobachter, TAufzeichnung& Aufzeichnung, double Sekunden, std::ostream& Meldungen) {
     TAufnahme aufnahme(Beobachter, Aufzeichnung);
     aufnahme.Starte();
+    Meldungen << "Aufnahme läuft (" << Sekunden << " s, Strg+C beendet sie früher).\n" << std::flush;
     WaitForStopSignal(std::chrono::nanoseconds(static_cast<std::int64_t>(Sekunden * 1e9)));
     aufnahme.BeendeUndWarte();
     const int fehler = aufnahme.Fehler();

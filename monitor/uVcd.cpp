@@ -29,9 +29,12 @@ public:
     TVcdSchreiber(std::ostream& Ziel, std::int64_t NullpunktNs, TZeiteinheit Einheit)
         : FZiel(Ziel), FNullpunkt(NullpunktNs), FTeiler(Einheit == TZeiteinheit::Nanosekunde ? 1 : 1000) {}
 
+    // The first value is the level the recording starts with.
     void Wert(std::int64_t ZeitNs, char Wert) {
         Stempel(ZeitNs);
-        FZiel << Wert << kKennung << '\n';
+        const bool anfang = FErster;
+        FErster = false;
+        FZiel << (anfang ? "$dumpvars\n" : "") << Wert << kKennung << '\n' << (anfang ? "$end\n" : "");
     }
     void Stempel(std::int64_t ZeitNs) {
         const std::int64_t zeit = std::max<std::int64_t>(0, (ZeitNs - FNullpunkt) / FTeiler);
@@ -45,6 +48,7 @@ private:
     std::ostream& FZiel;
     std::int64_t FNullpunkt, FTeiler;
     std::int64_t FLetzte = -1;
+    bool FErster = true;
 };
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Clock.h"
-#include "LineWatcherStub.h"
+#include "VirtualLine.h"
 
 namespace linkwart {
 
