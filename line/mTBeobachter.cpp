@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 
 #include "Clock.h"
 #include "CtsSampler.h"
@@ -36,17 +37,21 @@ public:
                 letzte = std::max(letzte, w.timeNs);
             }
         }
+        FBeschaeftigt = !FGelesen.empty();
         return {verloren, letzte, 0};
     }
-    // After a change, lets the ring gather a few more before the next look:
-    // a busy line then costs one wake-up per few frames, not one per edge.
-    // The ring reaches back seconds; the view and the decoder lag by this much.
+    // A busy line is looked at every kSammeln, an idle one wakes the watcher
+    // with its first change: one wake-up per several frames, none while idle.
+    // Wake-ups, not reading, are what a look costs; the ring reaches back
+    // seconds, so a few tens of milliseconds of gathering lose nothing.
     void Warte(std::chrono::nanoseconds Hoechstens) override {
-        const auto anfang = SystemClock().Now();
-        FLeitung->WaitForChange(Hoechstens);
-        const auto ende = std::min(anfang + Hoechstens, SystemClock().Now() + kSammeln);
+        const auto ende = SystemClock().Now() + std::min<std::chrono::nanoseconds>(Hoechstens, kSammeln);
+        if (!FBeschaeftigt) {
+            FLeitung->WaitForChange(Hoechstens);
+        }
         if (!FAbgebrochen.exchange(false)) {
-            SystemClock().SleepUntil(ende);
+            // A plain sleep: the moment does not matter, and no processor time may go into it.
+            std::this_thread::sleep_for(ende - SystemClock().Now());
         }
     }
     void BrichWartenAb() override {
@@ -57,7 +62,8 @@ public:
 
 private:
     static constexpr std::int64_t kVeroeffentlichungNs = 200'000;
-    static constexpr std::chrono::milliseconds kSammeln{10};
+    static constexpr std::chrono::milliseconds kSammeln{25};
+    bool FBeschaeftigt = false;
     std::atomic<bool> FAbgebrochen{false};
     std::unique_ptr<VirtualLineWatcher> FLeitung;
     std::vector<LineChange> FGelesen;

@@ -5,11 +5,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 namespace linkwart {
 namespace {
 
 int ReadModemLines(int fd, int& bits) { return ioctl(fd, TIOCMGET, &bits) == 0 ? 0 : errno; }
+
+// Not Clock::SleepUntil: that one spins before a deadline for punctual line
+// writes, which eight reads a bit cannot afford; a read a little late only
+// places an edge a little late.
+void SleepUntil(std::chrono::nanoseconds deadline) {
+    const timespec ts{static_cast<time_t>(deadline.count() / 1'000'000'000),
+                      static_cast<long>(deadline.count() % 1'000'000'000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    }
+}
 
 }  // namespace
 
@@ -51,7 +62,7 @@ int CtsSampler::SampleUntil(std::chrono::nanoseconds until, std::vector<LineChan
             level_ = level;
         }
         next += interval_;
-        clock.SleepUntil(next);
+        SleepUntil(next);
     }
     return 0;
 }
