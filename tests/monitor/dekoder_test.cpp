@@ -198,7 +198,9 @@ TEST(Dekoder, ASenderOffByFivePercentOrJitteringStillReads) {
 }
 
 TEST(Dekoder, FedInPiecesItFindsTheSameFramesAsAtOnce) {
-    const Welle welle = Sende(Textzeichen("Hallo, Leitung!", T), T);
+    // Long enough that the decoder drops what it no longer needs on the way.
+    const Welle welle = Sende(Textzeichen(kBeispieltext + kBeispieltext + kBeispieltext + kBeispieltext, T), T);
+    ASSERT_GT(welle.size(), 5000u);
     const std::vector<TDekodierterRahmen> ganz = DekodiereRahmen(welle, T);
     for (std::size_t stueck : {1u, 2u, 7u, 50u}) {
         TDekoder dekoder(T);
