@@ -34,14 +34,23 @@ TEST(Beobachter, RefusesWhatItCannotWatchWithTheSystemsErrorNumber) {
     close(master);
 }
 
-// A station drives, the watcher sees every change in order and drives nothing.
-TEST(Beobachter, SeesAStationsChangesWithoutDrivingTheLine) {
+// A station on a line of its own and a watcher on the same line.
+class Beobachtet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(station.Oeffne(1), 0);
+        int fehler = 0;
+        beobachter = TBeobachter::Oeffne(leitung.Device(), kBitzeit, fehler);
+        ASSERT_NE(beobachter, nullptr) << fehler;
+    }
+
     UniqueLine leitung;
-    TNetzHW station(leitung.Opener());
-    ASSERT_EQ(station.Oeffne(1), 0);
-    int fehler = 0;
-    const std::unique_ptr<TBeobachter> beobachter = TBeobachter::Oeffne(leitung.Device(), kBitzeit, fehler);
-    ASSERT_NE(beobachter, nullptr) << fehler;
+    TNetzHW station{leitung.Opener()};
+    std::unique_ptr<TBeobachter> beobachter;
+};
+
+// A station drives, the watcher sees every change in order and drives nothing.
+TEST_F(Beobachtet, TheWatcherSeesAStationsChangesWithoutDrivingTheLine) {
     EXPECT_EQ(beobachter->AufloesungNs(), 0);
     std::vector<TPegelwechsel> neue;
     beobachter->Lies(neue);
@@ -62,13 +71,7 @@ TEST(Beobachter, SeesAStationsChangesWithoutDrivingTheLine) {
 
 // More changes than the line keeps come while the watcher does not look:
 // the recording says how many were lost and where.
-TEST(Beobachter, AWatcherThatFellBehindLeavesAGapInTheRecording) {
-    UniqueLine leitung;
-    TNetzHW station(leitung.Opener());
-    ASSERT_EQ(station.Oeffne(1), 0);
-    int fehler = 0;
-    const std::unique_ptr<TBeobachter> beobachter = TBeobachter::Oeffne(leitung.Device(), kBitzeit, fehler);
-    ASSERT_NE(beobachter, nullptr);
+TEST_F(Beobachtet, AWatcherThatFellBehindLeavesAGapInTheRecording) {
     TAufzeichnung aufzeichnung;
     std::vector<TPegelwechsel> neue;
     aufzeichnung.Lege(neue, beobachter->Lies(neue));
@@ -84,13 +87,7 @@ TEST(Beobachter, AWatcherThatFellBehindLeavesAGapInTheRecording) {
 
 // The recording thread ends when asked, whether the line is idle or not,
 // and what it saw is in the recording.
-TEST(Aufnahme, RecordsUntilEndedAndEndsOnAnIdleLine) {
-    UniqueLine leitung;
-    TNetzHW station(leitung.Opener());
-    ASSERT_EQ(station.Oeffne(1), 0);
-    int fehler = 0;
-    const std::unique_ptr<TBeobachter> beobachter = TBeobachter::Oeffne(leitung.Device(), kBitzeit, fehler);
-    ASSERT_NE(beobachter, nullptr);
+TEST_F(Beobachtet, TheRecordingThreadRecordsUntilEndedAndEndsOnAnIdleLine) {
     TAufzeichnung aufzeichnung;
     auto aufnahme = std::make_unique<TAufnahme>(*beobachter, aufzeichnung);
     aufnahme->Starte();
