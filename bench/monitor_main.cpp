@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
 #include <tuple>
 
@@ -136,20 +137,14 @@ std::vector<TPegelwechsel> Stunde(std::chrono::seconds Dauer) {
     return wechsel;
 }
 
-void Druck(std::chrono::seconds Messzeit, std::chrono::seconds Aufzeichnung) {
+double MsSeit(std::chrono::steady_clock::time_point Anfang) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Anfang).count();
+}
+
+void DruckeKosten(std::chrono::seconds Messzeit) {
     const test::UniqueLine ruhig;
     const Kosten leer = Aufnahme(ruhig.Device(), Messzeit);
     const Kosten voll = BeschaeftigteAufnahme(Messzeit);
-
-    const std::vector<TPegelwechsel> wechsel = Stunde(Aufzeichnung);
-    const auto anfang = std::chrono::steady_clock::now();
-    const std::size_t rahmen = DekodiereRahmen(wechsel, 1'000'000).size();
-    const double dekodierMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - anfang).count();
-    TAufzeichnung gehalten;
-    gehalten.Lege(wechsel, {0, wechsel.back().ZeitNs, 0});
-
-    std::cout << "### Line monitor\n\n";
     Table kosten{
         {"Line (monitor recording without a window)", "CPU (% of a core)", "goal", "with start-up", "changes recorded"},
         {}};
@@ -160,11 +155,33 @@ void Druck(std::chrono::seconds Messzeit, std::chrono::seconds Aufzeichnung) {
     kosten.Print(std::cout);
     std::cout << "\nEach run " << Messzeit.count()
               << " s; measured from 0.5 s after the start to 0.2 s before the end, and over the whole run.\n\n";
-    Table halten{{"Recording at rate 1000", "changes", "frames", "memory (MiB)", "decoding all (ms)"}, {}};
-    halten.rows.push_back({std::to_string(Aufzeichnung.count() / 60) + " min of the sample text",
-                           std::to_string(wechsel.size()), std::to_string(rahmen),
-                           Fixed(static_cast<double>(gehalten.Bytes()) / (1 << 20), 1), Fixed(dekodierMs, 0)});
-    halten.Print(std::cout);
+}
+
+// Holding, decoding, saving and reading back a long recording.
+void DruckeAufzeichnung(std::chrono::seconds Dauer) {
+    const std::vector<TPegelwechsel> wechsel = Stunde(Dauer);
+    auto anfang = std::chrono::steady_clock::now();
+    const std::size_t rahmen = DekodiereRahmen(wechsel, 1'000'000).size();
+    const double dekodierMs = MsSeit(anfang);
+    TAufzeichnung gehalten;
+    gehalten.Lege(wechsel, {0, wechsel.back().ZeitNs, 0});
+    std::ostringstream vcd;
+    anfang = std::chrono::steady_clock::now();
+    SchreibeVcd(vcd, gehalten);
+    const double schreibMs = MsSeit(anfang);
+    std::istringstream zurueck(vcd.str());
+    TAufzeichnung gelesen;
+    anfang = std::chrono::steady_clock::now();
+    LiesVcd(zurueck, gelesen);
+    const double lesMs = MsSeit(anfang);
+    Table t{{"Recording at rate 1000", "changes", "frames", "memory (MiB)", "decoding all (ms)", "VCD (MiB)",
+             "writing VCD (ms)", "reading VCD (ms)"},
+            {}};
+    t.rows.push_back({std::to_string(Dauer.count() / 60) + " min of the sample text", std::to_string(wechsel.size()),
+                      std::to_string(rahmen), Fixed(static_cast<double>(gehalten.Bytes()) / (1 << 20), 1),
+                      Fixed(dekodierMs, 0), Fixed(static_cast<double>(vcd.str().size()) / (1 << 20), 1),
+                      Fixed(schreibMs, 0), Fixed(lesMs, 0)});
+    t.Print(std::cout);
     std::cout << '\n';
 }
 
@@ -174,6 +191,8 @@ void Druck(std::chrono::seconds Messzeit, std::chrono::seconds Aufzeichnung) {
 int main(int argc, char** argv) {
     const bool schnell = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
     using std::chrono::seconds;
-    linkwart::bench::Druck(seconds(schnell ? 2 : 20), seconds(schnell ? 60 : 3600));
+    std::cout << "### Line monitor\n\n";
+    linkwart::bench::DruckeKosten(seconds(schnell ? 2 : 20));
+    linkwart::bench::DruckeAufzeichnung(seconds(schnell ? 60 : 3600));
     return 0;
 }

@@ -27,21 +27,24 @@ std::string Text(const std::vector<TDekodierterRahmen>& rahmen) {
     return text;
 }
 
+// At the bit times of the rates 1000, 333, 100, 63 and 10.
 TEST(Dekoder, ReadsTheSampleTextWithEveryFieldAndSampleMoment) {
-    const std::vector<Gesendet> gesendet = Textzeichen(kBeispieltext, T);
-    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(Sende(gesendet, T), T);
-    ASSERT_EQ(Text(rahmen), kBeispieltext);
-    for (std::size_t i = 0; i < rahmen.size(); ++i) {
-        const TDekodierterRahmen& r = rahmen[i];
-        const std::int64_t s = gesendet[i].StartNs;
-        EXPECT_EQ(r.StartNs, s);
-        EXPECT_EQ(r.EndeNs, s + 24 * T);
-        EXPECT_EQ(r.Felder.ZAdr, 15);
-        EXPECT_EQ(r.Felder.QAdr, 3);
-        EXPECT_TRUE(r.PruefsummeOK && r.PauseNull && r.Grund.empty());
-        ASSERT_EQ(r.Abtastungen.size(), 23u);
-        for (int k = 1; k <= 23; ++k) {
-            EXPECT_EQ(r.Abtastungen[k - 1], s + k * T + T / 2) << "bit " << k;
+    for (const std::int64_t b : {1 * kMs, 3 * kMs, T, 16 * kMs, 100 * kMs}) {
+        const std::vector<Gesendet> gesendet = Textzeichen(kBeispieltext, b);
+        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(Sende(gesendet, b), b);
+        ASSERT_EQ(Text(rahmen), kBeispieltext) << b;
+        for (std::size_t i = 0; i < rahmen.size(); ++i) {
+            const TDekodierterRahmen& r = rahmen[i];
+            const std::int64_t s = gesendet[i].StartNs;
+            EXPECT_EQ(r.StartNs, s);
+            EXPECT_EQ(r.EndeNs, s + 24 * b);
+            EXPECT_EQ(r.Felder.ZAdr, 15);
+            EXPECT_EQ(r.Felder.QAdr, 3);
+            EXPECT_TRUE(r.PruefsummeOK && r.PauseNull && r.Grund.empty());
+            ASSERT_EQ(r.Abtastungen.size(), 23u);
+            for (int k = 1; k <= 23; ++k) {
+                EXPECT_EQ(r.Abtastungen[k - 1], s + k * b + b / 2) << "bit " << k;
+            }
         }
     }
 }
