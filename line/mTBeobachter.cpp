@@ -86,9 +86,7 @@ public:
     void Warte(std::chrono::nanoseconds Hoechstens) override {
         const std::chrono::nanoseconds bis = SystemClock().Now() + Hoechstens;
         FFehler = FPort->SampleUntil(bis, FNeue);
-        if (FFehler == 0) {
-            FBekanntBis = std::max(FBekanntBis, std::min(bis.count(), Jetzt()));
-        }
+        FBekanntBis = std::max(FBekanntBis, FPort->LastRead().count());
     }
     void BrichWartenAb() override { FPort->Cancel(); }
     std::int64_t AufloesungNs() const override { return FPort->Interval().count(); }
@@ -100,11 +98,15 @@ private:
     int FFehler = 0;
 };
 
+// Eight reads a bit while frames pass: an edge is dated within a sixteenth of
+// a bit. Two reads a bit once the line has rested a character's time: a start
+// bit is then dated within a quarter bit, which the receiver's phase
+// correction absorbs, at a quarter of the cost.
 std::unique_ptr<TBeobachter> OeffneSerie(const std::string& Pfad, std::int64_t BitzeitNs, int& Fehler) {
-    // Eight reads a bit: an edge is placed within an eighth of a bit, well
-    // inside what the receiver's resynchronisation pulls back.
-    const std::chrono::nanoseconds intervall(std::max<std::int64_t>(BitzeitNs / 8, 50'000));
-    std::unique_ptr<CtsSampler> port = CtsSampler::Open(Pfad, intervall, Fehler);
+    const std::int64_t bit = std::max<std::int64_t>(BitzeitNs, 1'000'000);
+    const CtsSampler::Plan plan{std::chrono::nanoseconds(bit / 8), std::chrono::nanoseconds(bit / 2),
+                                std::chrono::nanoseconds(bit * kZeichenBits)};
+    std::unique_ptr<CtsSampler> port = CtsSampler::Open(Pfad, plan, Fehler);
     if (!port) {
         return nullptr;
     }

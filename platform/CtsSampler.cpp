@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -24,7 +25,7 @@ void SleepUntil(std::chrono::nanoseconds deadline) {
 
 }  // namespace
 
-std::unique_ptr<CtsSampler> CtsSampler::Open(const std::string& path, std::chrono::nanoseconds interval, int& error) {
+std::unique_ptr<CtsSampler> CtsSampler::Open(const std::string& path, const Plan& plan, int& error) {
     const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
@@ -40,29 +41,35 @@ std::unique_ptr<CtsSampler> CtsSampler::Open(const std::string& path, std::chron
         close(fd);
         return nullptr;
     }
-    return std::unique_ptr<CtsSampler>(new CtsSampler(fd, interval, (bits & TIOCM_CTS) != 0));
+    return std::unique_ptr<CtsSampler>(new CtsSampler(fd, plan, (bits & TIOCM_CTS) != 0));
 }
 
-CtsSampler::CtsSampler(int fd, std::chrono::nanoseconds interval, bool level)
-    : fd_(fd), interval_(interval), level_(level) {}
+CtsSampler::CtsSampler(int fd, const Plan& plan, bool level)
+    : fd_(fd), plan_(plan), level_(level), lastChange_(SystemClock().Now()), lastRead_(lastChange_) {}
+
+// A start bit found by the long interval is dated within half of it; the
+// receiver's resynchronisation pulls the rest of its frame into step.
+std::chrono::nanoseconds CtsSampler::NextInterval(std::chrono::nanoseconds now) const {
+    return !level_ && now - lastChange_ >= plan_.restBeforeIdle ? plan_.idle : plan_.busy;
+}
 
 CtsSampler::~CtsSampler() { close(fd_); }
 
 int CtsSampler::SampleUntil(std::chrono::nanoseconds until, std::vector<LineChange>& out) {
     Clock& clock = SystemClock();
-    auto next = clock.Now();
-    while (next < until && !cancelled_.exchange(false)) {
+    for (auto now = clock.Now(); now < until && !cancelled_.exchange(false); now = clock.Now()) {
         int bits = 0;
         if (const int error = ReadModemLines(fd_, bits); error != 0) {
             return error;
         }
         const bool level = (bits & TIOCM_CTS) != 0;
         if (level != level_) {
-            out.push_back({clock.Now().count(), level});
+            lastChange_ = lastRead_ + (now - lastRead_) / 2;
+            out.push_back({lastChange_.count(), level});
             level_ = level;
         }
-        next += interval_;
-        SleepUntil(next);
+        lastRead_ = now;
+        SleepUntil(std::min(until, now + NextInterval(now)));
     }
     return 0;
 }
