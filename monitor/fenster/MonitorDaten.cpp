@@ -21,6 +21,7 @@ void TMonitorDaten::Leere() {
     FSpur.Leere();
     FRahmen.clear();
     FRahmen.shrink_to_fit();
+    FBeschaedigt.clear();
     FRahmenBytes = 0;
     FDekoder = std::make_unique<TDekoder>(FBitzeitNs);
 }
@@ -44,6 +45,7 @@ void TMonitorDaten::SetzeBitzeit(std::int64_t bitzeitNs) {
     FBitzeitNs = bitzeitNs;
     FDekoder = std::make_unique<TDekoder>(bitzeitNs);
     FRahmen.clear();
+    FBeschaedigt.clear();
     FRahmenBytes = 0;
     const auto& wechsel = FSpur.Wechsel();
     const auto abschnitte = FSpur.Abschnitte();
@@ -68,13 +70,23 @@ std::pair<std::size_t, std::size_t> TMonitorDaten::RahmenIm(std::int64_t vonNs, 
     return {static_cast<std::size_t>(anfang - FRahmen.begin()), static_cast<std::size_t>(ende - FRahmen.begin())};
 }
 
+bool TMonitorDaten::BeschaedigtIm(std::int64_t vonNs, std::int64_t bisNs) const {
+    const auto erster = std::partition_point(FBeschaedigt.begin(), FBeschaedigt.end(),
+                                             [&](std::size_t i) { return FRahmen[i].EndeNs <= vonNs; });
+    return erster != FBeschaedigt.end() && FRahmen[*erster].StartNs < bisNs;
+}
+
 std::size_t TMonitorDaten::Bytes() const {
-    return FSpur.Bytes() + FRahmenBytes + (FRahmen.capacity() - FRahmen.size()) * sizeof(TDekodierterRahmen);
+    return FSpur.Bytes() + FRahmenBytes + (FRahmen.capacity() - FRahmen.size()) * sizeof(TDekodierterRahmen) +
+           FBeschaedigt.capacity() * sizeof(std::size_t);
 }
 
 void TMonitorDaten::Uebernimm(std::vector<TDekodierterRahmen>&& neue) {
     for (TDekodierterRahmen& rahmen : neue) {
         FRahmenBytes += Groesse(rahmen);
+        if (!rahmen.Intakt) {
+            FBeschaedigt.push_back(FRahmen.size());
+        }
         FRahmen.push_back(std::move(rahmen));
     }
 }

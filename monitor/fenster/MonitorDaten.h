@@ -38,6 +38,8 @@ public:
 
     // The frames that reach into [vonNs, bisNs): indices [first, second).
     std::pair<std::size_t, std::size_t> RahmenIm(std::int64_t vonNs, std::int64_t bisNs) const;
+    // Whether a damaged frame reaches into [vonNs, bisNs).
+    bool BeschaedigtIm(std::int64_t vonNs, std::int64_t bisNs) const;
     // Memory the entries and the frames take.
     std::size_t Bytes() const;
 
@@ -46,6 +48,7 @@ private:
 
     TSpur FSpur;
     std::vector<TDekodierterRahmen> FRahmen;
+    std::vector<std::size_t> FBeschaedigt;  // indices of the damaged frames, for drawing without a walk over all
     std::unique_ptr<TDekoder> FDekoder;
     std::int64_t FBitzeitNs;
     std::size_t FRahmenBytes = 0;

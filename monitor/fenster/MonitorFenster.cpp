@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -92,10 +93,14 @@ TMonitorFenster::TMonitorFenster(const std::string& leitung, std::int32_t baud, 
         FBaudWert = 100;
         FBaud->setCurrentText(QString::number(FBaudWert));
     }
-    FLeitung->setCurrentText(QString::fromStdString(leitung));
     resize(1100, 720);
     ZeigeStatus();
-    if (!leitung.empty()) {
+    // A recording named on the command line (or opened from a file manager) is shown; anything else is a line.
+    const QString name = QString::fromStdString(leitung);
+    if (name.endsWith(QStringLiteral(".vcd"), Qt::CaseInsensitive) && QFileInfo(name).isFile()) {
+        QTimer::singleShot(0, this, [this, name] { OeffneVcd(name); });
+    } else if (!leitung.empty()) {
+        FLeitung->setCurrentText(name);
         QTimer::singleShot(0, this, &TMonitorFenster::OeffneLeitung);
     }
 }

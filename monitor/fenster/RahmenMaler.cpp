@@ -96,24 +96,24 @@ void MalePunkte(QPainter& p, const TMonitorDaten& daten, const TDekodierterRahme
     p.setRenderHint(QPainter::Antialiasing, false);
 }
 
-// Columns that hold frames: 1 intact only, 2 at least one damaged.
-void MaleVerdichtet(QPainter& p, const TMonitorDaten& daten, const TZeitachse& achse, const TZeilen& zeilen,
-                    std::pair<std::size_t, std::size_t> sichtbar) {
-    const int breite = zeilen.Rahmen.width();
-    if (breite <= 0) {
-        return;
-    }
+// What a column holds: 0 no frame, 1 intact frames only, 2 a damaged one.
+// Binary searches per column, so an hour costs what a minute does.
+std::vector<std::uint8_t> Rahmenspalten(const TMonitorDaten& daten, const TZeitachse& achse, int breite) {
     std::vector<std::uint8_t> spalten(static_cast<std::size_t>(std::max(breite, 0)), 0);
-    for (std::size_t i = sichtbar.first; i < sichtbar.second; ++i) {
-        const TDekodierterRahmen& r = daten.Rahmen()[i];
-        const TBreite b = Spanne(achse, r.StartNs, r.EndeNs);
-        const int von = std::clamp(static_cast<int>(std::floor(b.X0)), 0, breite - 1);
-        const int bis = std::clamp(static_cast<int>(std::floor(b.X1)), von, breite - 1);
-        const std::uint8_t art = r.Intakt ? 1 : 2;
-        for (int x = von; x <= bis; ++x) {
-            spalten[static_cast<std::size_t>(x)] = std::max(spalten[static_cast<std::size_t>(x)], art);
+    for (int x = 0; x < breite; ++x) {
+        const auto von = static_cast<std::int64_t>(std::floor(achse.ZuZeit(x)));
+        const auto bis = static_cast<std::int64_t>(std::floor(achse.ZuZeit(x + 1)));
+        const auto [erster, ende] = daten.RahmenIm(von, bis);
+        if (erster < ende) {
+            spalten[static_cast<std::size_t>(x)] = daten.BeschaedigtIm(von, bis) ? 2 : 1;
         }
     }
+    return spalten;
+}
+
+void MaleVerdichtet(QPainter& p, const TMonitorDaten& daten, const TZeitachse& achse, const TZeilen& zeilen) {
+    const int breite = zeilen.Rahmen.width();
+    const std::vector<std::uint8_t> spalten = Rahmenspalten(daten, achse, breite);
     for (int x = 0; x < breite;) {
         const std::uint8_t art = spalten[static_cast<std::size_t>(x)];
         int bis = x + 1;
@@ -131,10 +131,11 @@ void MaleVerdichtet(QPainter& p, const TMonitorDaten& daten, const TZeitachse& a
     }
 }
 
+// A frame picked in the table: outlined, its trace tinted, its fields' colours left as they are.
 void MaleMarkierung(QPainter& p, const TDekodierterRahmen& r, const TZeitachse& achse, const TZeilen& zeilen) {
     const QRect hoehe(zeilen.Rahmen.topLeft(), zeilen.Spur.bottomRight());
-    QRectF kasten = Kasten(hoehe, Spanne(achse, r.StartNs, r.EndeNs)).adjusted(-2, -2, 2, 2);
-    p.fillRect(kasten, QColor(0x30, 0x70, 0xd0, 40));
+    const QRectF kasten = Kasten(hoehe, Spanne(achse, r.StartNs, r.EndeNs)).adjusted(-2, -2, 2, 2);
+    p.fillRect(Kasten(zeilen.Spur, Spanne(achse, r.StartNs, r.EndeNs)), QColor(0x30, 0x70, 0xd0, 40));
     p.setPen(QPen(QColor(0x30, 0x70, 0xd0), 1.5));
     p.setBrush(Qt::NoBrush);
     p.drawRect(kasten);
@@ -152,7 +153,7 @@ void MaleRahmen(QPainter& p, const TMonitorDaten& daten, const TZeitachse& achse
                                          static_cast<std::int64_t>(std::ceil(achse.BisNs(zeilen.Rahmen.width()))));
     const double bitPx = static_cast<double>(daten.BitzeitNs()) / achse.NsProPixel;
     if (bitPx * kZeichenBits < kDetailAbPx) {
-        MaleVerdichtet(p, daten, achse, zeilen, sichtbar);
+        MaleVerdichtet(p, daten, achse, zeilen);
     } else {
         for (std::size_t i = sichtbar.first; i < sichtbar.second; ++i) {
             const TDekodierterRahmen& r = daten.Rahmen()[i];

@@ -73,7 +73,7 @@ void MaleSpur(QPainter& p, const TMonitorDaten& daten, const TZeitachse& achse, 
     for (const QRectF& band : baender) {
         p.fillRect(band, kSpurFarbe);
     }
-    p.setPen(QPen(kSpurFarbe, 1.5));
+    p.setPen(QPen(kSpurFarbe, 1));
     for (const QPolygonF& linie : linien) {
         if (!linie.isEmpty()) {
             p.drawPolyline(linie);

@@ -25,6 +25,44 @@ std::unique_ptr<TMonitorDaten> DatenAus(const Welle& welle, std::int64_t bitzeit
     return daten;
 }
 
+namespace {
+
+// The entries after `zeitNs`.
+Welle::const_iterator Nach(const Welle& welle, std::int64_t zeitNs) {
+    return std::upper_bound(welle.begin(), welle.end(), zeitNs,
+                            [](std::int64_t t, const TPegelwechsel& w) { return t < w.ZeitNs; });
+}
+
+}  // namespace
+
+TStundenDaten StundeBei1000(double sekunden) {
+    const auto anzahl = static_cast<std::size_t>(sekunden * 1e9 / (24 * kBit1000));
+    std::string text(anzahl, ' ');
+    std::vector<std::size_t> falsch;
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        text[i] = static_cast<char>(' ' + i % 95);
+        if (i % 10000 == 5000) {
+            falsch.push_back(i);
+        }
+    }
+    const Welle welle = Sende(Zeichenfolge(text, kBit1000, falsch), kBit1000);
+    const std::int64_t luecke = welle[welle.size() / 2].ZeitNs + kBit1000 / 2;
+    const std::int64_t weiter = luecke + 1'000'000'000;
+    TStundenDaten stunde{std::make_unique<TMonitorDaten>(kBit1000), {}};
+    stunde.Daten->Haenge(Welle(welle.begin(), Nach(welle, luecke)), luecke);
+    const auto danach = Nach(welle, weiter);
+    Welle rest{{weiter, std::prev(danach)->Pegel}};
+    rest.insert(rest.end(), danach, welle.end());
+    stunde.Daten->Luecke(weiter);
+    stunde.Daten->Haenge(rest, welle.back().ZeitNs + 30 * kBit1000);
+    for (std::size_t i = 0; i < stunde.Daten->Rahmen().size(); ++i) {
+        if (!stunde.Daten->Rahmen()[i].Intakt) {
+            stunde.Beschaedigt.push_back(i);
+        }
+    }
+    return stunde;
+}
+
 void Lege(TLinienQuelle& quelle, const TStueckWelle& stueck, std::uint64_t verloren) {
     TBeobachtet beobachtet;
     beobachtet.Verloren = verloren;

@@ -25,6 +25,14 @@ std::vector<Gesendet> Zeichenfolge(const std::string& text, std::int64_t bitzeit
 // The window's data holding `welle`, known until one frame after its end.
 std::unique_ptr<TMonitorDaten> DatenAus(const Welle& welle, std::int64_t bitzeitNs);
 
+// An hour of a busy line at rate 1000: frames back to back, every 10000th
+// damaged, and a second in the middle the monitor did not see.
+struct TStundenDaten {
+    std::unique_ptr<TMonitorDaten> Daten;
+    std::vector<std::size_t> Beschaedigt;  // indices of the damaged frames decoded
+};
+TStundenDaten StundeBei1000(double sekunden = 3600);
+
 // A piece of a wave as a recording worker hands it on: entries and how far
 // the line is known.
 struct TStueckWelle {
