@@ -80,8 +80,9 @@ TMonitorFenster::TMonitorFenster(const std::string& leitung, std::int32_t baud, 
     FTabelle->setColumnWidth(TRahmenModell::Pruefsumme, 90);
     teiler->addWidget(oben);
     teiler->addWidget(FTabelle);
-    teiler->setStretchFactor(0, 3);
-    teiler->setStretchFactor(1, 2);
+    teiler->setStretchFactor(0, 0);
+    teiler->setStretchFactor(1, 1);
+    teiler->setSizes({240, 400});
     spalte->addWidget(teiler, 1);
     setCentralWidget(mitte);
     FStatus = new QLabel(this);

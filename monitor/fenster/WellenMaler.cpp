@@ -1,5 +1,6 @@
 #include "WellenMaler.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Feldfarben.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr int kLinealHoehe = 34;
 constexpr int kZeilenHoehe = 22;
 constexpr int kAbstand = 4;
+constexpr int kHoechsteSpur = 110;  // a taller trace shows no more, it only parts the levels
 constexpr double kTeilungAbstandPx = 90;
 
 void MaleLineal(QPainter& p, const TMonitorDaten& daten, const TZeitachse& achse, const QRect& lineal) {
@@ -108,8 +110,8 @@ TZeilen TeileEin(const QRect& flaeche) {
     zeilen.Rahmen = QRect(flaeche.left(), zeilen.Lineal.bottom() + 1 + kAbstand, flaeche.width(), kZeilenHoehe);
     zeilen.Felder = QRect(flaeche.left(), zeilen.Rahmen.bottom() + 1 + 2, flaeche.width(), kZeilenHoehe);
     const int spurOben = zeilen.Felder.bottom() + 1 + 2 * kAbstand;
-    zeilen.Spur =
-        QRect(flaeche.left(), spurOben, flaeche.width(), std::max(flaeche.bottom() - spurOben - kAbstand, 20));
+    zeilen.Spur = QRect(flaeche.left(), spurOben, flaeche.width(),
+                        std::clamp(flaeche.bottom() - spurOben - kAbstand, 20, kHoechsteSpur));
     return zeilen;
 }
 

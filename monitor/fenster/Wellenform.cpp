@@ -25,7 +25,7 @@ constexpr double kRahmenImBild = 1.0 / 3;  // share of the width a shown frame t
 
 TWellenform::TWellenform(const TMonitorDaten& daten, QWidget* parent) : QWidget(parent), FDaten(daten) {
     setFocusPolicy(Qt::StrongFocus);
-    setMinimumHeight(200);
+    setMinimumHeight(210);
     setAttribute(Qt::WA_OpaquePaintEvent);
     FAchse.NsProPixel = std::max(static_cast<double>(daten.BitzeitNs()) / kAnfangsBitPx, kFeinsteNsProPixel);
 }
