@@ -30,3 +30,10 @@ find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
 add_test(NAME fenster_desktop_eintrag
   COMMAND ${DESKTOP_FILE_VALIDATE} ${PROJECT_SOURCE_DIR}/monitor/linkwart-monitor.desktop)
 set_tests_properties(fenster_desktop_eintrag PROPERTIES LABELS monitor)
+
+# The window on a virtual line with a sending station, in real time.
+add_executable(fenster_realtime_test fenster_main.cpp fenster_realtime_test.cpp)
+target_link_libraries(fenster_realtime_test PRIVATE fenster_test_support test_support GTest::gtest linkwart_options)
+gtest_add_tests(TARGET fenster_realtime_test TEST_LIST fenster_realtime_tests)
+set_tests_properties(${fenster_realtime_tests} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
+                     LABELS "monitor;realtime" TIMEOUT 120)

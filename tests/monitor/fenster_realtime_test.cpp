@@ -1,0 +1,77 @@
+// The window on a virtual line in real time: a station of the test sends, the
+// window's timer takes what the recording worker saw, and the frames appear
+// in the table. Waits on conditions with generous bounds, never on a clock.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <chrono>
+#include <functional>
+
+#include "LineName.h"
+#include "Listener.h"
+#include "MonitorFenster.h"
+#include "RahmenModell.h"
+#include "mTNetzHW.h"
+
+namespace linkwart::test {
+namespace {
+
+bool WarteBis(const std::function<bool()>& bedingung, std::chrono::milliseconds frist) {
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!bedingung()) {
+        if (uhr.elapsed() > frist.count()) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+TEST(FensterEchtzeit, FramesSentOnTheLineAppearInTheTable) {
+    using namespace std::chrono_literals;
+    const UniqueLine leitung;
+    TNetzHW netz(leitung.Opener());
+    netz.Oeffne(1);  // the line exists before the monitor looks at it
+    TMonitorFenster fenster(leitung.Device(), 100);
+    ASSERT_TRUE(WarteBis([&] { return fenster.Quelle() != nullptr; }, 10s))
+        << fenster.Statuszeile()->text().toStdString();
+
+    const auto ende = StartSender(netz, "Hi!", 100, 15, 3);
+    ASSERT_TRUE(WarteBis([&] { return ende->Ended(); }, 30s));
+    const TRahmenModell& modell = *fenster.Modell();
+    ASSERT_TRUE(WarteBis([&] { return modell.rowCount() >= 3; }, 10s)) << modell.rowCount();
+    QString text;
+    for (int i = 0; i < modell.rowCount(); ++i) {
+        text += modell.data(modell.index(i, TRahmenModell::Zeichen)).toString().at(0);
+        EXPECT_EQ(modell.data(modell.index(i, TRahmenModell::Zustand)).toString(), QStringLiteral("intakt"));
+        EXPECT_EQ(modell.data(modell.index(i, TRahmenModell::Quelle)).toString(), QStringLiteral("3"));
+    }
+    EXPECT_EQ(text, QStringLiteral("Hi!"));
+    EXPECT_TRUE(fenster.Statuszeile()->text().contains(QString::fromStdString("Leitung " + leitung.Device())));
+    EXPECT_TRUE(fenster.Statuszeile()->text().contains(QStringLiteral("Zeiten exakt")));
+}
+
+TEST(FensterEchtzeit, ALineThatCannotBeWatchedIsSaid) {
+    TMonitorFenster fenster("sim:kein/gueltiger/name", 100);
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(WarteBis(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                box = box != nullptr ? box : qobject_cast<QMessageBox*>(w);
+            }
+            return box != nullptr && box->isVisible();
+        },
+        std::chrono::seconds(10)));
+    EXPECT_TRUE(
+        box->text().startsWith(QStringLiteral("Die Leitung sim:kein/gueltiger/name lässt sich nicht beobachten")))
+        << box->text().toStdString();
+    EXPECT_EQ(fenster.Quelle(), nullptr);
+    box->close();
+}
+
+}  // namespace
+}  // namespace linkwart::test
