@@ -42,7 +42,9 @@ public:
     virtual std::optional<std::chrono::nanoseconds> LastChangeTime() { return std::nullopt; }
 
     // Makes a WaitForInputChange in progress return soon: the port is being
-    // closed and the waiter should read the line of the next one.
+    // closed and the waiter should read the line of the next one. May come
+    // from any thread, and more than once; a wait that begins after it may
+    // return at once.
     virtual void CancelWait() {}
 };
 

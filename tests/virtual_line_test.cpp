@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -552,6 +553,54 @@ TEST(VirtualLine, StationsOutliveTheirLineAndEachSaysSoOnce) {
     for (const auto& c : cases) {
         UniqueLine line;
         EXPECT_EQ(WhatStationsSayWhenTheLineIsDamaged(line, c.damage), c.said) << c.what;
+    }
+}
+
+// A station that died inside the ring lock leaves its slot number there;
+// the others take the lock over once they see that slot is free.
+TEST(VirtualLineRing, ALockLeftByADeadStationIsTakenOver) {
+    UniqueLine line;
+    PortHandle station = Attach(line);
+    const int fd = open(ObjectPath(line).c_str(), O_RDWR);
+    auto* header = static_cast<std::uint32_t*>(mmap(nullptr, 64, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    ASSERT_NE(header, MAP_FAILED);
+    const std::uint32_t freeSlot = 40;
+    __atomic_store_n(&header[3], freeSlot + 1, __ATOMIC_SEQ_CST);  // ringLock, documented at offset 12
+    EXPECT_TRUE(station->EscapeCommFunction(SETRTS));
+    EXPECT_TRUE(Cts(*station));
+    EXPECT_EQ(__atomic_load_n(&header[3], __ATOMIC_SEQ_CST), 0U);
+    munmap(header, 64);
+    close(fd);
+}
+
+// Stations driving at once from threads of their own: the ring still tells
+// one consistent story, each change the opposite of the one before, in time order.
+TEST(VirtualLineRing, StationsDrivingAtOnceLeaveAConsistentRecord) {
+    UniqueLine line;
+    auto watcher = Watch(line);
+    std::vector<PortHandle> stations;
+    for (int i = 0; i < 4; ++i) {
+        stations.push_back(Attach(line));
+    }
+    std::vector<std::thread> drivers;
+    for (auto& station : stations) {
+        drivers.emplace_back([&station] {
+            for (int i = 0; i < 500; ++i) {  // at most 2000 changes: the ring keeps them all
+                station->EscapeCommFunction(i % 2 == 0 ? SETRTS : CLRRTS);
+            }
+        });
+    }
+    for (auto& driver : drivers) {
+        driver.join();
+    }
+    std::vector<LineChange> changes;
+    EXPECT_EQ(watcher->ReadChanges(changes), 0U);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_TRUE(changes.front().level);
+    EXPECT_FALSE(changes.back().level);  // every station ended at 0
+    for (std::size_t i = 1; i < changes.size(); ++i) {
+        ASSERT_NE(changes[i].level, changes[i - 1].level) << i;
+        ASSERT_GE(changes[i].timeNs, changes[i - 1].timeNs) << i;
     }
 }
 

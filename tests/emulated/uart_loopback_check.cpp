@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -129,6 +130,53 @@ void CheckTransfer(TNetzHW& netz) {
     Check(received == text, "text through the 8250 driver: \"" + received + "\"");
 }
 
+// The idle receiver's part on a serial port: read the line, then wait one
+// poll interval, tied to the bit time (t / 8), for `duration`. Returns the
+// share of one core it took (emulated time).
+double IdlePollingCost(TNetzHW& netz, std::chrono::nanoseconds pollInterval, std::chrono::seconds duration) {
+    const double cpuBefore = Seconds(CLOCK_THREAD_CPUTIME_ID);
+    const double wallBefore = Seconds(CLOCK_MONOTONIC);
+    const double end = wallBefore + static_cast<double>(duration.count());
+    while (Seconds(CLOCK_MONOTONIC) < end) {
+        netz.LiesLeitung();
+        netz.WarteAufAenderung(100ms, pollInterval);
+    }
+    return (Seconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore) / (Seconds(CLOCK_MONOTONIC) - wallBefore);
+}
+
+void CheckIdlePolling(TNetzHW& netz) {
+    const struct {
+        int rate;
+        std::chrono::nanoseconds pollInterval;
+        double most;
+    } cases[] = {{100, 1250us, 0.015}, {1000, 125us, 0.10}};  // goal at rate 100: 1 %, runs spread by a tenth
+    for (const auto& c : cases) {
+        const double cost = IdlePollingCost(netz, c.pollInterval, 3s);
+        std::printf("idle polling at rate %d (every %lld us): %.2f %% of one core (emulated time)\n", c.rate,
+                    static_cast<long long>(c.pollInterval.count() / 1000), cost * 100.0);
+        Check(cost <= c.most, "idle polling at rate " + std::to_string(c.rate) + " within its share");
+    }
+}
+
+// Schliesse returns with the device closed although a wait was in progress,
+// so the same device opens again at once.
+void CheckReopenWhileWaiting(TNetzHW& netz) {
+    std::atomic<bool> stop{false};
+    std::thread receiver([&] {
+        while (!stop.load()) {
+            netz.LiesLeitung();
+            netz.WarteAufAenderung(100ms, 100ms);
+        }
+    });
+    int busy = 0;
+    for (int i = 0; i < 20; ++i) {
+        busy += netz.Oeffne(kLoopedPort) == EBUSY ? 1 : 0;
+    }
+    stop.store(true);
+    receiver.join();
+    Check(busy == 0, "20 reopenings during waits: " + std::to_string(busy) + " busy");
+}
+
 void CheckPortWithoutUart(TNetzHW& netz) {
     const std::string device = DeviceForPort("COM" + std::to_string(kPortWithoutUart));
     const int error = netz.Oeffne(kPortWithoutUart);
@@ -151,6 +199,8 @@ int main() {
         netz.Oeffne(kLoopedPort);
         CheckOutputsAndInput(netz, device);
         CheckTransfer(netz);
+        CheckIdlePolling(netz);
+        CheckReopenWhileWaiting(netz);
     }
     TNetzHW netz;
     CheckPortWithoutUart(netz);

@@ -1,0 +1,80 @@
+#include "StartDetection.h"
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+#include "Clock.h"
+#include "LineName.h"
+#include "mTNetzHW.h"
+
+namespace linkwart::bench {
+namespace {
+
+using namespace std::chrono_literals;
+
+double Micros(Clock::Time t) { return std::chrono::duration<double, std::micro>(t).count(); }
+
+// What the receiver took as the start of each rise, by either means.
+struct Seen {
+    std::vector<Clock::Time> fromLine, fromWakeUp;
+};
+
+// As the receiver waits for a start bit: read, wait for a change, read again.
+void Receive(TNetzHW& netz, int edges, Seen& seen) {
+    SystemClock().PrepareWorkerThread();
+    for (int i = 0; i < edges; ++i) {
+        while (!netz.LiesLeitung()) {
+            netz.WarteAufAenderung(1s, 1s);
+        }
+        seen.fromWakeUp.push_back(SystemClock().Now());
+        seen.fromLine.push_back(netz.ZeitDesPegels().value_or(Clock::Time{0}));
+        while (netz.LiesLeitung()) {
+            netz.WarteAufAenderung(1s, 1s);
+        }
+    }
+}
+
+// The true edge lies between `before` and `after` of the sender's call.
+struct Edge {
+    Clock::Time before, after;
+};
+
+std::vector<Edge> Send(TNetzHW& netz, int edges) {
+    SystemClock().PrepareWorkerThread();
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> gapUs(20'000, 40'000);  // the receiver is asleep by then
+    std::vector<Edge> sent;
+    for (int i = 0; i < edges; ++i) {
+        SystemClock().SleepUntil(SystemClock().Now() + std::chrono::microseconds{gapUs(random)});
+        const Clock::Time before = SystemClock().Now();
+        netz.SetzeLeitung(true);
+        sent.push_back({before, SystemClock().Now()});
+        SystemClock().SleepUntil(SystemClock().Now() + 3ms);
+        netz.SetzeLeitung(false);
+    }
+    return sent;
+}
+
+}  // namespace
+
+StartErrors MeasureStartDetection(int edges) {
+    const test::UniqueLine line;
+    TNetzHW sender(line.Opener());
+    TNetzHW receiver(line.Opener());
+    sender.Oeffne(1);
+    receiver.Oeffne(1);
+    Seen seen;
+    std::thread receiving([&] { Receive(receiver, edges, seen); });
+    std::vector<Edge> sent = Send(sender, edges);
+    receiving.join();
+    std::vector<double> fromLine, fromWakeUp, window;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        fromLine.push_back(Micros(seen.fromLine[i] - sent[i].before));
+        fromWakeUp.push_back(Micros(seen.fromWakeUp[i] - sent[i].before));
+        window.push_back(Micros(sent[i].after - sent[i].before));
+    }
+    return {Summarise(fromLine), Summarise(fromWakeUp), Summarise(window)};
+}
+
+}  // namespace linkwart::bench

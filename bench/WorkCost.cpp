@@ -1,0 +1,92 @@
+#include "WorkCost.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "LineName.h"
+#include "Listener.h"
+
+namespace linkwart::bench {
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+// Every thread of this process; each measurement runs only the station it measures.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs `work` and returns the process's processor time over it in % of one core.
+template <typename Work>
+double CpuPercent(Work work) {
+    const double cpuBefore = ProcessCpuSeconds();
+    const auto wallBefore = std::chrono::steady_clock::now();
+    work();
+    const Seconds wall = std::chrono::steady_clock::now() - wallBefore;
+    return 100.0 * (ProcessCpuSeconds() - cpuBefore) / wall.count();
+}
+
+std::string Text(int characters) {
+    std::string text;
+    for (int i = 0; i < characters; ++i) {
+        text += static_cast<char>('a' + i % 26);
+    }
+    return text;
+}
+
+// A sending station in a process of its own, so that this process's time is
+// the receiver's; it starts when a byte arrives on `go`.
+pid_t StartSendingProcess(const test::UniqueLine& line, const std::string& text, std::int32_t rate, int go) {
+    const pid_t child = fork();
+    if (child == 0) {
+        char byte = 0;
+        if (read(go, &byte, 1) == 1) {
+            TNetzHW netz(line.Opener());
+            netz.Oeffne(1);
+            test::SendAndWait(netz, text, rate, 3, 7);
+        }
+        _exit(0);
+    }
+    return child;
+}
+
+}  // namespace
+
+WorkCost MeasureWorkCost(std::int32_t rate, int characters) {
+    WorkCost cost;
+    cost.characters = characters;
+    const std::string text = Text(characters);
+    {
+        const test::UniqueLine line;
+        TNetzHW netz(line.Opener());
+        netz.Oeffne(1);
+        cost.sendingPercent = CpuPercent([&] { test::SendAndWait(netz, text, rate, 3, 7); });
+    }
+    const test::UniqueLine line;
+    int go[2];
+    if (pipe(go) != 0) {
+        return cost;
+    }
+    const pid_t child = StartSendingProcess(line, text, rate, go[0]);
+    TNetzHW netz(line.Opener());
+    netz.Oeffne(1);
+    test::Listener listener(netz, rate, 3);
+    cost.receivingPercent = CpuPercent([&] {
+        (void)!write(go[1], "g", 1);
+        listener.WaitForFrames(text.size(), std::chrono::seconds{600});
+    });
+    cost.received = static_cast<int>(listener.Texts().size());
+    waitpid(child, nullptr, 0);
+    close(go[0]);
+    close(go[1]);
+    return cost;
+}
+
+}  // namespace linkwart::bench
