@@ -72,7 +72,12 @@ void TMonitorFenster::Abfragen() {
         return;
     }
     const std::size_t vorher = FDaten.Rahmen().size();
+    const std::size_t eintraege = FDaten.Spur().Wechsel().size();
+    const std::int64_t bekannt = FDaten.Spur().EndeNs();
     FQuelle->Hole(FDaten);
+    if (FDaten.Spur().Wechsel().size() == eintraege && FDaten.Spur().EndeNs() == bekannt) {
+        return;  // nothing new: no redraw, so that an idle line costs next to nothing
+    }
     if (FDaten.Rahmen().size() != vorher) {
         FModell->Angehaengt();
         if (FWelle->Folgt()) {

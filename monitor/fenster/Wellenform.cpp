@@ -189,15 +189,30 @@ bool TWellenform::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+QString TWellenform::TooltipBei(const QPoint& pos) const {
+    if (pos.y() <= TeileEin(rect()).Lineal.bottom() || FDaten.Spur().Leer()) {
+        return {};
+    }
+    const double t = FAchse.ZuZeit(pos.x() + 0.5);
+    const double spiel = kKlickSpiel * FAchse.NsProPixel;
+    for (const TLuecke& luecke : FDaten.Spur().Luecken()) {
+        if (t >= luecke.VonNs - spiel && t <= luecke.BisNs + spiel) {
+            return QStringLiteral("Lücke: von %1 ms bis %2 ms nicht gesehen (der Monitor kam nicht nach)")
+                .arg(Millisekunden(luecke.VonNs - FDaten.NullpunktNs()),
+                     Millisekunden(luecke.BisNs - FDaten.NullpunktNs()));
+        }
+    }
+    const std::optional<std::size_t> index = RahmenBei(pos.x());
+    return index ? Beschreibung(FDaten.Rahmen()[*index], FDaten.NullpunktNs()) : QString();
+}
+
 void TWellenform::ZeigeTooltip(const QPoint& pos, const QPoint& global) {
-    const std::optional<std::size_t> index =
-        pos.y() > TeileEin(rect()).Lineal.bottom() ? RahmenBei(pos.x()) : std::nullopt;
-    if (!index) {
+    const QString text = TooltipBei(pos);
+    if (text.isEmpty()) {
         QToolTip::hideText();
         return;
     }
     // Escaped into a paragraph of its own: a byte from the line is shown, never interpreted.
-    const QString text = Beschreibung(FDaten.Rahmen()[*index], FDaten.NullpunktNs());
     QToolTip::showText(global, QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text.toHtmlEscaped()), this);
 }
 

@@ -39,6 +39,9 @@ public:
 
     // The frame at column `x`, if any (a few columns' grace when frames are narrow).
     std::optional<std::size_t> RahmenBei(int x) const;
+    // What the tooltip at `pos` says, as plain text: a gap, or a frame with
+    // its state and why it is damaged; empty over the ruler and empty space.
+    QString TooltipBei(const QPoint& pos) const;
 
 signals:
     void FolgenGeaendert(bool folgt);

@@ -201,13 +201,29 @@ TEST(FensterMonitor, RateFromTheListDecodesAgainATypedWrongOneIsRefused) {
     EXPECT_EQ(intakte(), 4);
 }
 
-// What a tooltip over a frame says.
-TEST(FensterWellenform, TooltipTextNamesCharacterAndDamage) {
-    auto daten = DatenAus(Sende(Zeichenfolge("<", kBit100, {0}), kBit100), kBit100);
-    const TDekodierterRahmen& r = daten->Rahmen().at(0);
-    const QString text = Beschreibung(r, 0);
-    EXPECT_TRUE(text.contains(QStringLiteral("Zeichen < 0x3C")));
-    EXPECT_TRUE(text.contains(QStringLiteral("beschädigt: Prüfsumme falsch")));
+// What a tooltip says over a frame, over a gap, over the ruler.
+TEST(FensterWellenform, TooltipsNameTheDamageAndTheGap) {
+    const Welle linie = Sende(Zeichenfolge("<>", kBit100, {0}), kBit100);
+    TMonitorDaten daten(kBit100);
+    daten.Haenge(linie, linie.back().ZeitNs + 30 * kBit100);
+    const std::int64_t ende = daten.Spur().EndeNs();
+    daten.Luecke(ende + 50 * kBit100);
+    daten.Haenge({{ende + 50 * kBit100, false}}, ende + 80 * kBit100);
+    TWellenform welle(daten);
+    welle.resize(800, 240);
+    welle.SetzeFolgen(false);
+    welle.Einpassen();
+    const TZeilen zeilen = TeileEin(welle.rect());
+    const auto bei = [&](double ns, int y) {
+        return welle.TooltipBei(QPoint(static_cast<int>(welle.Achse().ZuPixel(ns)), y));
+    };
+    const QString erster = bei(daten.Rahmen().at(0).StartNs + 5.0 * kBit100, zeilen.Felder.center().y());
+    EXPECT_TRUE(erster.startsWith(QStringLiteral("100,000 ms   Zeichen < 0x3C   Ziel 15 (alle)   Quelle 3")))
+        << erster.toStdString();
+    EXPECT_TRUE(erster.endsWith(QStringLiteral("beschädigt: Prüfsumme falsch")));
+    EXPECT_TRUE(bei(daten.Rahmen().at(1).StartNs + 5.0 * kBit100, zeilen.Spur.center().y()).endsWith("intakt"));
+    EXPECT_TRUE(bei(ende + 25.0 * kBit100, zeilen.Spur.center().y()).startsWith(QStringLiteral("Lücke: von ")));
+    EXPECT_EQ(bei(daten.Rahmen().at(0).StartNs + 5.0 * kBit100, zeilen.Lineal.center().y()), QString());
 }
 
 }  // namespace
