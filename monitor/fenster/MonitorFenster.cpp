@@ -24,6 +24,7 @@ namespace linkwart {
 namespace {
 
 constexpr const char* kTitel = "Linkwart 3 – Leitungsmonitor";
+constexpr std::int32_t kVorgabeBaud = 100;
 constexpr std::int32_t kRaten[] = {1000, 500, 333, 250, 200, 167, 125, 100, 63, 50, 20, 10};
 
 QComboBox* Auswahl(QWidget* parent, int breite) {
@@ -55,12 +56,28 @@ int LaufeMonitorFenster(int& argc, char** argv, const std::string& Leitung, std:
 }
 
 TMonitorFenster::TMonitorFenster(const std::string& leitung, std::int32_t baud, QWidget* parent)
-    : QMainWindow(parent), FDaten(BitzeitNs(baud).value_or(BitzeitNs(100).value())), FBaudWert(baud) {
+    : QMainWindow(parent),
+      FDaten(BitzeitNs(baud).value_or(BitzeitNs(kVorgabeBaud).value())),
+      FBaudWert(BitzeitNs(baud) ? baud : kVorgabeBaud) {
     setWindowTitle(QString::fromUtf8(kTitel));
     auto* mitte = new QWidget(this);
     auto* spalte = new QVBoxLayout(mitte);
     spalte->addWidget(BaueLeiste());
-    auto* teiler = new QSplitter(Qt::Vertical, mitte);
+    spalte->addWidget(BaueTeiler(), 1);
+    setCentralWidget(mitte);
+    FStatus = new QLabel(this);
+    FStatus->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(FStatus, 1);
+    BaueMenue();
+    Verbinde();
+    resize(1100, 720);
+    ZeigeStatus();
+    Beginne(QString::fromStdString(leitung));
+}
+
+// The waveform with its scroll bar above, the table below.
+QWidget* TMonitorFenster::BaueTeiler() {
+    auto* teiler = new QSplitter(Qt::Vertical, this);
     auto* oben = new QWidget(teiler);
     auto* welleSpalte = new QVBoxLayout(oben);
     welleSpalte->setContentsMargins(0, 0, 0, 0);
@@ -68,8 +85,17 @@ TMonitorFenster::TMonitorFenster(const std::string& leitung, std::int32_t baud, 
     FRollen = new QScrollBar(Qt::Horizontal, oben);
     welleSpalte->addWidget(FWelle, 1);
     welleSpalte->addWidget(FRollen);
+    teiler->addWidget(oben);
+    teiler->addWidget(BaueTabelle(teiler));
+    teiler->setStretchFactor(0, 0);
+    teiler->setStretchFactor(1, 1);
+    teiler->setSizes({240, 400});
+    return teiler;
+}
+
+QWidget* TMonitorFenster::BaueTabelle(QWidget* parent) {
     FModell = new TRahmenModell(FDaten, this);
-    FTabelle = new QTableView(teiler);
+    FTabelle = new QTableView(parent);
     FTabelle->setModel(FModell);
     FTabelle->setSelectionBehavior(QAbstractItemView::SelectRows);
     FTabelle->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -78,29 +104,16 @@ TMonitorFenster::TMonitorFenster(const std::string& leitung, std::int32_t baud, 
     FTabelle->horizontalHeader()->setStretchLastSection(true);
     FTabelle->setColumnWidth(TRahmenModell::Zeichen, 110);
     FTabelle->setColumnWidth(TRahmenModell::Pruefsumme, 90);
-    teiler->addWidget(oben);
-    teiler->addWidget(FTabelle);
-    teiler->setStretchFactor(0, 0);
-    teiler->setStretchFactor(1, 1);
-    teiler->setSizes({240, 400});
-    spalte->addWidget(teiler, 1);
-    setCentralWidget(mitte);
-    FStatus = new QLabel(this);
-    FStatus->setTextFormat(Qt::PlainText);
-    statusBar()->addWidget(FStatus, 1);
-    BaueMenue();
-    Verbinde();
-    if (!BitzeitNs(baud)) {
-        FBaudWert = 100;
-        FBaud->setCurrentText(QString::number(FBaudWert));
-    }
-    resize(1100, 720);
-    ZeigeStatus();
-    // A recording named on the command line (or opened from a file manager) is shown; anything else is a line.
-    const QString name = QString::fromStdString(leitung);
+    return FTabelle;
+}
+
+// A recording named on the command line (or opened from a file manager) is
+// shown; anything else is a line. Once the window runs, so that a message
+// has a window to stand on.
+void TMonitorFenster::Beginne(const QString& name) {
     if (name.endsWith(QStringLiteral(".vcd"), Qt::CaseInsensitive) && QFileInfo(name).isFile()) {
         QTimer::singleShot(0, this, [this, name] { OeffneVcd(name); });
-    } else if (!leitung.empty()) {
+    } else if (!name.isEmpty()) {
         FLeitung->setCurrentText(name);
         QTimer::singleShot(0, this, &TMonitorFenster::OeffneLeitung);
     }

@@ -59,6 +59,9 @@ public:
 
 private:
     QWidget* BaueLeiste();
+    QWidget* BaueTeiler();
+    QWidget* BaueTabelle(QWidget* parent);
+    void Beginne(const QString& name);
     void BaueMenue();
     void Verbinde();
     void BaudGewaehlt();

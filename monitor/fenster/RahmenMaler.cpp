@@ -90,7 +90,7 @@ void MalePunkte(QPainter& p, const TMonitorDaten& daten, const TDekodierterRahme
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x20, 0x20, 0x20));
     for (const std::int64_t t : r.Abtastungen) {
-        const double y = daten.Spur().PegelBei(t) ? spur.top() + 4.5 : spur.bottom() - 4.5;
+        const double y = PegelY(spur, daten.Spur().PegelBei(t));
         p.drawEllipse(QPointF(spur.left() + achse.ZuPixel(static_cast<double>(t)), y), kPunktRadius, kPunktRadius);
     }
     p.setRenderHint(QPainter::Antialiasing, false);

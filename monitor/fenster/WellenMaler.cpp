@@ -33,50 +33,59 @@ void MaleLineal(QPainter& p, const TMonitorDaten& daten, const TZeitachse& achse
     p.drawLine(lineal.bottomLeft(), lineal.bottomRight());
 }
 
-// One pass over the columns: flat stretches and single edges join into one
-// step trace; neighbouring columns with several edges each become one band.
-void MaleSpur(QPainter& p, const TMonitorDaten& daten, const TZeitachse& achse, const QRect& spur) {
-    const std::vector<TSpalte> spalten = Spalten(daten.Spur(), achse, spur.width());
-    const double hoch = spur.top() + 4.5;
-    const double tief = spur.bottom() - 4.5;
-    const auto y = [&](bool pegel) { return pegel ? hoch : tief; };
-    std::vector<QPolygonF> linien;
+// Neighbouring columns with several edges each become one filled band.
+std::vector<QRectF> Baender(const std::vector<TSpalte>& spalten, const QRect& spur) {
+    const double hoch = PegelY(spur, true);
+    const double tief = PegelY(spur, false);
     std::vector<QRectF> baender;
-    int bandAb = -1;
+    int ab = -1;
     for (int x = 0; x <= spur.width(); ++x) {
-        const bool ende = x == spur.width();
-        const TSpalte* s = ende ? nullptr : &spalten[static_cast<std::size_t>(x)];
-        const double px = spur.left() + x + 0.5;
-        const bool band = s != nullptr && s->Daten && s->Wechsel >= 2;
-        if (band && bandAb < 0) {
-            bandAb = x;
-        } else if (!band && bandAb >= 0) {
-            baender.emplace_back(spur.left() + bandAb, hoch, x - bandAb, tief - hoch);
-            bandAb = -1;
+        const bool band = x < spur.width() && spalten[static_cast<std::size_t>(x)].Daten &&
+                          spalten[static_cast<std::size_t>(x)].Wechsel >= 2;
+        if (band && ab < 0) {
+            ab = x;
+        } else if (!band && ab >= 0) {
+            baender.emplace_back(spur.left() + ab, hoch, x - ab, tief - hoch);
+            ab = -1;
         }
-        if (s == nullptr || !s->Daten) {
-            if (!linien.empty() && !linien.back().isEmpty()) {
-                linien.emplace_back();  // the trace breaks where nothing was recorded
+    }
+    return baender;
+}
+
+// Flat stretches and edges join into step traces, broken where nothing was recorded.
+std::vector<QPolygonF> Linien(const std::vector<TSpalte>& spalten, const QRect& spur) {
+    const auto y = [&spur](bool pegel) { return PegelY(spur, pegel); };
+    std::vector<QPolygonF> linien(1);
+    for (int x = 0; x < spur.width(); ++x) {
+        const TSpalte& s = spalten[static_cast<std::size_t>(x)];
+        QPolygonF& linie = linien.back();
+        if (!s.Daten) {
+            if (!linie.isEmpty()) {
+                linien.emplace_back();
             }
             continue;
         }
-        if (linien.empty()) {
-            linien.emplace_back();
-        }
-        QPolygonF& linie = linien.back();
+        const double px = spur.left() + x + 0.5;
         if (linie.isEmpty()) {
-            linie << QPointF(px - 0.5, y(s->PegelVor));
+            linie << QPointF(px - 0.5, y(s.PegelVor));
         }
-        if (s->Wechsel >= 1) {
-            linie << QPointF(px, y(s->PegelVor)) << QPointF(px, y(s->PegelNach));
+        if (s.Wechsel >= 1) {
+            linie << QPointF(px, y(s.PegelVor)) << QPointF(px, y(s.PegelNach));
         }
-        linie << QPointF(px + 0.5, y(s->PegelNach));
+        linie << QPointF(px + 0.5, y(s.PegelNach));
     }
-    for (const QRectF& band : baender) {
+    return linien;
+}
+
+// A thin pen: the raster engine draws it straight, where a wider one would
+// go through the stroker at many times the cost.
+void MaleSpur(QPainter& p, const TMonitorDaten& daten, const TZeitachse& achse, const QRect& spur) {
+    const std::vector<TSpalte> spalten = Spalten(daten.Spur(), achse, spur.width());
+    for (const QRectF& band : Baender(spalten, spur)) {
         p.fillRect(band, kSpurFarbe);
     }
     p.setPen(QPen(kSpurFarbe, 1));
-    for (const QPolygonF& linie : linien) {
+    for (const QPolygonF& linie : Linien(spalten, spur)) {
         if (!linie.isEmpty()) {
             p.drawPolyline(linie);
         }
@@ -103,6 +112,8 @@ void MaleLuecken(QPainter& p, const TMonitorDaten& daten, const TZeitachse& achs
 }
 
 }  // namespace
+
+double PegelY(const QRect& spur, bool pegel) { return pegel ? spur.top() + 4.5 : spur.bottom() - 4.5; }
 
 TZeilen TeileEin(const QRect& flaeche) {
     TZeilen zeilen;

@@ -20,6 +20,9 @@ struct TZeilen {
 
 TZeilen TeileEin(const QRect& flaeche);
 
+// Where the trace row `spur` draws a level.
+double PegelY(const QRect& spur, bool pegel);
+
 // Draws what lies between the view's edges, and nothing else. `markiert`
 // is the frame the user picked in the table.
 void MaleWellenform(QPainter& p, const TMonitorDaten& daten, const TZeitachse& achse, const TZeilen& zeilen,
