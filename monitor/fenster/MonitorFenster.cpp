@@ -25,6 +25,15 @@ namespace {
 
 constexpr const char* kTitel = "Linkwart 3 – Leitungsmonitor";
 constexpr std::int32_t kVorgabeBaud = 100;
+constexpr const char* kBedienung =
+    "Mausrad (auch mit Strg): vergrößern und verkleinern um den Mauszeiger\n"
+    "Umschalt+Mausrad oder Ziehen: verschieben\n"
+    "+ und −: vergrößern und verkleinern\n"
+    "Klick auf einen Rahmen oder eine Tabellenzeile: diesen Rahmen zeigen\n"
+    "Doppelklick: Zeitmarke setzen; zwei Marken zeigen ihren Abstand, Esc entfernt sie\n"
+    "Ende oder „Live“: wieder den neuesten Daten folgen\n"
+    "Punkte auf der Spur: wo ein idealer Empfänger abtastet\n"
+    "Rot: beschädigter Rahmen (der Tooltip sagt, warum); schraffiert: Lücke, die der Monitor nicht sah";
 constexpr std::int32_t kRaten[] = {1000, 500, 333, 250, 200, 167, 125, 100, 63, 50, 20, 10};
 
 QComboBox* Auswahl(QWidget* parent, int breite) {
@@ -165,6 +174,9 @@ void TMonitorFenster::BaueMenue() {
                      [this] { FrageDatei(true, QStringLiteral("PNG (*.png)"), &TMonitorFenster::SpeicherePng); });
     datei->addSeparator();
     datei->addAction(QStringLiteral("&Beenden"), QKeySequence::Quit, this, &QWidget::close);
+    menuBar()->addMenu(QStringLiteral("&Hilfe"))->addAction(QStringLiteral("&Bedienung"), this, [this] {
+        Meldung(QString::fromUtf8(kBedienung), QMessageBox::Information);
+    });
 }
 
 void TMonitorFenster::Verbinde() {
@@ -184,9 +196,9 @@ void TMonitorFenster::Verbinde() {
     });
 }
 
-void TMonitorFenster::Meldung(const QString& text) {
+void TMonitorFenster::Meldung(const QString& text, QMessageBox::Icon symbol) {
     // Not modal in the sense of waiting: the line keeps being read while it shows.
-    auto* box = new QMessageBox(QMessageBox::Warning, QString::fromUtf8(kTitel), text, QMessageBox::Ok, this);
+    auto* box = new QMessageBox(symbol, QString::fromUtf8(kTitel), text, QMessageBox::Ok, this);
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

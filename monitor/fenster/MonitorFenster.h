@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTimer>
 #include <cstdint>
 #include <memory>
@@ -70,7 +71,7 @@ private:
     void StelleRollbalken();
     void Gerollt(int wert);
     void Neu();
-    void Meldung(const QString& text);
+    void Meldung(const QString& text, QMessageBox::Icon symbol = QMessageBox::Warning);
     void FrageDatei(bool speichern, const QString& filter, bool (TMonitorFenster::*aktion)(const QString&));
 
     TMonitorDaten FDaten;

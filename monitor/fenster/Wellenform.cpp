@@ -111,6 +111,7 @@ void TWellenform::paintEvent(QPaintEvent*) {
         return;
     }
     MaleWellenform(p, FDaten, FAchse, TeileEin(rect()), FMarkiert);
+    MaleMarken(p, FMarken, FAchse, TeileEin(rect()), FDaten.BitzeitNs());
 }
 
 void TWellenform::wheelEvent(QWheelEvent* event) {
@@ -156,6 +157,11 @@ void TWellenform::mouseReleaseEvent(QMouseEvent* event) {
     FZiehtAb.reset();
 }
 
+void TWellenform::mouseDoubleClickEvent(QMouseEvent* event) {
+    FMarken.Setze(FAchse.ZuZeit(event->position().x()));
+    update();
+}
+
 void TWellenform::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Plus:
@@ -169,6 +175,10 @@ void TWellenform::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Right:
             Verlasse();
             SetzeAchse(Verschoben(FAchse, (event->key() == Qt::Key_Left ? -0.25 : 0.25) * width()));
+            break;
+        case Qt::Key_Escape:
+            FMarken.Leere();
+            update();
             break;
         case Qt::Key_End:
             SetzeFolgen(true);

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "Marken.h"
 #include "MonitorDaten.h"
 #include "Zeitachse.h"
 
@@ -11,7 +12,8 @@ namespace linkwart {
 
 // The line over time with its decoded frames. Zoom with the wheel (with or
 // without Ctrl) around the pointer, pan by dragging or Shift+wheel, + and −
-// on the keyboard. While it follows the line, the newest data stays at the
+// on the keyboard; a double click places a time marker (two: their distance
+// shows in the ruler), Esc removes them. While it follows the line, the newest data stays at the
 // right edge; scrolling back stops that until SetzeFolgen(true).
 class TWellenform : public QWidget {
     Q_OBJECT
@@ -42,6 +44,7 @@ public:
     // What the tooltip at `pos` says, as plain text: a gap, or a frame with
     // its state and why it is damaged; empty over the ruler and empty space.
     QString TooltipBei(const QPoint& pos) const;
+    const TMarken& Marken() const { return FMarken; }
 
 signals:
     void FolgenGeaendert(bool folgt);
@@ -55,6 +58,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
@@ -69,6 +73,7 @@ private:
     std::optional<QPoint> FZiehtAb;
     TZeitachse FAchseBeimZiehen;
     std::optional<std::size_t> FMarkiert;
+    TMarken FMarken;
 };
 
 }  // namespace linkwart

@@ -113,6 +113,29 @@ TEST(FensterWellenform, DragPansAndLeavesTheNewestData) {
     EXPECT_NEAR(welle.Achse().VonNs, vorher.VonNs - 100 * vorher.NsProPixel, 1.0);
 }
 
+TEST(FensterWellenform, TwoMarkersMeasureABitTime) {
+    auto daten = DatenAus(Sende(Zeichenfolge("M", kBit100), kBit100), kBit100);
+    TWellenform welle(*daten);
+    welle.resize(800, 240);
+    welle.SetzeFolgen(false);
+    welle.SetzeAchse(TZeitachse{0, 250'000});  // 40 columns per bit time
+    QTest::mouseDClick(&welle, Qt::LeftButton, {}, QPoint(100, 150));
+    EXPECT_FALSE(welle.Marken().AbstandNs());
+    QTest::mouseDClick(&welle, Qt::LeftButton, {}, QPoint(140, 150));
+    ASSERT_TRUE(welle.Marken().AbstandNs());
+    EXPECT_NEAR(*welle.Marken().AbstandNs(), 1e7, 1.0);
+    EXPECT_EQ(Abstandstext(*welle.Marken().AbstandNs(), kBit100), QStringLiteral("Δ 10,000 ms = 1,000 Bit"));
+    const QImage bild = welle.grab().toImage();
+    EXPECT_GT(Zaehle(bild, QRect(100, 0, 1, bild.height()), kMarkenFarbe), 20);
+    EXPECT_GT(Zaehle(bild, TeileEin(welle.rect()).Lineal, kMarkenFarbe), 20);  // the distance, written in the ruler
+    QTest::mouseDClick(&welle, Qt::LeftButton, {}, QPoint(60, 150));           // replaces the older one
+    EXPECT_NEAR(*welle.Marken().AbstandNs(), 2e7, 1.0);
+    EXPECT_EQ(Abstandstext(-2e7, kBit100), QStringLiteral("Δ -20,000 ms = -2,000 Bit"));
+    QTest::keyClick(&welle, Qt::Key_Escape);
+    EXPECT_FALSE(welle.Marken().Marke(0));
+    EXPECT_FALSE(welle.Marken().AbstandNs());
+}
+
 // A live line whose recording gets three pieces; the window polls it after
 // each, as its timer would.
 std::unique_ptr<TMonitorFenster> FensterMit(const std::string& text, std::vector<std::size_t> beschaedigt) {
