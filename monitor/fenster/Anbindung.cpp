@@ -13,22 +13,34 @@
 namespace linkwart {
 namespace {
 
-// The system's numbers in words a user can act on.
+// The number as the main window shows it ("Fehler: <n>", explained in the
+// README), with words for the common ones.
 std::string Fehlertext(int nummer) {
+    const char* worte = nullptr;
     switch (nummer) {
         case ENOENT:
-            return "Es gibt keine solche Schnittstelle.";
+            worte = "kein solches Gerät";
+            break;
         case EACCES:
-            return "Keine Berechtigung (Gruppe dialout?).";
+            worte = "keine Berechtigung, Gruppe dialout?";
+            break;
         case EBUSY:
-            return "Die Schnittstelle ist belegt.";
+            worte = "belegt";
+            break;
         case EINVAL:
-            return "Kein gültiger Name einer virtuellen Leitung.";
+            worte = "kein gültiger Name einer virtuellen Leitung";
+            break;
         case ENOTTY:
-            return "Das Gerät ist keine serielle Schnittstelle.";
+            worte = "keine serielle Schnittstelle";
+            break;
+        case EPROTO:
+            worte = "keine Linkwart-Leitung";
+            break;
         default:
-            return "Fehler " + std::to_string(nummer) + ".";
+            break;
     }
+    const std::string zahl = "Fehler: " + std::to_string(nummer);
+    return worte == nullptr ? zahl : zahl + " (" + worte + ")";
 }
 
 // The watcher's looks go straight into the recording; the worker ends

@@ -69,6 +69,8 @@ TEST(FensterEchtzeit, ALineThatCannotBeWatchedIsSaid) {
     EXPECT_TRUE(
         box->text().startsWith(QStringLiteral("Die Leitung sim:kein/gueltiger/name lässt sich nicht beobachten")))
         << box->text().toStdString();
+    EXPECT_TRUE(box->text().endsWith(QStringLiteral("Fehler: 22 (kein gültiger Name einer virtuellen Leitung)")))
+        << box->text().toStdString();
     EXPECT_EQ(fenster.Quelle(), nullptr);
     box->close();
 }
