@@ -128,7 +128,13 @@ void TMonitorFenster::Beginne(const QString& name) {
     }
 }
 
-TMonitorFenster::~TMonitorFenster() = default;
+// The views read FDaten: they go before it does, and the line's worker with the source.
+TMonitorFenster::~TMonitorFenster() {
+    FTakt.stop();
+    delete centralWidget();
+    delete FModell;
+    FQuelle.reset();
+}
 
 QWidget* TMonitorFenster::BaueLeiste() {
     auto* leiste = new QWidget(this);
