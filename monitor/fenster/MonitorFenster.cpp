@@ -180,6 +180,13 @@ void TMonitorFenster::BaueMenue() {
                      [this] { FrageDatei(true, QStringLiteral("PNG (*.png)"), &TMonitorFenster::SpeicherePng); });
     datei->addSeparator();
     datei->addAction(QStringLiteral("&Beenden"), QKeySequence::Quit, this, &QWidget::close);
+    QMenu* ansicht = menuBar()->addMenu(QStringLiteral("&Ansicht"));
+    ansicht->addAction(QStringLiteral("&Vergrößern"), QKeySequence::ZoomIn, this, [this] { FWelle->Vergroessere(); });
+    ansicht->addAction(QStringLiteral("Ver&kleinern"), QKeySequence::ZoomOut, this, [this] { FWelle->Verkleinere(); });
+    ansicht->addAction(QStringLiteral("&Einpassen"), QKeySequence(Qt::CTRL | Qt::Key_0), this,
+                       [this] { FWelle->Einpassen(); });
+    ansicht->addAction(QStringLiteral("&Live"), QKeySequence(Qt::CTRL | Qt::Key_L), this,
+                       [this] { FWelle->SetzeFolgen(FQuelle && FQuelle->Live()); });
     menuBar()->addMenu(QStringLiteral("&Hilfe"))->addAction(QStringLiteral("&Bedienung"), this, [this] {
         Meldung(QString::fromUtf8(kBedienung), QMessageBox::Information);
     });
