@@ -33,6 +33,7 @@ QString Aufloesung(std::int64_t ns) {
 void TMonitorFenster::Beobachte(std::unique_ptr<TLinienQuelle> quelle, const QString& name) {
     FQuelle = std::move(quelle);
     FQuellName = name;
+    FOffeneLeitung.clear();
     FDaten.Leere();
     FTakt.stop();
     const bool live = FQuelle && FQuelle->Live();
@@ -54,6 +55,13 @@ void TMonitorFenster::OeffneLeitung() {
         Meldung(QStringLiteral("Bitte eine Leitung angeben: sim:NAME oder den Pfad einer seriellen Schnittstelle."));
         return;
     }
+    Oeffne(name);
+}
+
+void TMonitorFenster::Oeffne(const QString& name) {
+    if (name == FOffeneLeitung) {
+        Beobachte(nullptr, QString());  // a port opens once: the old watcher lets go of it first
+    }
     std::string fehler;
     std::unique_ptr<TLinienQuelle> quelle = OeffneLinienQuelle(name.toStdString(), FDaten.BitzeitNs(), fehler);
     if (!quelle) {
@@ -65,6 +73,7 @@ void TMonitorFenster::OeffneLeitung() {
         FLeitung->addItem(name);
     }
     Beobachte(std::move(quelle), QStringLiteral("Leitung ") + name);
+    FOffeneLeitung = name;
 }
 
 void TMonitorFenster::Abfragen() {
@@ -104,6 +113,9 @@ void TMonitorFenster::BaudGewaehlt() {
     FBaudWert = baud;
     FDaten.SetzeBitzeit(*BitzeitNs(baud));
     Neu();
+    if (FQuelle && FQuelle->Live() && FQuelle->AufloesungNs() > 0) {
+        Oeffne(FOffeneLeitung);  // a serial port is read at intervals tied to the bit time: again, at the new rate
+    }
 }
 
 // Everything shown was decoded afresh or replaced.

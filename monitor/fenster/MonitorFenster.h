@@ -63,6 +63,7 @@ private:
     QWidget* BaueTeiler();
     QWidget* BaueTabelle(QWidget* parent);
     void Beginne(const QString& name);
+    void Oeffne(const QString& name);
     void BaueMenue();
     void Verbinde();
     void BaudGewaehlt();
@@ -77,6 +78,7 @@ private:
     TMonitorDaten FDaten;
     std::unique_ptr<TLinienQuelle> FQuelle;
     QString FQuellName;
+    QString FOffeneLeitung;  // the line the live source watches, as typed
     std::int32_t FBaudWert;
     QTimer FTakt;
     TWellenform* FWelle = nullptr;

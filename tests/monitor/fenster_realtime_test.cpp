@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <chrono>
 #include <functional>
 
@@ -53,6 +56,24 @@ TEST(FensterEchtzeit, FramesSentOnTheLineAppearInTheTable) {
     EXPECT_EQ(text, QStringLiteral("Hi!"));
     EXPECT_TRUE(fenster.Statuszeile()->text().contains(QString::fromStdString("Leitung " + leitung.Device())));
     EXPECT_TRUE(fenster.Statuszeile()->text().contains(QStringLiteral("Zeiten exakt")));
+
+    // Exact times need no new look at the line for another rate: the recording stays.
+    const TLinienQuelle* quelle = fenster.Quelle();
+    QComboBox& baud = *fenster.BaudFeld();
+    baud.setCurrentIndex(baud.findText(QStringLiteral("1000")));
+    emit baud.activated(baud.currentIndex());
+    EXPECT_EQ(fenster.Quelle(), quelle);
+    EXPECT_EQ(fenster.Daten().BitzeitNs(), 1'000'000);
+    std::string gelesen;  // read at rate 1000, the frames make no sense
+    for (const TDekodierterRahmen& r : fenster.Daten().Rahmen()) {
+        gelesen += r.Intakt ? static_cast<char>(r.Felder.Zeichen) : '~';
+    }
+    EXPECT_NE(gelesen, "Hi!");
+    // Watching the same line again starts a new recording on it.
+    QTest::keyClick(fenster.LeitungsFeld()->lineEdit(), Qt::Key_Return);
+    ASSERT_NE(fenster.Quelle(), nullptr);
+    EXPECT_TRUE(fenster.Quelle()->Live());
+    EXPECT_TRUE(fenster.Daten().Spur().Wechsel().size() <= 1u);
 }
 
 TEST(FensterEchtzeit, ALineThatCannotBeWatchedIsSaid) {
