@@ -18,7 +18,10 @@ namespace linkwart {
 namespace {
 
 constexpr int kRollSchritte = 10000;
-constexpr int kTaktMs = 33;  // about 30 looks at the line per second
+constexpr int kTaktMs = 33;          // about 30 looks at the line per second
+constexpr int kRuhigerTaktMs = 100;  // while the line rests; a first change shows a tenth of a second late at most
+constexpr int kRuhigMs = 1000;       // how often the view of an idle line moves on
+constexpr int kNachziehMs = 250;     // how often the table follows and the status line is renewed
 
 QString Aufloesung(std::int64_t ns) {
     if (ns <= 0) {
@@ -35,6 +38,10 @@ void TMonitorFenster::Beobachte(std::unique_ptr<TLinienQuelle> quelle, const QSt
     FQuellName = name;
     FOffeneLeitung.clear();
     FDaten.Leere();
+    FSeitGezeichnet.start();
+    FSeitNachgezogen.start();
+    FUngezeichnet = false;
+    FNachzuziehen = false;
     FTakt.stop();
     const bool live = FQuelle && FQuelle->Live();
     if (live) {
@@ -77,23 +84,48 @@ void TMonitorFenster::Oeffne(const QString& name) {
 }
 
 void TMonitorFenster::Abfragen() {
+    if (FQuelle) {
+        Takt();
+        FWelle->DatenGeaendert();
+        Nachziehen(true);
+    }
+}
+
+// Changes are drawn at once; an idle line only moves on, and that is drawn
+// now and then; the table's scrolling and the status line follow a few
+// times a second, as shaping their text costs more than drawing the trace.
+void TMonitorFenster::Takt() {
     if (!FQuelle) {
         return;
     }
-    const std::size_t vorher = FDaten.Rahmen().size();
+    const std::size_t rahmen = FDaten.Rahmen().size();
     const std::size_t eintraege = FDaten.Spur().Wechsel().size();
     const std::int64_t bekannt = FDaten.Spur().EndeNs();
     FQuelle->Hole(FDaten);
-    if (FDaten.Spur().Wechsel().size() == eintraege && FDaten.Spur().EndeNs() == bekannt) {
-        return;  // nothing new: no redraw, so that an idle line costs next to nothing
-    }
-    if (FDaten.Rahmen().size() != vorher) {
+    const bool neu = FDaten.Spur().Wechsel().size() != eintraege;
+    FUngezeichnet = FUngezeichnet || FDaten.Spur().EndeNs() != bekannt;
+    FNachzuziehen = FNachzuziehen || FUngezeichnet || neu;
+    FTakt.setInterval(neu ? kTaktMs : kRuhigerTaktMs);
+    if (FDaten.Rahmen().size() != rahmen) {
         FModell->Angehaengt();
-        if (FWelle->Folgt()) {
-            FTabelle->scrollToBottom();
-        }
     }
-    FWelle->DatenGeaendert();
+    if (neu || (FUngezeichnet && FSeitGezeichnet.hasExpired(kRuhigMs))) {
+        FUngezeichnet = false;
+        FSeitGezeichnet.start();
+        FWelle->DatenGeaendert();
+    }
+    Nachziehen(false);
+}
+
+void TMonitorFenster::Nachziehen(bool sofort) {
+    if (!FNachzuziehen || (!sofort && !FSeitNachgezogen.hasExpired(kNachziehMs))) {
+        return;
+    }
+    FNachzuziehen = false;
+    FSeitNachgezogen.start();
+    if (FWelle->Folgt()) {
+        FTabelle->scrollToBottom();
+    }
     ZeigeStatus();
 }
 

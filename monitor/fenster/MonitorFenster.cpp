@@ -193,7 +193,7 @@ void TMonitorFenster::BaueMenue() {
 }
 
 void TMonitorFenster::Verbinde() {
-    connect(&FTakt, &QTimer::timeout, this, &TMonitorFenster::Abfragen);
+    connect(&FTakt, &QTimer::timeout, this, &TMonitorFenster::Takt);
     connect(FBaud, &QComboBox::activated, this, &TMonitorFenster::BaudGewaehlt);
     connect(FBaud->lineEdit(), &QLineEdit::returnPressed, this, &TMonitorFenster::BaudGewaehlt);
     connect(FLeitung->lineEdit(), &QLineEdit::returnPressed, this, &TMonitorFenster::OeffneLeitung);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
@@ -46,7 +47,7 @@ public:
     bool SpeichereVcd(const QString& pfad);
     bool SpeichereCsv(const QString& pfad);
     bool SpeicherePng(const QString& pfad);
-    // Takes what the line delivered since the last call (the timer's job).
+    // Takes what the line delivered since the last call and shows all of it now.
     void Abfragen();
 
     TWellenform* Wellenform() const { return FWelle; }
@@ -63,6 +64,8 @@ private:
     QWidget* BaueTeiler();
     QWidget* BaueTabelle(QWidget* parent);
     void Beginne(const QString& name);
+    void Takt();
+    void Nachziehen(bool sofort);
     void Oeffne(const QString& name);
     void BaueMenue();
     void Verbinde();
@@ -81,6 +84,10 @@ private:
     QString FOffeneLeitung;  // the line the live source watches, as typed
     std::int32_t FBaudWert;
     QTimer FTakt;
+    QElapsedTimer FSeitGezeichnet;   // since the view last took what the line delivered
+    bool FUngezeichnet = false;      // the line moved on since then
+    QElapsedTimer FSeitNachgezogen;  // since the table and the status line last followed
+    bool FNachzuziehen = false;      // they have something to follow
     TWellenform* FWelle = nullptr;
     QScrollBar* FRollen = nullptr;
     QTableView* FTabelle = nullptr;

@@ -1,5 +1,7 @@
 #include "RahmenMaler.h"
 
+#include <QHash>
+#include <QStaticText>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -31,12 +33,37 @@ QRectF Kasten(const QRect& zeile, TBreite b) {
     return QRectF(zeile.left() + x0, zeile.top(), std::max(x1 - x0, 1.0), zeile.height());
 }
 
+// Labels laid out once and kept: the same few hundred texts return in
+// every frame of a live view, and shaping them anew is what a redraw would
+// spend most of its time on. Plain text, never markup.
+const QStaticText& Gesetzt(const QString& text, const QFont& schrift) {
+    static QHash<QString, QStaticText> gesetzt;
+    static QString schriftKey;
+    constexpr int kHoechstens = 4096;
+    if (schrift.key() != schriftKey || gesetzt.size() > kHoechstens) {
+        gesetzt.clear();
+        schriftKey = schrift.key();
+    }
+    auto it = gesetzt.find(text);
+    if (it == gesetzt.end()) {
+        QStaticText neu(text);
+        neu.setTextFormat(Qt::PlainText);
+        neu.prepare(QTransform(), schrift);
+        it = gesetzt.insert(text, neu);
+    }
+    return *it;
+}
+
 // The first of the texts that fits into the box, centred; none when none fits.
 void Beschrifte(QPainter& p, const QRectF& kasten, std::initializer_list<QString> texte, const QColor& farbe) {
     for (const QString& text : texte) {
-        if (p.fontMetrics().horizontalAdvance(text) + 6 <= kasten.width()) {
+        const QStaticText& gesetzt = Gesetzt(text, p.font());
+        const QSizeF groesse = gesetzt.size();
+        if (groesse.width() + 6 <= kasten.width()) {
             p.setPen(farbe);
-            p.drawText(kasten, Qt::AlignCenter | Qt::TextSingleLine, text);
+            p.drawStaticText(
+                QPointF(kasten.center().x() - groesse.width() / 2, kasten.center().y() - groesse.height() / 2),
+                gesetzt);
             return;
         }
     }

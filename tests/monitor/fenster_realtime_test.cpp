@@ -2,6 +2,8 @@
 // window's timer takes what the recording worker saw, and the frames appear
 // in the table. Waits on conditions with generous bounds, never on a clock.
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,13 +13,17 @@
 #include <QMessageBox>
 #include <QTest>
 #include <chrono>
+#include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "LineName.h"
-#include "Listener.h"
 #include "MonitorFenster.h"
 #include "RahmenModell.h"
 #include "mTNetzHW.h"
+
+extern char** environ;
 
 namespace linkwart::test {
 namespace {
@@ -29,7 +35,7 @@ bool WarteBis(const std::function<bool()>& bedingung, std::chrono::milliseconds 
         if (uhr.elapsed() > frist.count()) {
             return false;
         }
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(5);  // sleeps between events: a spinning loop would take the sender's processor
     }
     return true;
 }
@@ -43,10 +49,29 @@ TEST(FensterEchtzeit, FramesSentOnTheLineAppearInTheTable) {
     ASSERT_TRUE(WarteBis([&] { return fenster.Quelle() != nullptr; }, 10s))
         << fenster.Statuszeile()->text().toStdString();
 
-    const auto ende = StartSender(netz, "Hi!", 100, 15, 3);
-    ASSERT_TRUE(WarteBis([&] { return ende->Ended(); }, 30s));
+    // The station in a process of its own, as on a real line: the window's
+    // drawing does not share its thread's timing.
+    const std::string device = leitung.Device();
+    std::vector<std::string> umgebung{"LINKWART_COM1=" + device};
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::strncmp(*e, "LINKWART_COM1=", 14) != 0) {
+            umgebung.emplace_back(*e);
+        }
+    }
+    std::vector<char*> env;
+    for (std::string& e : umgebung) {
+        env.push_back(e.data());
+    }
+    env.push_back(nullptr);
+    const char* args[] = {LINKWART_STATION, "100", "15", "3", "Hi!", nullptr};
+    pid_t station = 0;
+    ASSERT_EQ(posix_spawn(&station, LINKWART_STATION, nullptr, nullptr, const_cast<char**>(args), env.data()), 0);
+    int status = -1;
+    ASSERT_TRUE(WarteBis([&] { return waitpid(station, &status, WNOHANG) == station; }, 30s));
+    EXPECT_EQ(status, 0);
     const TRahmenModell& modell = *fenster.Modell();
-    ASSERT_TRUE(WarteBis([&] { return modell.rowCount() >= 3; }, 10s)) << modell.rowCount();
+    ASSERT_TRUE(WarteBis([&] { return modell.rowCount() >= 3; }, 10s))
+        << modell.rowCount() << " rows; " << fenster.Statuszeile()->text().toStdString();
     QString text;
     for (int i = 0; i < modell.rowCount(); ++i) {
         text += modell.data(modell.index(i, TRahmenModell::Zeichen)).toString().at(0);

@@ -34,6 +34,8 @@ set_tests_properties(fenster_desktop_eintrag PROPERTIES LABELS monitor)
 # The window on a virtual line with a sending station, in real time.
 add_executable(fenster_realtime_test fenster_main.cpp fenster_realtime_test.cpp)
 target_link_libraries(fenster_realtime_test PRIVATE fenster_test_support test_support Qt6::Test GTest::gtest linkwart_options)
+target_compile_definitions(fenster_realtime_test PRIVATE LINKWART_STATION="$<TARGET_FILE:linkwart_station>")
+add_dependencies(fenster_realtime_test linkwart_station)
 gtest_add_tests(TARGET fenster_realtime_test TEST_LIST fenster_realtime_tests)
 set_tests_properties(${fenster_realtime_tests} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
                      LABELS "monitor;realtime" TIMEOUT 120)
