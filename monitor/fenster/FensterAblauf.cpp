@@ -18,7 +18,7 @@ namespace linkwart {
 namespace {
 
 constexpr int kRollSchritte = 10000;
-constexpr int kTaktMs = 33;          // about 30 looks at the line per second
+constexpr int kTaktMs = 40;  // 25 looks a second: fluid, and a busy line at rate 1000 costs under a tenth of a core
 constexpr int kRuhigerTaktMs = 100;  // while the line rests; a first change shows a tenth of a second late at most
 constexpr int kRuhigMs = 1000;       // how often the view of an idle line moves on
 constexpr int kNachziehMs = 250;     // how often the table follows and the status line is renewed
