@@ -16,6 +16,10 @@ packages=(
   fonts-freefont-ttf
   # the benchmark's plot
   gnuplot-nox
+  # tools that read the line monitor's recordings, for its tests and its users
+  sigrok-cli gtkwave
+  # checks the monitor's desktop entry
+  desktop-file-utils
   # the serial backend on a real UART driver, in an emulated machine
   qemu-system-x86 linux-image-amd64 busybox-static cpio
 )

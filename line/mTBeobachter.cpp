@@ -1,0 +1,130 @@
+#include "mTBeobachter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "Clock.h"
+#include "CtsSampler.h"
+#include "VirtualLine.h"
+
+namespace linkwart {
+namespace {
+
+constexpr const char* kSimPraefix = "sim:";
+
+std::int64_t Jetzt() { return SystemClock().Now().count(); }
+
+class TSimBeobachter final : public TBeobachter {
+public:
+    explicit TSimBeobachter(std::unique_ptr<VirtualLineWatcher> Leitung) : FLeitung(std::move(Leitung)) {}
+
+    TBeobachtet Lies(std::vector<TPegelwechsel>& Neue) override {
+        // A writer takes the time before it publishes a change: a short margin
+        // keeps a change still being published inside what is not yet known.
+        const std::int64_t bekannt = Jetzt() - kVeroeffentlichungNs;
+        if (FStartNs < 0) {
+            const bool pegel = FLeitung->Level();
+            FStartNs = Jetzt();
+            Neue.push_back({FStartNs, pegel});
+        }
+        FGelesen.clear();
+        const std::uint64_t verloren = FLeitung->ReadChanges(FGelesen);
+        std::int64_t letzte = bekannt;
+        for (const LineChange& w : FGelesen) {
+            if (w.timeNs > FStartNs) {  // older ones are in the starting level already
+                Neue.push_back({w.timeNs, w.level});
+                letzte = std::max(letzte, w.timeNs);
+            }
+        }
+        FBeschaeftigt = !FGelesen.empty();
+        return {verloren, letzte, 0};
+    }
+    // A busy line is looked at every kSammeln, an idle one wakes the watcher
+    // with its first change: one wake-up per several frames, none while idle.
+    // Wake-ups, not reading, are what a look costs; the ring reaches back
+    // seconds, so a few tens of milliseconds of gathering lose nothing.
+    void Warte(std::chrono::nanoseconds Hoechstens) override {
+        const auto ende = SystemClock().Now() + std::min<std::chrono::nanoseconds>(Hoechstens, kSammeln);
+        if (!FBeschaeftigt) {
+            FLeitung->WaitForChange(Hoechstens);
+        }
+        if (!FAbgebrochen.exchange(false)) {
+            // A plain sleep: the moment does not matter, and no processor time may go into it.
+            std::this_thread::sleep_for(ende - SystemClock().Now());
+        }
+    }
+    void BrichWartenAb() override {
+        FAbgebrochen = true;
+        FLeitung->CancelWait();
+    }
+    std::int64_t AufloesungNs() const override { return 0; }
+
+private:
+    static constexpr std::int64_t kVeroeffentlichungNs = 200'000;
+    static constexpr std::chrono::milliseconds kSammeln{25};
+    bool FBeschaeftigt = false;
+    std::atomic<bool> FAbgebrochen{false};
+    std::unique_ptr<VirtualLineWatcher> FLeitung;
+    std::vector<LineChange> FGelesen;
+    std::int64_t FStartNs = -1;
+};
+
+// Samples while waiting: the reads happen in Warte, Lies hands them out.
+class TSerienBeobachter final : public TBeobachter {
+public:
+    explicit TSerienBeobachter(std::unique_ptr<CtsSampler> Port)
+        : FPort(std::move(Port)), FNeue{{Jetzt(), FPort->Level()}}, FBekanntBis(Jetzt()) {}
+
+    TBeobachtet Lies(std::vector<TPegelwechsel>& Neue) override {
+        for (const LineChange& w : FNeue) {
+            Neue.push_back({w.timeNs, w.level});
+        }
+        FNeue.clear();
+        return {0, FBekanntBis, FFehler};
+    }
+    void Warte(std::chrono::nanoseconds Hoechstens) override {
+        const std::chrono::nanoseconds bis = SystemClock().Now() + Hoechstens;
+        FFehler = FPort->SampleUntil(bis, FNeue);
+        FBekanntBis = std::max(FBekanntBis, FPort->LastRead().count());
+    }
+    void BrichWartenAb() override { FPort->Cancel(); }
+    std::int64_t AufloesungNs() const override { return FPort->Interval().count(); }
+
+private:
+    std::unique_ptr<CtsSampler> FPort;
+    std::vector<LineChange> FNeue;
+    std::int64_t FBekanntBis;
+    int FFehler = 0;
+};
+
+// Eight reads a bit while frames pass: an edge is dated within a sixteenth of
+// a bit. Two reads a bit once the line has rested a character's time: a start
+// bit is then dated within a quarter bit, which the receiver's phase
+// correction absorbs, at a quarter of the cost.
+std::unique_ptr<TBeobachter> OeffneSerie(const std::string& Pfad, std::int64_t BitzeitNs, int& Fehler) {
+    const std::int64_t bit = std::max<std::int64_t>(BitzeitNs, 1'000'000);
+    const CtsSampler::Plan plan{std::chrono::nanoseconds(bit / 8), std::chrono::nanoseconds(bit / 2),
+                                std::chrono::nanoseconds(bit * kZeichenBits)};
+    std::unique_ptr<CtsSampler> port = CtsSampler::Open(Pfad, plan, Fehler);
+    if (!port) {
+        return nullptr;
+    }
+    return std::make_unique<TSerienBeobachter>(std::move(port));
+}
+
+}  // namespace
+
+std::unique_ptr<TBeobachter> TBeobachter::Oeffne(const std::string& Leitung, std::int64_t BitzeitNs, int& Fehler) {
+    Fehler = 0;
+    if (Leitung.rfind(kSimPraefix, 0) != 0) {
+        return OeffneSerie(Leitung, BitzeitNs, Fehler);
+    }
+    std::unique_ptr<VirtualLineWatcher> leitung = VirtualLineWatcher::Open(Leitung.substr(4), Fehler);
+    if (!leitung) {
+        return nullptr;
+    }
+    return std::make_unique<TSimBeobachter>(std::move(leitung));
+}
+
+}  // namespace linkwart

@@ -1,0 +1,219 @@
+// The window's running side: taking data from the line, the rate, following
+// the newest data, the scroll bar and the status line.
+#include <QComboBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTableView>
+#include <cmath>
+
+#include "Anbindung.h"
+#include "MonitorFenster.h"
+#include "RahmenModell.h"
+#include "Wellenform.h"
+
+namespace linkwart {
+namespace {
+
+constexpr int kRollSchritte = 10000;
+constexpr int kTaktMs = 40;  // 25 looks a second: fluid, and a busy line at rate 1000 costs under a tenth of a core
+constexpr int kRuhigerTaktMs = 100;  // while the line rests; a first change shows a tenth of a second late at most
+constexpr int kRuhigMs = 1000;       // how often the view of an idle line moves on
+constexpr int kNachziehMs = 250;     // how often the table follows and the status line is renewed
+
+QString Aufloesung(std::int64_t ns) {
+    if (ns <= 0) {
+        return QStringLiteral("Zeiten exakt");
+    }
+    QLocale deutsch(QLocale::German, QLocale::Germany);
+    return QStringLiteral("Abtastung alle %1 µs").arg(deutsch.toString(static_cast<double>(ns) / 1e3, 'f', 0));
+}
+
+}  // namespace
+
+void TMonitorFenster::Beobachte(std::unique_ptr<TLinienQuelle> quelle, const QString& name) {
+    FQuelle = std::move(quelle);
+    FQuellName = name;
+    FOffeneLeitung.clear();
+    FDaten.Leere();
+    FSeitGezeichnet.start();
+    FSeitNachgezogen.start();
+    FUngezeichnet = false;
+    FNachzuziehen = false;
+    FTakt.stop();
+    const bool live = FQuelle && FQuelle->Live();
+    if (live) {
+        FTakt.start(kTaktMs);
+    } else if (FQuelle) {
+        FQuelle->Hole(FDaten);
+    }
+    Neu();
+    FWelle->SetzeFolgen(live);
+    if (!live) {
+        FWelle->Einpassen();
+    }
+}
+
+void TMonitorFenster::OeffneLeitung() {
+    const QString name = FLeitung->currentText().trimmed();
+    if (name.isEmpty()) {
+        Meldung(QStringLiteral("Bitte eine Leitung angeben: sim:NAME oder den Pfad einer seriellen Schnittstelle."));
+        return;
+    }
+    Oeffne(name);
+}
+
+void TMonitorFenster::Oeffne(const QString& name) {
+    if (name == FOffeneLeitung) {
+        Beobachte(nullptr, QString());  // a port opens once: the old watcher lets go of it first
+    }
+    std::string fehler;
+    std::unique_ptr<TLinienQuelle> quelle = OeffneLinienQuelle(name.toStdString(), FDaten.BitzeitNs(), fehler);
+    if (!quelle) {
+        Meldung(
+            QStringLiteral("Die Leitung %1 lässt sich nicht beobachten: %2").arg(name, QString::fromStdString(fehler)));
+        return;
+    }
+    if (FLeitung->findText(name) < 0) {
+        FLeitung->addItem(name);
+    }
+    Beobachte(std::move(quelle), QStringLiteral("Leitung ") + name);
+    FOffeneLeitung = name;
+}
+
+void TMonitorFenster::Abfragen() {
+    if (FQuelle) {
+        Takt();
+        FWelle->DatenGeaendert();
+        Nachziehen(true);
+    }
+}
+
+// Changes are drawn at once; an idle line only moves on, and that is drawn
+// now and then; the table's scrolling and the status line follow a few
+// times a second, as shaping their text costs more than drawing the trace.
+void TMonitorFenster::Takt() {
+    if (!FQuelle) {
+        return;
+    }
+    const std::size_t rahmen = FDaten.Rahmen().size();
+    const std::size_t eintraege = FDaten.Spur().Wechsel().size();
+    const std::int64_t bekannt = FDaten.Spur().EndeNs();
+    FQuelle->Hole(FDaten);
+    const bool neu = FDaten.Spur().Wechsel().size() != eintraege;
+    FUngezeichnet = FUngezeichnet || FDaten.Spur().EndeNs() != bekannt;
+    FNachzuziehen = FNachzuziehen || FUngezeichnet || neu;
+    FTakt.setInterval(neu ? kTaktMs : kRuhigerTaktMs);
+    if (FDaten.Rahmen().size() != rahmen) {
+        FModell->Angehaengt();
+    }
+    if (neu || (FUngezeichnet && FSeitGezeichnet.hasExpired(kRuhigMs))) {
+        FUngezeichnet = false;
+        FSeitGezeichnet.start();
+        FWelle->DatenGeaendert();
+    }
+    Nachziehen(false);
+}
+
+void TMonitorFenster::Nachziehen(bool sofort) {
+    if (!FNachzuziehen || (!sofort && !FSeitNachgezogen.hasExpired(kNachziehMs))) {
+        return;
+    }
+    FNachzuziehen = false;
+    FSeitNachgezogen.start();
+    if (FWelle->Folgt()) {
+        FTabelle->scrollToBottom();
+    }
+    ZeigeStatus();
+}
+
+void TMonitorFenster::BaudGewaehlt() {
+    const QString text = FBaud->currentText().trimmed();
+    bool zahl = false;
+    const int baud = text.toInt(&zahl);
+    if (!zahl || !BitzeitNs(baud)) {
+        Meldung(zahl ? QStringLiteral("Die Baudrate %1 ist nicht verwendbar. Erlaubt sind 1 bis 1999 Baud.").arg(baud)
+                     : QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(text));
+        FBaud->setCurrentText(QString::number(FBaudWert));
+        return;
+    }
+    if (baud == FBaudWert) {
+        return;
+    }
+    FBaudWert = baud;
+    FDaten.SetzeBitzeit(*BitzeitNs(baud));
+    Neu();
+    if (FQuelle && FQuelle->Live() && FQuelle->AufloesungNs() > 0) {
+        Oeffne(FOffeneLeitung);  // a serial port is read at intervals tied to the bit time: again, at the new rate
+    }
+}
+
+// Everything shown was decoded afresh or replaced.
+void TMonitorFenster::Neu() {
+    FModell->Erneuert();
+    FWelle->DatenGeaendert();
+    ZeigeStatus();
+}
+
+void TMonitorFenster::FolgenGeaendert(bool folgt) {
+    FPause->setText(folgt ? QStringLiteral("Pause") : QStringLiteral("Live"));
+    if (folgt) {
+        FTabelle->scrollToBottom();
+    }
+}
+
+void TMonitorFenster::ZeigeStatus() {
+    QLocale deutsch(QLocale::German, QLocale::Germany);
+    const std::size_t bytes = FDaten.Bytes() + (FQuelle ? FQuelle->Aufzeichnung().Bytes() : 0);
+    QStringList teile;
+    teile << (FQuellName.isEmpty() ? QStringLiteral("keine Leitung") : FQuellName);
+    teile << QStringLiteral("Rate %1 (%2 ms je Bit)").arg(FBaudWert).arg(FDaten.BitzeitNs() / 1000000);
+    if (FQuelle && FQuelle->Live()) {
+        teile << Aufloesung(FQuelle->AufloesungNs());
+    }
+    teile
+        << QStringLiteral("%1 Wechsel").arg(deutsch.toString(static_cast<qulonglong>(FDaten.Spur().Wechsel().size())));
+    teile << QStringLiteral("%1 Rahmen").arg(deutsch.toString(static_cast<qulonglong>(FDaten.Rahmen().size())));
+    teile << deutsch.formattedDataSize(static_cast<qint64>(bytes), 1, QLocale::DataSizeTraditionalFormat);
+    if (FQuelle && !FQuelle->Fehler().empty()) {
+        teile << QString::fromStdString(FQuelle->Fehler());
+    }
+    FStatus->setText(teile.join(QStringLiteral("  ·  ")));
+}
+
+// The scroll bar spans the whole recording; its handle is the visible part.
+void TMonitorFenster::StelleRollbalken() {
+    const QSignalBlocker still(FRollen);
+    const TZeitachse& achse = FWelle->Achse();
+    const double sichtbar = achse.NsProPixel * FWelle->width();
+    const double weg = static_cast<double>(FDaten.Spur().EndeNs() - FDaten.Spur().AnfangNs()) - sichtbar;
+    FRollen->setEnabled(weg > 0);
+    if (weg <= 0) {
+        FRollen->setRange(0, 0);
+        return;
+    }
+    FRollen->setRange(0, kRollSchritte);
+    FRollen->setPageStep(static_cast<int>(std::clamp(kRollSchritte * sichtbar / weg, 1.0, 1.0 * kRollSchritte)));
+    const double anteil = (achse.VonNs - FDaten.Spur().AnfangNs()) / weg;
+    FRollen->setValue(static_cast<int>(std::lround(std::clamp(anteil, 0.0, 1.0) * kRollSchritte)));
+}
+
+void TMonitorFenster::Gerollt(int wert) {
+    if (wert >= kRollSchritte) {
+        const bool live = FQuelle && FQuelle->Live();
+        FWelle->SetzeFolgen(live);
+        if (live) {
+            return;
+        }
+    }
+    const double sichtbar = FWelle->Achse().NsProPixel * FWelle->width();
+    const double weg = static_cast<double>(FDaten.Spur().EndeNs() - FDaten.Spur().AnfangNs()) - sichtbar;
+    TZeitachse achse = FWelle->Achse();
+    achse.VonNs = FDaten.Spur().AnfangNs() + weg * wert / kRollSchritte;
+    FWelle->SetzeFolgen(false);
+    FWelle->SetzeAchse(achse);
+}
+
+}  // namespace linkwart

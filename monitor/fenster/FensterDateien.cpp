@@ -1,0 +1,58 @@
+// The window's files: a recording opened from or saved as VCD, the frame
+// table as CSV and the visible waveform as PNG.
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPixmap>
+
+#include "Anbindung.h"
+#include "MonitorFenster.h"
+#include "Wellenform.h"
+
+namespace linkwart {
+
+void TMonitorFenster::FrageDatei(bool speichern, const QString& filter,
+                                 bool (TMonitorFenster::*aktion)(const QString&)) {
+    const QString pfad = speichern ? QFileDialog::getSaveFileName(this, QString(), QString(), filter)
+                                   : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+    if (!pfad.isEmpty()) {
+        (this->*aktion)(pfad);
+    }
+}
+
+bool TMonitorFenster::OeffneVcd(const QString& pfad) {
+    std::string fehler;
+    std::unique_ptr<TLinienQuelle> datei = OeffneVcdQuelle(pfad.toStdString(), fehler);
+    if (!datei) {
+        Meldung(QString::fromStdString(fehler));
+        return false;
+    }
+    Beobachte(std::move(datei), QStringLiteral("Datei ") + QFileInfo(pfad).fileName());
+    return true;
+}
+
+bool TMonitorFenster::SpeichereVcd(const QString& pfad) {
+    const std::string fehler = FQuelle ? SichereVcd(pfad.toStdString(), *FQuelle) : "Es gibt noch keine Aufzeichnung.";
+    if (!fehler.empty()) {
+        Meldung(QString::fromStdString(fehler));
+    }
+    return fehler.empty();
+}
+
+bool TMonitorFenster::SpeichereCsv(const QString& pfad) {
+    const std::string fehler = SichereCsv(pfad.toStdString(), FDaten);
+    if (!fehler.empty()) {
+        Meldung(QString::fromStdString(fehler));
+    }
+    return fehler.empty();
+}
+
+// grab() renders at the screen's device pixel ratio, so the picture is as sharp as the screen.
+bool TMonitorFenster::SpeicherePng(const QString& pfad) {
+    if (!FWelle->grab().save(pfad, "PNG")) {
+        Meldung(QStringLiteral("Das Bild lässt sich nicht speichern: %1").arg(pfad));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace linkwart

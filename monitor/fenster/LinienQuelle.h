@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "MonitorDaten.h"
+#include "mTAufzeichnung.h"
+
+namespace linkwart {
+
+// Where the window's data comes from: a recording, filled by a line's
+// recording worker (live) or once from a file. The window polls it on its
+// main thread and never waits for the line.
+class TLinienQuelle {
+public:
+    // `aufloesungNs`: how exactly the times are known, 0 when every change
+    // carries its own time, else the sampling interval.
+    TLinienQuelle(bool live, std::int64_t aufloesungNs) : FLive(live), FAufloesungNs(aufloesungNs) {}
+    virtual ~TLinienQuelle() = default;
+    TLinienQuelle(const TLinienQuelle&) = delete;
+    TLinienQuelle& operator=(const TLinienQuelle&) = delete;
+
+    // Moves what was recorded since the last call into `ziel`, gaps included.
+    void Hole(TMonitorDaten& ziel);
+
+    TAufzeichnung& Aufzeichnung() { return FAufzeichnung; }
+    const TAufzeichnung& Aufzeichnung() const { return FAufzeichnung; }
+    bool Live() const { return FLive; }
+    std::int64_t AufloesungNs() const { return FAufloesungNs; }
+    // Empty while all is well, else what went wrong with the line (German).
+    virtual std::string Fehler() const { return {}; }
+
+private:
+    TAufzeichnung FAufzeichnung;
+    std::size_t FWeiter = 0;
+    bool FLive;
+    std::int64_t FAufloesungNs;
+};
+
+}  // namespace linkwart

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Spur.h"
+#include "uDekoder.h"
+
+namespace linkwart {
+
+// What the window shows: the line's entries and the frames decoded from them
+// at the chosen bit time. The ruler and the table count from the first entry,
+// as the monitor's files do.
+// Decodes as entries arrive, so that the window never decodes a long
+// recording again, except when the bit time changes. Main thread only.
+class TMonitorDaten {
+public:
+    explicit TMonitorDaten(std::int64_t bitzeitNs);
+    ~TMonitorDaten();
+
+    // Forgets everything.
+    void Leere();
+    // Appends entries following the last ones (see TSpur); returns how many
+    // frames they finished.
+    std::size_t Haenge(const std::vector<TPegelwechsel>& neue, std::int64_t bekanntBisNs);
+    // The line was not seen until `bisNs`.
+    void Luecke(std::int64_t bisNs);
+    // Decodes the whole recording again at another bit time.
+    void SetzeBitzeit(std::int64_t bitzeitNs);
+
+    const TSpur& Spur() const { return FSpur; }
+    const std::vector<TDekodierterRahmen>& Rahmen() const { return FRahmen; }
+    std::int64_t BitzeitNs() const { return FBitzeitNs; }
+    std::int64_t NullpunktNs() const { return FSpur.AnfangNs(); }
+
+    // The frames that reach into [vonNs, bisNs): indices [first, second).
+    std::pair<std::size_t, std::size_t> RahmenIm(std::int64_t vonNs, std::int64_t bisNs) const;
+    // Whether a damaged frame reaches into [vonNs, bisNs).
+    bool BeschaedigtIm(std::int64_t vonNs, std::int64_t bisNs) const;
+    // Memory the entries and the frames take.
+    std::size_t Bytes() const;
+
+private:
+    void Uebernimm(std::vector<TDekodierterRahmen>&& neue);
+
+    TSpur FSpur;
+    std::vector<TDekodierterRahmen> FRahmen;
+    std::vector<std::size_t> FBeschaedigt;  // indices of the damaged frames, for drawing without a walk over all
+    std::unique_ptr<TDekoder> FDekoder;
+    std::int64_t FBitzeitNs;
+    std::size_t FRahmenBytes = 0;
+};
+
+}  // namespace linkwart

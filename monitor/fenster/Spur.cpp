@@ -1,0 +1,61 @@
+#include "Spur.h"
+
+#include <algorithm>
+
+namespace linkwart {
+
+void TSpur::Leere() {
+    FWechsel.clear();
+    FWechsel.shrink_to_fit();
+    FLuecken.clear();
+    FEndeNs = 0;
+}
+
+void TSpur::Haenge(const std::vector<TPegelwechsel>& neue, std::int64_t bekanntBisNs) {
+    FWechsel.insert(FWechsel.end(), neue.begin(), neue.end());
+    if (!FWechsel.empty()) {
+        FEndeNs = std::max({FEndeNs, bekanntBisNs, FWechsel.back().ZeitNs});
+    }
+}
+
+void TSpur::Luecke(std::int64_t bisNs) {
+    if (FWechsel.empty()) {
+        return;  // nothing seen yet: nothing was missed either
+    }
+    FLuecken.push_back({FEndeNs, bisNs, FWechsel.size()});
+    FEndeNs = std::max(FEndeNs, bisNs);
+}
+
+std::size_t TSpur::ErsterAb(std::int64_t zeitNs) const { return ErsterAb(zeitNs, 0); }
+
+std::size_t TSpur::ErsterAb(std::int64_t zeitNs, std::size_t ab) const {
+    const auto beginn = FWechsel.begin() + static_cast<std::ptrdiff_t>(std::min(ab, FWechsel.size()));
+    const auto it =
+        std::partition_point(beginn, FWechsel.end(), [zeitNs](const TPegelwechsel& w) { return w.ZeitNs < zeitNs; });
+    return static_cast<std::size_t>(it - FWechsel.begin());
+}
+
+bool TSpur::PegelBei(std::int64_t zeitNs) const {
+    if (FWechsel.empty()) {
+        return false;
+    }
+    const std::size_t i = ErsterAb(zeitNs + 1);
+    return i == 0 ? FWechsel.front().Pegel : FWechsel[i - 1].Pegel;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> TSpur::Abschnitte() const {
+    std::vector<std::pair<std::size_t, std::size_t>> abschnitte;
+    std::size_t von = 0;
+    for (const TLuecke& luecke : FLuecken) {
+        abschnitte.emplace_back(von, luecke.AbIndex);
+        von = luecke.AbIndex;
+    }
+    abschnitte.emplace_back(von, FWechsel.size());
+    return abschnitte;
+}
+
+std::size_t TSpur::Bytes() const {
+    return FWechsel.capacity() * sizeof(TPegelwechsel) + FLuecken.capacity() * sizeof(TLuecke);
+}
+
+}  // namespace linkwart

@@ -1,0 +1,126 @@
+#include "uAufruf.h"
+
+#include <QCommandLineParser>
+
+#include "uRahmen.h"
+
+namespace linkwart {
+namespace {
+
+const QCommandLineOption kAufnahme("record", "", "datei");
+const QCommandLineOption kSekunden("seconds", "", "n");
+const QCommandLineOption kDekodieren("decode", "", "datei");
+const QCommandLineOption kBaud("baud", "", "r");
+const QCommandLineOption kHilfe(QStringList{"h", "help"});
+const QCommandLineOption kVersion(QStringList{"v", "version"});
+
+// The parser's own message names the option between quotes.
+std::string Parserfehler(const QCommandLineParser& Parser) {
+    if (!Parser.unknownOptionNames().isEmpty()) {
+        const QString name = Parser.unknownOptionNames().first();
+        return std::string("Unbekannte Option: ") + (name.size() == 1 ? "-" : "--") + name.toStdString();
+    }
+    const QString text = Parser.errorText();
+    const QString option = text.section('\'', 1, 1);
+    if (text.startsWith("Missing")) {
+        return "Der Option " + option.toStdString() + " fehlt ein Wert.";
+    }
+    return "Die Option " + option.toStdString() + " nimmt keinen Wert.";
+}
+
+std::string LiesBaud(const QCommandLineParser& Parser, std::int32_t& Baud) {
+    if (!Parser.isSet(kBaud)) {
+        return "";
+    }
+    const QString text = Parser.value(kBaud);
+    bool ok = false;
+    Baud = text.trimmed().toInt(&ok);
+    if (!ok) {
+        return "'" + text.toStdString() + "' ist kein gültiger Integerwert.";
+    }
+    if (!Bitzeit(Baud)) {
+        return "Die Baudrate " + std::to_string(Baud) + " ist nicht verwendbar. Erlaubt sind 1 bis 1999 Baud.";
+    }
+    return "";
+}
+
+std::string LiesSekunden(const QCommandLineParser& Parser, double& Sekunden) {
+    const QString text = Parser.value(kSekunden);
+    bool ok = false;
+    Sekunden = text.trimmed().toDouble(&ok);
+    if (!ok || !(Sekunden > 0) || Sekunden > 1e7) {
+        return "'" + text.toStdString() + "' ist keine gültige Anzahl Sekunden (mehr als 0).";
+    }
+    return "";
+}
+
+std::string LiesModus(const QCommandLineParser& Parser, TAufruf& Aufruf) {
+    const QStringList frei = Parser.positionalArguments();
+    const bool aufnahme = Parser.isSet(kAufnahme), dekodieren = Parser.isSet(kDekodieren);
+    if (frei.size() > 1) {
+        return "Zu viele Angaben: " + frei.join(' ').toStdString();
+    }
+    if (!frei.isEmpty()) {
+        Aufruf.Leitung = frei.first().toStdString();
+    }
+    if (aufnahme && dekodieren) {
+        return "--record und --decode schließen einander aus.";
+    }
+    if (Parser.isSet(kSekunden) != aufnahme) {
+        return aufnahme ? "--record braucht --seconds N." : "--seconds gilt nur mit --record.";
+    }
+    if (aufnahme && frei.isEmpty()) {
+        return "--record braucht eine Leitung (sim:NAME oder ein Gerät).";
+    }
+    if (dekodieren && !frei.isEmpty()) {
+        return "--decode liest eine Datei, keine Leitung.";
+    }
+    Aufruf.Modus =
+        aufnahme ? TAufruf::TModus::Aufnahme : (dekodieren ? TAufruf::TModus::Dekodieren : TAufruf::TModus::Fenster);
+    Aufruf.Datei = Parser.value(aufnahme ? kAufnahme : kDekodieren).toStdString();
+    return aufnahme ? LiesSekunden(Parser, Aufruf.Sekunden) : "";
+}
+
+}  // namespace
+
+TAufruf LiesAufruf(const QStringList& Argumente) {
+    QCommandLineParser parser;
+    parser.addOptions({kAufnahme, kSekunden, kDekodieren, kBaud, kHilfe, kVersion});
+    TAufruf aufruf;
+    if (!parser.parse(Argumente)) {
+        aufruf.Fehler = Parserfehler(parser);
+        return aufruf;
+    }
+    if (parser.isSet(kHilfe) || parser.isSet(kVersion)) {
+        aufruf.Modus = parser.isSet(kHilfe) ? TAufruf::TModus::Hilfe : TAufruf::TModus::Version;
+        return aufruf;
+    }
+    aufruf.Fehler = LiesBaud(parser, aufruf.Baud);
+    if (aufruf.Fehler.empty()) {
+        aufruf.Fehler = LiesModus(parser, aufruf);
+    }
+    return aufruf;
+}
+
+std::string Hilfetext() {
+    return "Aufruf: linkwart-monitor [OPTIONEN] [LEITUNG]\n"
+           "\n"
+           "Zeigt eine Linkwart-Leitung als Wellenform mit den erkannten Rahmen, zeichnet sie auf\n"
+           "und dekodiert Aufzeichnungen. Der Monitor hört nur zu: er treibt die Leitung nie.\n"
+           "\n"
+           "LEITUNG                sim:NAME für eine virtuelle Leitung oder ein serielles Gerät\n"
+           "                       (/dev/ttyUSB0); ohne Angabe sim:demo.\n"
+           "\n"
+           "Optionen:\n"
+           "  --record DATEI.vcd   ohne Fenster aufzeichnen und als Value Change Dump speichern\n"
+           "  --seconds N          so viele Sekunden aufzeichnen (zu --record; Strg+C endet früher)\n"
+           "  --decode DATEI.vcd   eine Aufzeichnung dekodieren und die Rahmen als CSV ausgeben:\n"
+           "                       zeit_ms,ziel,quelle,zeichen,pruefsumme,intakt\n"
+           "  --baud R             Baudrate (Vorgabe 100); bestimmt die Bitzeit\n"
+           "  -h, --help           diese Hilfe\n"
+           "  -v, --version        die Version\n"
+           "\n"
+           "Rückgabewert: 0 erledigt, 1 Leitung oder Datei versagt, 2 falscher Aufruf.\n";
+}
+
+}  // namespace linkwart

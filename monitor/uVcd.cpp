@@ -1,0 +1,88 @@
+#include "uVcd.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <istream>
+#include <ostream>
+
+namespace linkwart {
+namespace {
+
+constexpr char kKennung = '!';
+
+void SchreibeKopf(std::ostream& Ziel, TZeiteinheit Einheit, const std::string& Leitung) {
+    Ziel << "$version Linkwart 3 Leitungsmonitor 3.0.0 $end\n";
+    if (!Leitung.empty() && Leitung.find('$') == std::string::npos) {
+        Ziel << "$comment Leitung " << Leitung << " $end\n";
+    }
+    Ziel << "$timescale " << (Einheit == TZeiteinheit::Nanosekunde ? "1 ns" : "1 us") << " $end\n"
+         << "$scope module linkwart $end\n"
+         << "$var wire 1 " << kKennung << " leitung $end\n"
+         << "$upscope $end\n"
+         << "$enddefinitions $end\n";
+}
+
+// Writes value changes under time stamps, one stamp per distinct time.
+class TVcdSchreiber {
+public:
+    TVcdSchreiber(std::ostream& Ziel, std::int64_t NullpunktNs, TZeiteinheit Einheit)
+        : FZiel(Ziel), FNullpunkt(NullpunktNs), FTeiler(Einheit == TZeiteinheit::Nanosekunde ? 1 : 1000) {}
+
+    // The first value is the level the recording starts with.
+    void Wert(std::int64_t ZeitNs, char Wert) {
+        Stempel(ZeitNs);
+        const bool anfang = FErster;
+        FErster = false;
+        FZiel << (anfang ? "$dumpvars\n" : "") << Wert << kKennung << '\n' << (anfang ? "$end\n" : "");
+    }
+    void Stempel(std::int64_t ZeitNs) {
+        const std::int64_t zeit = std::max<std::int64_t>(0, (ZeitNs - FNullpunkt) / FTeiler);
+        if (zeit != FLetzte) {
+            FZiel << '#' << zeit << '\n';
+            FLetzte = zeit;
+        }
+    }
+
+private:
+    std::ostream& FZiel;
+    std::int64_t FNullpunkt, FTeiler;
+    std::int64_t FLetzte = -1;
+    bool FErster = true;
+};
+
+}  // namespace
+
+void SchreibeVcd(std::ostream& Ziel, const TAufzeichnung& Aufzeichnung, TZeiteinheit Einheit,
+                 const std::string& Leitung) {
+    SchreibeKopf(Ziel, Einheit, Leitung);
+    const TNeues alles = Aufzeichnung.Seit(0);
+    const std::int64_t nullpunkt = Aufzeichnung.AnfangNs();
+    TVcdSchreiber schreiber(Ziel, nullpunkt, Einheit);
+    for (const TStueck& stueck : alles.Stuecke) {
+        if (stueck.NachLuecke) {
+            schreiber.Wert(std::min(stueck.Luecke.VonNs, stueck.Wechsel.front().ZeitNs), 'x');
+        }
+        for (const TPegelwechsel& w : stueck.Wechsel) {
+            schreiber.Wert(w.ZeitNs, w.Pegel ? '1' : '0');
+        }
+    }
+    if (Aufzeichnung.Anzahl() > 0) {
+        schreiber.Stempel(std::max(Aufzeichnung.BekanntBisNs(), nullpunkt));  // where the recording ends
+    }
+}
+
+std::string SchreibeVcdDatei(const std::string& Pfad, const TAufzeichnung& Aufzeichnung, TZeiteinheit Einheit,
+                             const std::string& Leitung) {
+    std::ofstream datei(Pfad, std::ios::binary | std::ios::trunc);
+    if (datei) {
+        SchreibeVcd(datei, Aufzeichnung, Einheit, Leitung);
+        datei.close();
+    }
+    if (!datei) {
+        return "Die Datei „" + Pfad + "“ lässt sich nicht schreiben (Fehler: " + std::to_string(errno) + ").";
+    }
+    return "";
+}
+
+}  // namespace linkwart

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "mTAufzeichnung.h"
+
+namespace linkwart {
+
+enum class TZeiteinheit { Nanosekunde, Mikrosekunde };
+
+// Writes a recording as a Value Change Dump (IEEE 1364) with one wire named
+// "leitung": times count from the recording's first entry, a gap is the
+// unknown level x, and the last time stamp is where the recording ends.
+// In microseconds, changes closer than 1 µs fall together.
+void SchreibeVcd(std::ostream& Ziel, const TAufzeichnung& Aufzeichnung,
+                 TZeiteinheit Einheit = TZeiteinheit::Nanosekunde, const std::string& Leitung = "");
+
+// Reads a Value Change Dump into `Ziel` (which starts empty): the 1-bit
+// signal named "leitung", else the first 1-bit signal. Any time scale;
+// times become nanoseconds from the file's zero; x and z become gaps.
+// Returns "" or what is wrong, in German.
+std::string LiesVcd(std::istream& Quelle, TAufzeichnung& Ziel);
+
+// The same for files; the messages name the file.
+std::string SchreibeVcdDatei(const std::string& Pfad, const TAufzeichnung& Aufzeichnung,
+                             TZeiteinheit Einheit = TZeiteinheit::Nanosekunde, const std::string& Leitung = "");
+std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel);
+
+}  // namespace linkwart

@@ -1,0 +1,203 @@
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <fstream>
+#include <istream>
+#include <limits>
+#include <optional>
+
+#include "uVcd.h"
+
+namespace linkwart {
+namespace {
+
+// Nanoseconds per file time unit as a fraction.
+struct TMassstab {
+    std::int64_t Mal = 1, Durch = 1;
+};
+
+std::string Kleingeschrieben(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// "1ns", "10 us", "100ps": the number 1, 10 or 100 and a unit from s to fs.
+std::optional<TMassstab> Zeitskala(const std::string& Text) {
+    const std::size_t ende = Text.find_first_not_of("0123456789");
+    if (ende == 0 || ende == std::string::npos || ende > 3) {
+        return std::nullopt;
+    }
+    const std::int64_t zahl = std::stoll(Text.substr(0, ende));
+    const std::string einheit = Kleingeschrieben(Text.substr(ende));
+    const std::vector<std::pair<std::string, TMassstab>> einheiten = {
+        {"s", {1'000'000'000, 1}}, {"ms", {1'000'000, 1}}, {"us", {1000, 1}}, {"ns", {1, 1}},
+        {"ps", {1, 1000}},         {"fs", {1, 1'000'000}}};
+    if (zahl != 1 && zahl != 10 && zahl != 100) {
+        return std::nullopt;
+    }
+    for (const auto& [name, massstab] : einheiten) {
+        if (name == einheit) {
+            return TMassstab{massstab.Mal * zahl, massstab.Durch};
+        }
+    }
+    return std::nullopt;
+}
+
+class TVcdLeser {
+public:
+    TVcdLeser(std::istream& Quelle, TAufzeichnung& Ziel) : FQuelle(Quelle), FZiel(Ziel) {}
+    std::string Lies();
+
+private:
+    bool Wort(std::string& w) { return static_cast<bool>(FQuelle >> w); }
+    std::vector<std::string> BisEnde();
+    std::string LiesKopf();
+    std::string Variable(const std::vector<std::string>& Teile);
+    std::string LiesRumpf();
+    std::string Zeitstempel(const std::string& w);
+    void Wert(char Wert, const std::string& Kennung);
+    void Gib();
+
+    std::istream& FQuelle;
+    TAufzeichnung& FZiel;
+    TMassstab FMassstab;
+    std::string FKennung, FName;
+    std::int64_t FZeit = 0;  // file units
+    std::int64_t FZeitNs = 0;
+    std::vector<TPegelwechsel> FNeue;
+};
+
+std::vector<std::string> TVcdLeser::BisEnde() {
+    std::vector<std::string> teile;
+    std::string w;
+    while (Wort(w) && w != "$end") {
+        teile.push_back(w);
+    }
+    return teile;
+}
+
+std::string TVcdLeser::Variable(const std::vector<std::string>& Teile) {
+    if (Teile.size() < 4) {
+        return "Unvollständige Signalangabe ($var).";
+    }
+    const bool besser =
+        FKennung.empty() || (Kleingeschrieben(FName) != "leitung" && Kleingeschrieben(Teile[3]) == "leitung");
+    if (Teile[1] == "1" && besser) {
+        FKennung = Teile[2];
+        FName = Teile[3];
+    }
+    return "";
+}
+
+std::string TVcdLeser::LiesKopf() {
+    std::string w;
+    while (Wort(w)) {
+        if (w.empty() || w[0] != '$') {
+            return "Die Datei ist kein Value Change Dump: „" + w + "“ steht im Kopf.";
+        }
+        const std::vector<std::string> teile = BisEnde();
+        if (w == "$enddefinitions") {
+            return FKennung.empty() ? "Die Datei enthält kein 1-Bit-Signal." : "";
+        }
+        std::string fehler;
+        if (w == "$timescale") {
+            std::string text;
+            for (const std::string& t : teile) text += t;
+            const std::optional<TMassstab> massstab = Zeitskala(text);
+            fehler = massstab ? "" : "Unbekannte Zeitskala „" + text + "“.";
+            FMassstab = massstab.value_or(TMassstab{});
+        } else if (w == "$var") {
+            fehler = Variable(teile);
+        }
+        if (!fehler.empty()) {
+            return fehler;
+        }
+    }
+    return "Die Datei endet vor $enddefinitions.";
+}
+
+std::string TVcdLeser::Zeitstempel(const std::string& w) {
+    const std::string zahl = w.substr(1);
+    if (zahl.empty() || zahl.size() > 18 || zahl.find_first_not_of("0123456789") != std::string::npos) {
+        return "Ungültige Zeitmarke „" + w + "“.";
+    }
+    const std::int64_t zeit = std::stoll(zahl);
+    if (zeit < FZeit) {
+        return "Die Zeit läuft rückwärts: „" + w + "“.";
+    }
+    const __int128 ns = static_cast<__int128>(zeit) * FMassstab.Mal / FMassstab.Durch;
+    if (ns > std::numeric_limits<std::int64_t>::max() / 4) {
+        return "Die Zeitmarke „" + w + "“ ist zu groß.";
+    }
+    FZeit = zeit;
+    FZeitNs = static_cast<std::int64_t>(ns);
+    return "";
+}
+
+// Hands what was read so far to the recording, known up to the current time.
+void TVcdLeser::Gib() {
+    TBeobachtet bis;
+    bis.BekanntBisNs = FZeitNs;
+    FZiel.Lege(FNeue, bis);
+    FNeue.clear();
+}
+
+void TVcdLeser::Wert(char Wert, const std::string& Kennung) {
+    if (Kennung != FKennung) {
+        return;
+    }
+    if (Wert == '0' || Wert == '1') {
+        FNeue.push_back({FZeitNs, Wert == '1'});
+    } else {
+        Gib();
+        FZiel.Luecke();
+    }
+}
+
+std::string TVcdLeser::LiesRumpf() {
+    std::string w, kennung;
+    while (Wort(w)) {
+        const char art = static_cast<char>(std::tolower(static_cast<unsigned char>(w[0])));
+        std::string fehler;
+        if (art == '#') {
+            fehler = Zeitstempel(w);
+        } else if (w == "$comment") {
+            BisEnde();
+        } else if (art == '$') {
+            // $dumpvars, $dumpall, $dumpon, $dumpoff and their $end: values follow as usual
+        } else if (std::string("01xz").find(art) != std::string::npos) {
+            Wert(art, w.substr(1));
+        } else if ((art == 'b' || art == 'r') && Wort(kennung)) {
+            if (art == 'b') {  // a vector: its last bit; real values are no line level
+                Wert(static_cast<char>(std::tolower(static_cast<unsigned char>(w.back()))), kennung);
+            }
+        } else {
+            fehler = "Unbekannter Eintrag „" + w + "“.";
+        }
+        if (!fehler.empty()) {
+            return fehler;
+        }
+    }
+    Gib();
+    return "";
+}
+
+std::string TVcdLeser::Lies() {
+    const std::string fehler = LiesKopf();
+    return fehler.empty() ? LiesRumpf() : fehler;
+}
+
+}  // namespace
+
+std::string LiesVcd(std::istream& Quelle, TAufzeichnung& Ziel) { return TVcdLeser(Quelle, Ziel).Lies(); }
+
+std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel) {
+    std::ifstream datei(Pfad, std::ios::binary);
+    if (!datei) {
+        return "Die Datei „" + Pfad + "“ lässt sich nicht lesen (Fehler: " + std::to_string(errno) + ").";
+    }
+    const std::string fehler = LiesVcd(datei, Ziel);
+    return fehler.empty() ? "" : "„" + Pfad + "“: " + fehler;
+}
+
+}  // namespace linkwart

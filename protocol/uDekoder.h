@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "uRahmen.h"
+
+namespace linkwart {
+
+// A change of the line's level: `Pegel` holds from `ZeitNs` on (nanoseconds, any epoch).
+struct TPegelwechsel {
+    std::int64_t ZeitNs;
+    bool Pegel;
+};
+inline bool operator==(const TPegelwechsel& a, const TPegelwechsel& b) {
+    return a.ZeitNs == b.ZeitNs && a.Pegel == b.Pegel;
+}
+
+enum class TFeld { Start, Ziel, Quelle, Zeichen, Pruefsumme, Pause };
+
+struct TFeldbereich {
+    TFeld Feld;
+    std::int64_t VonNs, BisNs;
+};
+
+// One frame as an ideal receiver reads it from the line.
+struct TDekodierterRahmen {
+    std::int64_t StartNs = 0;               // the edge taken as start bit
+    std::int64_t EndeNs = 0;                // end of the gap (start + 24 bit times, after resynchronising)
+    TRahmen Felder;                         // the four fields as read
+    bool PruefsummeOK = false;              // the check value read matches the one recomputed
+    bool PauseNull = false;                 // the 3 gap bit times read 0
+    bool Intakt = false;                    // PruefsummeOK && PauseNull
+    std::vector<std::int64_t> Abtastungen;  // sample moments: 20 frame bits, then the 3 gap bits
+    std::vector<TFeldbereich> Bereiche;     // Start, Ziel, Quelle, Zeichen, Pruefsumme, Pause in that order
+    std::string Grund;                      // "" when intact, else why not (German, UTF-8)
+};
+
+inline constexpr const char* kGrundPruefsumme = "Prüfsumme falsch";
+inline constexpr const char* kGrundPause = "Pause nicht 0";
+
+// Decodes every frame of a recording. `Wechsel` is in time order; its first
+// entry is the level the recording starts with (not an edge), every later one
+// a change. The last level is taken to hold long enough to finish any frame.
+std::vector<TDekodierterRahmen> DekodiereRahmen(const std::vector<TPegelwechsel>& Wechsel, std::int64_t BitzeitNs);
+
+// As above, for a recording that ends at `EndeNs`: a frame not finished by
+// then is not reported.
+std::vector<TDekodierterRahmen> DekodiereRahmen(const std::vector<TPegelwechsel>& Wechsel, std::int64_t BitzeitNs,
+                                                std::int64_t EndeNs);
+
+// The same receiver for live use: feed changes as they arrive and take the
+// frames finished so far. Not thread-safe; one feeder.
+class TDekoder {
+public:
+    explicit TDekoder(std::int64_t BitzeitNs);
+    ~TDekoder();
+    TDekoder(const TDekoder&) = delete;
+    TDekoder& operator=(const TDekoder&) = delete;
+
+    // `Neue` continues the changes fed so far, in time order (the first entry
+    // ever fed is the starting level). The line is known up to `BekanntBisNs`:
+    // the last level holds at least until then. Returns the frames finished
+    // by that moment, oldest first.
+    std::vector<TDekodierterRahmen> Fuettere(const std::vector<TPegelwechsel>& Neue, std::int64_t BekanntBisNs);
+
+    // The recording has a hole: a frame in progress is dropped, the next entry
+    // fed is a starting level again, and the receiver waits for rest.
+    void Luecke();
+
+    std::int64_t BitzeitNs() const;
+
+private:
+    struct TZustand;
+    std::unique_ptr<TZustand> Zustand;
+};
+
+}  // namespace linkwart

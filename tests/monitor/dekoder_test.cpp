@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "Bezugswelle.h"
+#include "uDekoder.h"
+
+namespace linkwart::test {
+namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+constexpr std::int64_t T = 10 * kMs;  // rate 100
+
+const std::string kBeispieltext =
+    "We arrived here at nine o'clock this morning. All well. Thank \r\n"
+    "God, the cable is laid, and is in perfect working order.\r\n";
+
+std::string Text(const std::vector<TDekodierterRahmen>& rahmen) {
+    std::string text;
+    for (const TDekodierterRahmen& r : rahmen) {
+        text += static_cast<char>(r.Felder.Zeichen);
+        if (!r.Intakt) {
+            text += '~';
+        }
+    }
+    return text;
+}
+
+// At the bit times of the rates 1000, 333, 100, 63 and 10.
+TEST(Dekoder, ReadsTheSampleTextWithEveryFieldAndSampleMoment) {
+    for (const std::int64_t b : {1 * kMs, 3 * kMs, T, 16 * kMs, 100 * kMs}) {
+        const std::vector<Gesendet> gesendet = Textzeichen(kBeispieltext, b);
+        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(Sende(gesendet, b), b);
+        ASSERT_EQ(Text(rahmen), kBeispieltext) << b;
+        for (std::size_t i = 0; i < rahmen.size(); ++i) {
+            const TDekodierterRahmen& r = rahmen[i];
+            const std::int64_t s = gesendet[i].StartNs;
+            EXPECT_EQ(r.StartNs, s);
+            EXPECT_EQ(r.EndeNs, s + 24 * b);
+            EXPECT_EQ(r.Felder.ZAdr, 15);
+            EXPECT_EQ(r.Felder.QAdr, 3);
+            EXPECT_TRUE(r.PruefsummeOK && r.PauseNull && r.Grund.empty());
+            ASSERT_EQ(r.Abtastungen.size(), 23u);
+            for (int k = 1; k <= 23; ++k) {
+                EXPECT_EQ(r.Abtastungen[k - 1], s + k * b + b / 2) << "bit " << k;
+            }
+        }
+    }
+}
+
+TEST(Dekoder, FieldSpansFollowTheFrameLayout) {
+    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(Sende({{5 * T, 3, 3, 'W'}}, T), T);
+    ASSERT_EQ(rahmen.size(), 1u);
+    EXPECT_EQ(rahmen[0].Felder.Pruefsumme, 15);
+    const std::vector<std::tuple<TFeld, int, int>> erwartet = {{TFeld::Start, 0, 1},        {TFeld::Ziel, 1, 5},
+                                                               {TFeld::Quelle, 5, 9},       {TFeld::Zeichen, 9, 17},
+                                                               {TFeld::Pruefsumme, 17, 21}, {TFeld::Pause, 21, 24}};
+    ASSERT_EQ(rahmen[0].Bereiche.size(), erwartet.size());
+    for (std::size_t i = 0; i < erwartet.size(); ++i) {
+        const auto [feld, von, bis] = erwartet[i];
+        EXPECT_EQ(rahmen[0].Bereiche[i].Feld, feld);
+        EXPECT_EQ(rahmen[0].Bereiche[i].VonNs, 5 * T + von * T);
+        EXPECT_EQ(rahmen[0].Bereiche[i].BisNs, 5 * T + bis * T);
+    }
+}
+
+TEST(Dekoder, EveryByteValueWithEveryAddressPairBackToBack) {
+    std::vector<Gesendet> gesendet;
+    for (int wert = 0; wert < 256; ++wert) {
+        const auto z = static_cast<std::uint8_t>(wert % 16), q = static_cast<std::uint8_t>(wert / 16);
+        gesendet.push_back({(3 + 24 * wert) * T, z, q, static_cast<std::uint8_t>(wert)});
+    }
+    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(Sende(gesendet, T), T);
+    ASSERT_EQ(rahmen.size(), 256u);
+    for (int wert = 0; wert < 256; ++wert) {
+        const TRahmen& f = rahmen[wert].Felder;
+        EXPECT_TRUE(rahmen[wert].Intakt) << wert;
+        EXPECT_EQ(f.Zeichen, wert);
+        EXPECT_EQ(f.ZAdr, wert % 16);
+        EXPECT_EQ(f.QAdr, wert / 16);
+    }
+}
+
+// A flipped bit damages its own frame only: the frame after it, past a rest,
+// is read intact. Bits 1-20 are the frame, 21-23 the gap.
+TEST(Dekoder, AFlippedBitInAnyFieldDamagesThatFrameOnly) {
+    for (int bit = 1; bit <= 23; ++bit) {
+        const std::vector<Gesendet> gesendet = {{4 * T, 3, 3, 'W'}, {34 * T, 1, 7, 'A'}};
+        const std::int64_t von = gesendet[0].StartNs + bit * T;
+        const Welle welle = Umgekehrt(Sende(gesendet, T), von, von + T);
+        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
+        ASSERT_EQ(rahmen.size(), 2u) << "bit " << bit;
+        std::vector<bool> pegel = Zeichenpegel(gesendet[0]);
+        pegel[bit] = !pegel[bit];
+        const bool imRahmen = bit <= 20;
+        EXPECT_FALSE(rahmen[0].Intakt) << "bit " << bit;
+        EXPECT_EQ(rahmen[0].Grund, imRahmen ? "Prüfsumme falsch" : "Pause nicht 0") << "bit " << bit;
+        unsigned gelesen = 0;
+        for (int k = 1; k <= 20; ++k) {
+            gelesen = gelesen << 1 | (pegel[k] ? 1U : 0U);
+        }
+        const TRahmen& f = rahmen[0].Felder;
+        EXPECT_EQ(f.ZAdr << 16 | f.QAdr << 12 | f.Zeichen << 4 | f.Pruefsumme, gelesen) << "bit " << bit;
+        EXPECT_TRUE(rahmen[1].Intakt) << "bit " << bit;
+        EXPECT_EQ(rahmen[1].Felder.Zeichen, 'A');
+    }
+}
+
+TEST(Dekoder, AWrongCheckValueAndAHeldLineSayWhy) {
+    // Line held at 1 from 100 bit times on, for 200 bit times, then a frame after rest.
+    Welle welle = Sende({{4 * T, 3, 3, 'W', 14}, {350 * T, 3, 3, 'X'}}, T);
+    welle = Umgekehrt(welle, 100 * T, 300 * T);
+    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
+    ASSERT_EQ(rahmen.size(), 3u);
+    EXPECT_EQ(rahmen[0].Grund, "Prüfsumme falsch");
+    EXPECT_TRUE(rahmen[0].PauseNull);
+    EXPECT_EQ(rahmen[1].StartNs, 100 * T);
+    EXPECT_EQ(rahmen[1].Grund, "Prüfsumme falsch, Pause nicht 0");
+    EXPECT_EQ(rahmen[1].Felder.Zeichen, 255);
+    EXPECT_TRUE(rahmen[2].Intakt);
+    EXPECT_EQ(rahmen[2].Felder.Zeichen, 'X');
+}
+
+TEST(Dekoder, ALineFoundAtOneIsNotAStartUntilItRested) {
+    const Welle welle = {{0, true}, {5 * T, false}, {7 * T, true}, {8 * T, false}, {20 * T, true}, {21 * T, false}};
+    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
+    ASSERT_EQ(rahmen.size(), 1u);
+    EXPECT_EQ(rahmen[0].StartNs, 20 * T);
+    EXPECT_TRUE(rahmen[0].Intakt);  // a start bit alone: all 0, which is intact
+}
+
+struct Stoerung {
+    const char* Name;
+    std::int64_t VonNs, BreiteNs;  // from the first frame's start
+    std::string Text;              // what the receiver reads
+};
+
+TEST(Dekoder, GlitchesCostAtMostTheFrameTheyHit) {
+    const std::vector<Stoerung> faelle = {
+        {"pulse in the rest before a frame", -6 * T, T / 3, "WA"},
+        {"pulse just shorter than half a bit", -6 * T, T / 2 - 1, "WA"},
+        {"dip across the middle of a 1 bit", 14 * T + T / 2 - T / 10, T / 5, "S~A"},   // bit 14 of W is 1
+        {"pulse across the middle of a 0 bit", 1 * T + T / 2 - T / 10, T / 5, "W~A"},  // bit 1 of 0011 is 0
+        {"an edge an eighth of a bit late", 14 * T, T / 8, "WA"},                      // bit 13 is 0, bit 14 is 1
+        {"pulse in the middle of the gap", 22 * T + T / 2 - T / 10, T / 5, "W~A"},
+    };
+    for (const Stoerung& f : faelle) {
+        const std::vector<Gesendet> gesendet = {{10 * T, 3, 3, 'W'}, {40 * T, 1, 7, 'A'}};
+        const Welle welle = Umgekehrt(Sende(gesendet, T), 10 * T + f.VonNs, 10 * T + f.VonNs + f.BreiteNs);
+        EXPECT_EQ(Text(DekodiereRahmen(welle, T)), f.Text) << f.Name;
+    }
+}
+
+TEST(Dekoder, TwoStationsStartingTogetherReadAsTheirWiredOr) {
+    const std::vector<std::pair<char, char>> paare = {{'W', 'A'}, {'a', 'b'}, {'x', 'x'}, {0, 'Z'}};
+    for (const auto& [a, b] : paare) {
+        const Gesendet ga{5 * T, 3, 3, static_cast<std::uint8_t>(a)}, gb{5 * T, 4, 7, static_cast<std::uint8_t>(b)};
+        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(Oder(Sende({ga}, T), Sende({gb}, T)), T);
+        ASSERT_EQ(rahmen.size(), 1u);
+        const std::vector<bool> pa = Zeichenpegel(ga), pb = Zeichenpegel(gb);
+        unsigned gelesen = 0;
+        for (int k = 1; k <= 20; ++k) {
+            gelesen = gelesen << 1 | ((pa[k] || pb[k]) ? 1U : 0U);
+        }
+        const TRahmen& f = rahmen[0].Felder;
+        EXPECT_EQ(f.ZAdr << 16 | f.QAdr << 12 | f.Zeichen << 4 | f.Pruefsumme, gelesen) << a << b;
+        EXPECT_EQ(rahmen[0].Intakt, PruefsummeOK(f)) << a << b;
+    }
+}
+
+TEST(Dekoder, AStationCuttingIntoAFrameDamagesItAndTheLineRecovers) {
+    for (int versatz = 1; versatz <= 20; versatz += 3) {
+        const Welle a = Sende({{5 * T, 3, 3, 'W'}, {80 * T, 3, 3, 'O'}, {104 * T, 3, 3, 'K'}}, T);
+        const Welle b = Sende({{(5 + versatz) * T, 4, 4, 'c'}}, T);
+        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(Oder(a, b), T);
+        ASSERT_GE(rahmen.size(), 3u) << versatz;
+        EXPECT_FALSE(rahmen[0].Intakt && rahmen[0].Felder.Zeichen != 'W') << versatz;
+        EXPECT_EQ(Text({rahmen.end() - 2, rahmen.end()}), "OK") << versatz;
+    }
+}
+
+struct Abweichung {
+    double Faktor;         // the sender's bit time over the receiver's
+    std::int64_t Zittern;  // every edge moved by up to this much either way
+};
+
+TEST(Dekoder, ASenderOffByFivePercentOrJitteringStillReads) {
+    const std::vector<Abweichung> faelle = {{0.95, 0},     {1.05, 0},      {1.0, T / 5},  {0.97, T / 8},
+                                            {1.03, T / 8}, {0.95, T / 10}, {1.05, T / 10}};
+    for (const Abweichung& f : faelle) {
+        const auto sendeBit = static_cast<std::int64_t>(static_cast<double>(T) * f.Faktor);
+        Welle welle = Sende(Textzeichen(kBeispieltext, sendeBit), sendeBit);
+        std::mt19937 zufall(7);
+        std::uniform_int_distribution<std::int64_t> zittern(-f.Zittern, f.Zittern);
+        for (std::size_t i = 1; i < welle.size(); ++i) {
+            welle[i].ZeitNs += zittern(zufall);
+        }
+        EXPECT_EQ(Text(DekodiereRahmen(welle, T)), kBeispieltext) << f.Faktor << " " << f.Zittern;
+    }
+}
+
+TEST(Dekoder, FedInPiecesItFindsTheSameFramesAsAtOnce) {
+    // Long enough that the decoder drops what it no longer needs on the way.
+    const Welle welle = Sende(Textzeichen(kBeispieltext + kBeispieltext + kBeispieltext + kBeispieltext, T), T);
+    ASSERT_GT(welle.size(), 5000u);
+    const std::vector<TDekodierterRahmen> ganz = DekodiereRahmen(welle, T);
+    for (std::size_t stueck : {1u, 2u, 7u, 50u}) {
+        TDekoder dekoder(T);
+        std::vector<TDekodierterRahmen> rahmen;
+        std::int64_t vorher = 0;
+        for (std::size_t i = 0; i < welle.size(); i += stueck) {
+            const Welle teil(welle.begin() + i, welle.begin() + std::min(welle.size(), i + stueck));
+            const std::int64_t bekannt = teil.back().ZeitNs + T / 3;
+            for (TDekodierterRahmen& r : dekoder.Fuettere(teil, bekannt)) {
+                // Reported in the first call that knows the line up to its last sample.
+                EXPECT_LE(r.Abtastungen.back(), bekannt);
+                EXPECT_GT(r.Abtastungen.back(), vorher);
+                rahmen.push_back(std::move(r));
+            }
+            vorher = bekannt;
+        }
+        for (TDekodierterRahmen& r : dekoder.Fuettere({}, welle.back().ZeitNs + 30 * T)) {
+            rahmen.push_back(std::move(r));
+        }
+        ASSERT_EQ(rahmen.size(), ganz.size()) << stueck;
+        for (std::size_t i = 0; i < ganz.size(); ++i) {
+            EXPECT_EQ(rahmen[i].StartNs, ganz[i].StartNs);
+            EXPECT_EQ(rahmen[i].Abtastungen, ganz[i].Abtastungen);
+        }
+    }
+}
+
+TEST(Dekoder, AHoleInTheRecordingDropsTheFrameItCut) {
+    const Welle welle = Sende(Textzeichen("abc", T), T);
+    // The hole starts inside 'b' (which begins at 34 bit times) and ends in the rest before 'c'.
+    Welle vorher, nachher;
+    for (const TPegelwechsel& w : welle) {
+        (w.ZeitNs < 40 * T ? vorher : nachher).push_back(w);
+    }
+    while (!nachher.empty() && nachher.front().ZeitNs < 57 * T) {
+        nachher.erase(nachher.begin());
+    }
+    nachher.insert(nachher.begin(), {57 * T, false});
+    TDekoder dekoder(T);
+    std::string text = Text(dekoder.Fuettere(vorher, 40 * T));
+    dekoder.Luecke();
+    text += Text(dekoder.Fuettere(nachher, welle.back().ZeitNs + 30 * T));
+    EXPECT_EQ(text, "ac");
+}
+
+TEST(Dekoder, AFrameNotFinishedWhenTheRecordingEndsIsNotReported) {
+    const Welle welle = Sende(Textzeichen("ab", T), T);
+    EXPECT_EQ(Text(DekodiereRahmen(welle, T, 10 * T + 24 * T + 23 * T)), "a");
+    EXPECT_EQ(Text(DekodiereRahmen(welle, T, 10 * T + 48 * T)), "ab");
+    EXPECT_TRUE(DekodiereRahmen({}, T).empty());
+    EXPECT_TRUE(DekodiereRahmen(welle, 0).empty());
+}
+
+}  // namespace
+}  // namespace linkwart::test

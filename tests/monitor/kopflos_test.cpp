@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "Bezugswelle.h"
+#include "uAufruf.h"
+#include "uCsv.h"
+#include "uRahmen.h"
+#include "uUtil.h"
+#include "uVcd.h"
+
+namespace linkwart::test {
+namespace {
+
+TDekodierterRahmen Rahmen(std::int64_t StartNs, TRahmen Felder, bool Intakt) {
+    TDekodierterRahmen r;
+    r.StartNs = StartNs;
+    r.Felder = Felder;
+    r.Intakt = Intakt;
+    return r;
+}
+
+TEST(Csv, HeaderAndOneLinePerFrame) {
+    const std::int64_t null = 5'000'000'000;
+    const std::vector<TDekodierterRahmen> rahmen = {
+        Rahmen(null, {15, 3, 'W', 7}, true),
+        Rahmen(null + 240'001'999, {3, 3, 87, 15}, true),
+        Rahmen(null + 12'345'678'901, {0, 15, 255, 0}, false),
+        Rahmen(null + 7'000, {1, 2, 0, 9}, false),
+    };
+    std::ostringstream csv;
+    SchreibeCsv(csv, rahmen, null);
+    EXPECT_EQ(csv.str(),
+              "zeit_ms,ziel,quelle,zeichen,pruefsumme,intakt\n"
+              "0.000,15,3,87,7,1\n"
+              "240.001,3,3,87,15,1\n"
+              "12345.678,0,15,255,0,0\n"
+              "0.007,1,2,0,9,0\n");
+}
+
+struct Aufrufsfall {
+    std::vector<const char*> Argumente;
+    TAufruf::TModus Modus;
+    std::string Fehler;  // a part of the message; "" for none
+};
+
+TEST(Aufruf, ReadsTheModesAndRefusesWhatDoesNotFit) {
+    using M = TAufruf::TModus;
+    const std::vector<Aufrufsfall> faelle = {
+        {{}, M::Fenster, ""},
+        {{"sim:klasse"}, M::Fenster, ""},
+        {{"--baud", "1000", "/dev/ttyUSB0"}, M::Fenster, ""},
+        {{"--record", "a.vcd", "--seconds", "2.5", "sim:x"}, M::Aufnahme, ""},
+        {{"--decode", "a.vcd", "--baud", "250"}, M::Dekodieren, ""},
+        {{"--help"}, M::Hilfe, ""},
+        {{"-v"}, M::Version, ""},
+        {{"--frequenz", "3"}, M::Fenster, "Unbekannte Option: --frequenz"},
+        {{"--baud"}, M::Fenster, "Der Option --baud fehlt ein Wert."},
+        {{"--baud", "x1"}, M::Fenster, "'x1' ist kein gültiger Integerwert."},
+        {{"--baud", "2000"}, M::Fenster, "Die Baudrate 2000 ist nicht verwendbar."},
+        {{"--record", "a.vcd", "sim:x"}, M::Fenster, "--record braucht --seconds"},
+        {{"--record", "a.vcd", "--seconds", "0", "sim:x"}, M::Fenster, "keine gültige Anzahl Sekunden"},
+        {{"--record", "a.vcd", "--seconds", "3"}, M::Fenster, "braucht eine Leitung"},
+        {{"--seconds", "3", "sim:x"}, M::Fenster, "--seconds gilt nur mit --record"},
+        {{"--decode", "a.vcd", "--record", "b.vcd"}, M::Fenster, "schließen einander aus"},
+        {{"--decode", "a.vcd", "sim:x"}, M::Fenster, "keine Leitung"},
+        {{"sim:a", "sim:b"}, M::Fenster, "Zu viele Angaben"},
+    };
+    for (const Aufrufsfall& f : faelle) {
+        QStringList argumente{"linkwart-monitor"};
+        for (const char* a : f.Argumente) {
+            argumente << a;
+        }
+        const TAufruf aufruf = LiesAufruf(argumente);
+        EXPECT_NE(aufruf.Fehler.find(f.Fehler), std::string::npos) << argumente.join(' ').toStdString();
+        EXPECT_EQ(aufruf.Fehler.empty(), f.Fehler.empty()) << argumente.join(' ').toStdString();
+        if (f.Fehler.empty()) {
+            EXPECT_EQ(aufruf.Modus, f.Modus) << argumente.join(' ').toStdString();
+        }
+    }
+    const TAufruf aufnahme = LiesAufruf({"m", "--record", "a.vcd", "--seconds", "2.5", "--baud", "500", "sim:x"});
+    EXPECT_EQ(aufnahme.Datei, "a.vcd");
+    EXPECT_EQ(aufnahme.Sekunden, 2.5);
+    EXPECT_EQ(aufnahme.Baud, 500);
+    EXPECT_EQ(aufnahme.Leitung, "sim:x");
+}
+
+// The program run as a user runs it: exit status, standard output and errors.
+struct Lauf {
+    int Status = -1;
+    std::string Aus, Fehler;
+};
+
+Lauf Starte(const std::string& Argumente) {
+    const std::string fehlerdatei = ::testing::TempDir() + "lwmon-err-" + std::to_string(getpid());
+    Lauf lauf;
+    FILE* rohr = popen((std::string(LINKWART_MONITOR) + " " + Argumente + " 2>" + fehlerdatei).c_str(), "r");
+    char puffer[4096];
+    for (std::size_t n; rohr && (n = fread(puffer, 1, sizeof puffer, rohr)) > 0;) {
+        lauf.Aus.append(puffer, n);
+    }
+    const int status = rohr ? pclose(rohr) : -1;
+    lauf.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream fehler(fehlerdatei);
+    lauf.Fehler.assign(std::istreambuf_iterator<char>(fehler), {});
+    std::remove(fehlerdatei.c_str());
+    return lauf;
+}
+
+TEST(Programm, HelpVersionAndBadOptions) {
+    const Lauf hilfe = Starte("--help");
+    EXPECT_EQ(hilfe.Status, 0);
+    EXPECT_NE(hilfe.Aus.find("Aufruf: linkwart-monitor"), std::string::npos);
+    EXPECT_NE(hilfe.Aus.find("--decode DATEI.vcd"), std::string::npos);
+    const Lauf version = Starte("--version");
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Aus, "linkwart-monitor 3.0.0\n");
+    for (const char* falsch : {"--gibtsnicht", "--baud 0 --decode x.vcd", "--seconds 3 sim:x"}) {
+        const Lauf lauf = Starte(falsch);
+        EXPECT_EQ(lauf.Status, 2) << falsch;
+        EXPECT_TRUE(lauf.Aus.empty()) << falsch;
+        EXPECT_NE(lauf.Fehler.find("Hilfe: linkwart-monitor --help"), std::string::npos) << falsch;
+    }
+}
+
+TEST(Programm, DecodesARecordingOfKnownFramesToCsv) {
+    const std::int64_t T = 4'000'000;  // rate 250
+    const std::string text = "Grüße\r\n";
+    std::vector<Gesendet> zeichen = Textzeichen(text, T);
+    zeichen[2].Pruefsumme = (BerechneCRC(Pruefwort(15, 3, zeichen[2].Zeichen)) + 1) & 15;  // one damaged frame
+    const Welle welle = Sende(zeichen, T);
+    TAufzeichnung aufzeichnung;
+    aufzeichnung.Lege(welle, {0, welle.back().ZeitNs + 50 * T, 0});
+    const std::string datei = ::testing::TempDir() + "lwmon-csv-" + std::to_string(getpid()) + ".vcd";
+    ASSERT_EQ(SchreibeVcdDatei(datei, aufzeichnung), "");
+
+    const Lauf lauf = Starte("--decode '" + datei + "' --baud 250");
+    std::remove(datei.c_str());
+    EXPECT_EQ(lauf.Status, 0) << lauf.Fehler;
+    std::istringstream zeilen(lauf.Aus);
+    std::string zeile;
+    std::getline(zeilen, zeile);
+    EXPECT_EQ(zeile, "zeit_ms,ziel,quelle,zeichen,pruefsumme,intakt");
+    std::string gelesen;
+    for (std::size_t i = 0; std::getline(zeilen, zeile); ++i) {
+        ASSERT_LT(i, zeichen.size());
+        std::istringstream felder(zeile);
+        std::vector<std::string> f;
+        for (std::string feld; std::getline(felder, feld, ',');) {
+            f.push_back(feld);
+        }
+        ASSERT_EQ(f.size(), 6u) << zeile;
+        EXPECT_EQ(f[0], std::to_string(zeichen[i].StartNs / 1'000'000) + ".000");
+        EXPECT_EQ(f[1] + "," + f[2], "15,3");
+        EXPECT_EQ(f[5], i == 2 ? "0" : "1") << zeile;
+        gelesen += static_cast<char>(std::stoi(f[3]));
+    }
+    EXPECT_EQ(gelesen, text);
+}
+
+TEST(Programm, ARecordingOnALineThatCannotBeOpenedSaysWhy) {
+    const Lauf lauf = Starte("--record /tmp/nie.vcd --seconds 1 sim:bad/name");
+    EXPECT_EQ(lauf.Status, 1);
+    EXPECT_NE(lauf.Fehler.find("Fehler: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace linkwart::test

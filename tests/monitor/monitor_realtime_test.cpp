@@ -1,0 +1,115 @@
+// The whole path in real time: a station sends on a virtual line, the monitor
+// records it without a window, and decoding the recording gives the text.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "LineName.h"
+
+extern char** environ;
+
+namespace linkwart::test {
+namespace {
+
+// A child whose standard error this test reads line by line.
+struct Kind {
+    pid_t Pid = 0;
+    FILE* Fehler = nullptr;
+};
+
+Kind Starte(std::vector<std::string> Argumente) {
+    int rohr[2];
+    EXPECT_EQ(pipe(rohr), 0);
+    posix_spawn_file_actions_t aktionen;
+    posix_spawn_file_actions_init(&aktionen);
+    posix_spawn_file_actions_adddup2(&aktionen, rohr[1], 2);
+    posix_spawn_file_actions_addclose(&aktionen, rohr[0]);
+    std::vector<char*> argv;
+    for (std::string& a : Argumente) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    Kind kind;
+    EXPECT_EQ(posix_spawn(&kind.Pid, argv[0], &aktionen, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&aktionen);
+    close(rohr[1]);
+    kind.Fehler = fdopen(rohr[0], "r");
+    return kind;
+}
+
+std::string Zeile(FILE* Datei) {
+    char puffer[512];
+    return fgets(puffer, sizeof puffer, Datei) ? puffer : "";
+}
+
+int Ende(const Kind& kind) {
+    int status = 0;
+    waitpid(kind.Pid, &status, 0);
+    fclose(kind.Fehler);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The characters of the intact frames in the monitor's CSV.
+std::string Text(const std::string& Csv) {
+    std::istringstream zeilen(Csv);
+    std::string zeile, text;
+    std::getline(zeilen, zeile);
+    while (std::getline(zeilen, zeile)) {
+        std::vector<std::string> f;
+        std::istringstream felder(zeile);
+        for (std::string feld; std::getline(felder, feld, ',');) {
+            f.push_back(feld);
+        }
+        if (f.size() == 6 && f[5] == "1") {
+            text += static_cast<char>(std::stoi(f[3]));
+        }
+    }
+    return text;
+}
+
+std::string Ausgabe(const std::string& Befehl) {
+    std::string text;
+    FILE* rohr = popen(Befehl.c_str(), "r");
+    char puffer[4096];
+    for (std::size_t n; rohr && (n = fread(puffer, 1, sizeof puffer, rohr)) > 0;) {
+        text.append(puffer, n);
+    }
+    if (rohr) {
+        pclose(rohr);
+    }
+    return text;
+}
+
+// Rate 1000 is left out: on a busy shared machine the sender itself is
+// sometimes held up for most of a 1 ms bit, and the recording then shows,
+// rightly, a damaged frame.
+TEST(MonitorRealTime, RecordsASenderAndDecodesItsText) {
+    for (const char* baud : {"100", "250"}) {
+        UniqueLine line;
+        const std::string datei = ::testing::TempDir() + "lwmon-rt-" + std::to_string(getpid()) + ".vcd";
+        Kind monitor = Starte({LINKWART_MONITOR, "--record", datei, "--seconds", "120", line.Device()});
+        ASSERT_NE(Zeile(monitor.Fehler).find("Aufnahme läuft"), std::string::npos);
+
+        const std::string text = "Hallo, Monitor!";
+        setenv("LINKWART_COM1", line.Device().c_str(), 1);
+        Kind station = Starte({LINKWART_STATION, baud, "15", "3", text});
+        EXPECT_EQ(Ende(station), 0);
+        unsetenv("LINKWART_COM1");
+
+        kill(monitor.Pid, SIGINT);  // ends the recording early, and it is still saved
+        const std::string bilanz = Zeile(monitor.Fehler);
+        EXPECT_EQ(Ende(monitor), 0) << bilanz;
+        EXPECT_NE(bilanz.find("0 Lücken"), std::string::npos) << bilanz;
+        EXPECT_EQ(Text(Ausgabe(std::string(LINKWART_MONITOR) + " --decode '" + datei + "' --baud " + baud)), text)
+            << "Baud " << baud;
+        std::remove(datei.c_str());
+    }
+}
+
+}  // namespace
+}  // namespace linkwart::test
