@@ -72,11 +72,11 @@ goal_table() {
         }'
 }
 
-# The redraw program's lines as a Markdown table.
+# The redraw program's lines as a Markdown table, under its first line.
 redraw_table() {
-    local file=$1 title=$2
+    local file=$1
     [[ -f $file ]] || return 0
-    echo "#### $title: $(awk '/ MB held/ { sub(/; built in.*/, ""); print; exit }' "$file")"
+    echo "#### $(awk '/ MB held/ { sub(/; built in.*/, ""); print; exit }' "$file")"
     echo
     echo '| view | p50 (ms) | p99 (ms) | max (ms) |'
     echo '| --- | --- | --- | --- |'
@@ -129,8 +129,8 @@ monitor_part() {
     if [[ -f $data/5-redraw-10min.out ]]; then
         echo "### Redrawing the monitor's waveform (offscreen, a busy line at rate 1000 in memory)"
         echo
-        redraw_table "$data/5-redraw-10min.out" "Ten minutes"
-        redraw_table "$data/5-redraw-hour.out" "An hour"
+        redraw_table "$data/5-redraw-10min.out"
+        redraw_table "$data/5-redraw-hour.out"
     fi
     shot=$(picture "$doc_dir" "$root/docs/monitor.png")
     [[ -n $shot ]] && echo "![The line monitor's window](${shot})"
