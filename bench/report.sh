@@ -53,7 +53,8 @@ monitor_goals() {
     fi
 }
 
-# The summary table from GOAL lines on standard input.
+# The summary table from GOAL lines on standard input, rows of one area
+# together, areas in the order they first appear.
 goal_table() {
     echo '| area | goal | limit | measured | met? |'
     echo '| --- | --- | --- | --- | --- |'
@@ -63,13 +64,15 @@ goal_table() {
         $1 == "GOAL" {
             sign = $4 == "<=" ? "≤" : $4
             limit = $4 == "report" ? "(figure asked for)" : with(sign " " num($5), $7)
-            if ($6 == "-") { value = "not in this build"; met = "–" }
+            if ($6 == "-") { value = "not measured"; met = "–" }
             else {
                 value = with(num($6), $7)
                 met = $4 == "report" ? "–" : ($4 == "<=" ? $6 + 0 <= $5 + 0 : $4 == "<" ? $6 + 0 < $5 + 0 : $6 + 0 == $5 + 0) ? "yes" : "no"
             }
-            printf "| %s | %s | %s | %s | %s |\n", $2, $3, limit, value, met
-        }'
+            if (!($2 in rows)) order[++areas] = $2
+            rows[$2] = rows[$2] sprintf("| %s | %s | %s | %s | %s |\n", $2, $3, limit, value, met)
+        }
+        END { for (i = 1; i <= areas; i++) printf "%s", rows[order[i]] }'
 }
 
 # The redraw program's lines as a Markdown table, under its first line.
