@@ -129,7 +129,10 @@ std::vector<Shown> MatchReceptions(const TransferRun& run, const std::vector<Clo
 }
 
 void Count(const std::vector<Shown>& shown, Outcomes& o) {
+    int run = 0;
     for (const Shown s : shown) {
+        run = s == Shown::Intact ? 0 : run + 1;
+        o.longestRun = std::max(o.longestRun, run);
         ++o.sent;
         o.intact += s == Shown::Intact ? 1 : 0;
         o.damaged += s == Shown::Damaged ? 1 : 0;
@@ -168,6 +171,7 @@ void TransferResult::Add(const TransferResult& more) {
     outcomes.wrong += more.outcomes.wrong;
     outcomes.rules.lateSample += more.outcomes.rules.lateSample;
     outcomes.rules.gap += more.outcomes.rules.gap;
+    outcomes.longestRun = std::max(outcomes.longestRun, more.outcomes.longestRun);
     Append(startUs, more.startUs);
     backLate += more.backLate;
     longestBackLate = std::max(longestBackLate, more.longestBackLate);

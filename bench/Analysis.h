@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Transfer.h"
-
 #include <vector>
+
+#include "Transfer.h"
 
 namespace linkwart::bench {
 
@@ -11,10 +11,11 @@ namespace linkwart::bench {
 struct Outcomes {
     int sent = 0;
     int intact = 0;
-    int damaged = 0;   // shown with "~"
-    int lost = 0;      // nothing shown
-    int wrong = 0;     // shown as if intact, but not what was sent
-    RuleCounts rules;  // of the damaged: check value matched
+    int damaged = 0;     // shown with "~"
+    int lost = 0;        // nothing shown
+    int wrong = 0;       // shown as if intact, but not what was sent
+    RuleCounts rules;    // of the damaged: check value matched
+    int longestRun = 0;  // the most characters in a row not intact: how long a disturbance lasted
 };
 
 // An edge later than half a bit time: when it was due, when it came, and

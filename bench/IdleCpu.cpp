@@ -1,25 +1,12 @@
 #include "IdleCpu.h"
 
 #include "LineName.h"
+#include "ProcessCpu.h"
 #include "Receivers.h"
-
-#include <sys/resource.h>
 
 #include <thread>
 
 namespace linkwart::bench {
-namespace {
-
-// The whole process's time: the receiver is the only thread that runs, and
-// this way the cost counts whatever threads a design uses.
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-}  // namespace
 
 double IdleCpuPercent(Design design, std::chrono::milliseconds duration) {
     const test::UniqueLine line;

@@ -1,5 +1,6 @@
 #include "Report.h"
 
+#include "Goal.h"
 #include "PauseProbe.h"
 #include "SampleText.h"
 #include "uRahmen.h"
@@ -79,7 +80,8 @@ std::vector<std::string> OutcomeRow(const std::vector<std::string>& condition, D
     row.insert(row.end(),
                {Name(design), std::to_string(o.sent), CountAndRate(o.intact, o.sent), CountAndRate(o.damaged, o.sent),
                 rules ? std::to_string(o.rules.lateSample) : "–", rules ? std::to_string(o.rules.gap) : "–",
-                CountAndRate(o.lost, o.sent), CountAndRate(o.wrong, o.sent), CountAndRate(o.sent - o.intact, o.sent)});
+                CountAndRate(o.lost, o.sent), CountAndRate(o.wrong, o.sent), CountAndRate(o.sent - o.intact, o.sent),
+                std::to_string(o.longestRun)});
     return row;
 }
 
@@ -87,10 +89,11 @@ double Share(int count, int of) { return of == 0 ? 0 : static_cast<double>(count
 
 std::vector<std::string> OutcomeRatio(const std::vector<std::string>& condition, const Outcomes& o, const Outcomes& l) {
     std::vector<std::string> row = condition;
-    row.insert(row.end(), {"ours / literal", "", "", Ratio(Share(o.damaged, o.sent), Share(l.damaged, l.sent)), "", "",
-                           Ratio(Share(o.lost, o.sent), Share(l.lost, l.sent)),
-                           Ratio(Share(o.wrong, o.sent), Share(l.wrong, l.sent)),
-                           Ratio(Share(o.sent - o.intact, o.sent), Share(l.sent - l.intact, l.sent))});
+    row.insert(
+        row.end(),
+        {"ours / literal", "", "", Ratio(Share(o.damaged, o.sent), Share(l.damaged, l.sent)), "", "",
+         Ratio(Share(o.lost, o.sent), Share(l.lost, l.sent)), Ratio(Share(o.wrong, o.sent), Share(l.wrong, l.sent)),
+         Ratio(Share(o.sent - o.intact, o.sent), Share(l.sent - l.intact, l.sent)), Ratio(o.longestRun, l.longestRun)});
     return row;
 }
 
@@ -100,7 +103,7 @@ void PrintOutcomes(std::ostream& out, const BenchResults& results) {
            "sample came too late to be sure of its bit (late sample), or because the line was not at rest in the "
            "frame's gap (gap). Those are counted per frame, before frames are matched to characters.\n\n";
     Table table{{"rate", "load", "design", "sent", "intact", "shown damaged", "of those: late sample", "of those: gap",
-                 "lost", "shown intact but wrong", "not intact"},
+                 "lost", "shown intact but wrong", "not intact", "longest run not intact"},
                 {}};
     ForEachCondition([&](std::int32_t rate, bool loaded) {
         const std::vector<std::string> condition = ConditionCells(rate, loaded);
@@ -227,6 +230,45 @@ void PrintFailures(std::ostream& out, const BenchResults& results) {
     }
 }
 
+double NotIntactPercent(const BenchResults& results, std::int32_t rate, bool loaded) {
+    const Outcomes& o = Of(results, rate, loaded, Design::Ours).outcomes;
+    return 100.0 * Share(o.sent - o.intact, o.sent);
+}
+
+// Over every transfer of `design`.
+Outcomes InTotal(const BenchResults& results, Design design) {
+    Outcomes total;
+    for (const auto& [condition, result] : results.transfers) {
+        if (std::get<2>(condition) == design) {
+            total.wrong += result.outcomes.wrong;
+            total.longestRun = std::max(total.longestRun, result.outcomes.longestRun);
+        }
+    }
+    return total;
+}
+
+void PrintGoals(std::ostream& out, const BenchResults& results) {
+    struct Limit {
+        std::int32_t rate;
+        bool loaded;
+        double percent;
+    };
+    for (const Limit& l : {Limit{1000, false, 5}, Limit{1000, true, 2}, Limit{500, false, 2}, Limit{100, false, 0.5}}) {
+        PrintGoal(out, {"receiver", "not intact at rate " + std::to_string(l.rate) + ", " + LoadName(l.loaded),
+                        "<=", l.percent, NotIntactPercent(results, l.rate, l.loaded), "%"});
+    }
+    // Silent corruption counts at any priority; the runs of damage are the
+    // receiver's goal as the program runs, with the priority it asks for.
+    const Outcomes ours = InTotal(results, Design::Ours);
+    const Outcomes ordinary = InTotal(results, Design::OursOrdinary);
+    PrintGoal(out, {"receiver", "shown intact but wrong, whole run", "=", 0,
+                    static_cast<double>(ours.wrong + ordinary.wrong), "characters"});
+    PrintGoal(out, {"receiver", "longest run of characters not intact, priority as granted", "<=", 2,
+                    static_cast<double>(ours.longestRun), "characters"});
+    PrintReported(out, "receiver", "longest run of characters not intact, workers at ordinary priority",
+                  ordinary.longestRun, "characters");
+}
+
 }  // namespace
 
 void PrintReport(std::ostream& out, const BenchResults& results) {
@@ -241,6 +283,7 @@ void PrintReport(std::ostream& out, const BenchResults& results) {
     PrintIdleCpu(out, results);
     PrintGoodput(out, results);
     PrintPriority(out, results);
+    PrintGoals(out, results);
 }
 
 void WritePlotData(const std::string& dir, const BenchResults& results) {

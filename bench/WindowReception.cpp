@@ -1,5 +1,6 @@
 #include "WindowReception.h"
 
+#include "Goal.h"
 #include "SampleText.h"
 #include "Table.h"
 #include "VirtualLine.h"
@@ -94,6 +95,9 @@ void MeasureWindowReception(TForm1& form, const std::string& lineName, bool quic
         PickRate(form, line, rate);
         const double share = ShareInOrder(sent, Receive(form, line, rate, text));
         table.rows.push_back({std::to_string(rate), std::to_string(text.size()), Fixed(100 * share, 1) + " %"});
+        PrintReported(out, "receiver",
+                      "window case: shown intact in order at rate " + std::to_string(rate) + ", main thread busy",
+                      100 * share, "%");
     }
     out << "### The window's receiver, main thread busy " << kBusy.count() << " ms once a second\n\n"
         << "The sample text " << (quick ? "once" : "four times") << " without a pause, from a sender on the "

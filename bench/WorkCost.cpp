@@ -1,6 +1,5 @@
 #include "WorkCost.h"
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,19 +8,12 @@
 
 #include "LineName.h"
 #include "Listener.h"
+#include "ProcessCpu.h"
 
 namespace linkwart::bench {
 namespace {
 
 using Seconds = std::chrono::duration<double>;
-
-// Every thread of this process; each measurement runs only the station it measures.
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& tv) { return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // Runs `work` and returns the process's processor time over it in % of one core.
 template <typename Work>

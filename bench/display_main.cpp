@@ -6,6 +6,8 @@
 // Qt's offscreen platform; prints Markdown.
 //
 //   linkwart-bench-display [--quick]
+#include "Empfangsmemo.h"
+#include "Goal.h"
 #include "LineName.h"
 #include "SampleText.h"
 #include "Stats.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -117,9 +120,14 @@ std::string MemoryBound(TForm1& form, bool quick) {
         form.mEmpf->Anhaengen(QString(1000, 'z'));
         QCoreApplication::processEvents();
     }
-    return "After " + std::to_string(pieces * 1000) + " characters on one line the area holds " +
-           std::to_string(form.mEmpf->document()->characterCount()) + "; the heap grew by " +
-           Fixed(HeapMb() - before, 0) + " MB.\n\n";
+    const int held = form.mEmpf->document()->characterCount();
+    const double grown = HeapMb() - before;
+    PrintGoal(std::cout,
+              {"window", "characters the received text holds after " + std::to_string(pieces * 1000),
+               "<=", TEmpfangsMemo::kBehalten + TEmpfangsMemo::kSpielraum, static_cast<double>(held), "characters"});
+    PrintReported(std::cout, "window", "heap growth over those characters", grown, "MB");
+    return "After " + std::to_string(pieces * 1000) + " characters on one line the area holds " + std::to_string(held) +
+           "; the heap grew by " + Fixed(grown, 0) + " MB.\n\n";
 }
 
 // One line without a break, as a text sent without a final line break or
@@ -127,6 +135,7 @@ std::string MemoryBound(TForm1& form, bool quick) {
 // holds for it. The goal is a p99 of at most 0.3 ms up to 1 MB.
 void MeasureLongLine(TForm1& form, bool quick) {
     Table table{{"one line of", "appends", "p50 (µs)", "p99 (µs)", "max (µs)"}, {}};
+    double worstP99 = 0;
     for (const int size : {5'000, 40'000, 300'000, 1'000'000}) {
         form.mEmpf->Leeren();
         form.mEmpf->Anhaengen(QString(size, 'x'));
@@ -140,11 +149,13 @@ void MeasureLongLine(TForm1& form, bool quick) {
             us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         }
         const Summary s = Summarise(us);
+        worstP99 = std::max(worstP99, s.p99);
         table.rows.push_back({std::to_string(size) + " characters", std::to_string(s.n), Fixed(s.p50, 1),
                               Fixed(s.p99, 1), Fixed(s.max, 1)});
     }
     std::cout << "### Appending to one long line (offscreen platform)\n\n";
     table.Print(std::cout);
+    PrintGoal(std::cout, {"window", "append to one line of up to 1 MB: p99", "<=", 300, worstP99, "µs"});
     std::cout << "\n" << MemoryBound(form, quick);
 }
 

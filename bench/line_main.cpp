@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "Goal.h"
 #include "StartDetection.h"
 #include "Table.h"
 #include "WorkCost.h"
@@ -26,7 +27,8 @@ void PrintStartDetection(int edges) {
     table.rows.push_back(Row("receiver's wake-up", errors.fromWakeUp));
     table.rows.push_back(Row("length of the sender's call (the edge lies inside)", errors.edgeWindow));
     table.Print(std::cout);
-    std::cout << '\n';
+    PrintGoal(std::cout, {"line", "start detection on the virtual line, idle: p99 of the moment used", "<=", 100,
+                          errors.fromLine.p99, "µs"});
 }
 
 void PrintWorkCost(int scale) {
@@ -36,9 +38,11 @@ void PrintWorkCost(int scale) {
         const WorkCost cost = MeasureWorkCost(rate, characters);
         table.rows.push_back({std::to_string(rate), std::to_string(characters), Fixed(cost.sendingPercent, 2),
                               Fixed(cost.receivingPercent, 2), std::to_string(cost.received)});
+        const std::string at = " a text at rate " + std::to_string(rate);
+        PrintReported(std::cout, "line", "processor time sending" + at, cost.sendingPercent, "% of a core");
+        PrintReported(std::cout, "line", "processor time receiving" + at, cost.receivingPercent, "% of a core");
     }
     table.Print(std::cout);
-    std::cout << '\n';
 }
 
 }  // namespace
