@@ -7,6 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINKWART_SANITIZE= -DLINKWART_WERROR=OFF >/dev/null
-cmake --build build -j "$(nproc)" --target linkwart3
+cmake --build build -j "$(nproc)" --target linkwart3 linkwart-monitor
 export LINKWART_COM1="${LINKWART_COM1:-sim:demo}"
 exec build/ui/linkwart3 "$@"
