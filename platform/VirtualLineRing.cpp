@@ -48,13 +48,16 @@ void UnlockRing(SharedLine* line) { line->ringLock.store(0, std::memory_order_re
 
 // Readers compare `sequence` before and after reading `stamp`, so the word
 // goes to 0 first and gets its final value only after `stamp` is in place.
+// The release store of `stamp` publishes the 0 with it: a reader that sees
+// the new stamp sees the 0 (or later) when it looks at `sequence` again.
+// (Release and acquire on the words themselves rather than fences, which
+// ThreadSanitizer cannot follow.)
 void Record(SharedLine* line, bool level) {
     const std::uint64_t n = line->recorded.load(std::memory_order_relaxed);
     RingEntry& entry = Ring(line)[n & (kRingEntries - 1)];
     entry.sequence.store(0, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
     const auto time = static_cast<std::uint64_t>(MonotonicNs());
-    entry.stamp.store(time * 2 + (level ? 1 : 0), std::memory_order_relaxed);
+    entry.stamp.store(time * 2 + (level ? 1 : 0), std::memory_order_release);
     entry.sequence.store(n + 1, std::memory_order_release);
     line->recorded.store(n + 1, std::memory_order_release);
 }
@@ -72,8 +75,7 @@ bool ReadEntry(SharedLine* line, std::uint64_t n, Recorded& out) {
     if (entry.sequence.load(std::memory_order_acquire) != n + 1) {
         return false;
     }
-    const std::uint64_t stamp = entry.stamp.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
+    const std::uint64_t stamp = entry.stamp.load(std::memory_order_acquire);
     if (entry.sequence.load(std::memory_order_relaxed) != n + 1) {
         return false;
     }
