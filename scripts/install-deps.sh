@@ -8,7 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libboost-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   xvfb xauth fonts-liberation libxcb1-dev
-  # the icon's sizes, and the validators of what a desktop installs
+  # the icon's sizes, and the validators of what a desktop installs (the
+  # menu entries of both programs, metainfo, manual page)
   librsvg2-bin desktop-file-utils appstream man-db groff-base
   # the .deb package's library dependencies (dpkg-shlibdeps)
   dpkg-dev
@@ -18,8 +19,6 @@ packages=(
   gnuplot-nox
   # tools that read the line monitor's recordings, for its tests and its users
   sigrok-cli gtkwave
-  # checks the monitor's desktop entry
-  desktop-file-utils
   # the serial backend on a real UART driver, in an emulated machine
   qemu-system-x86 linux-image-amd64 busybox-static cpio
 )
