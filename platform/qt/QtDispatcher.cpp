@@ -37,56 +37,48 @@ void QtMainThreadDispatcher::RunOnMainThread(const TThreadMethod& method) {
     if (!method) {
         return;
     }
+    if (IsMainThread()) {
+        method();  // waiting for ourselves would never end
+        return;
+    }
+    const std::shared_ptr<Job> job = Enqueue(method);
+    if (!job) {
+        return;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [&job] { return job->done; });
+}
+
+void QtMainThreadDispatcher::PostToMainThread(const TThreadMethod& method) {
+    if (method) {
+        Enqueue(method);
+    }
+}
+
+bool QtMainThreadDispatcher::IsMainThread() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return open_ && std::this_thread::get_id() == mainThread_;
+}
+
+// The posted call carries no data of its own: everything it needs is in the
+// queue behind our mutex, so what a worker wrote before handing a method over
+// is visible to the method, also to thread checkers that do not see inside
+// Qt. One queue keeps waited-for and posted methods in the order given.
+std::shared_ptr<QtMainThreadDispatcher::Job> QtMainThreadDispatcher::Enqueue(const TThreadMethod& method) {
     auto job = std::make_shared<Job>();
     job->method = method;
     QObject* context = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!open_) {
-            return;
+            return nullptr;
         }
-        if (std::this_thread::get_id() == mainThread_) {
-            context = nullptr;  // run below, outside the lock
-        } else {
-            queue_.push_back(job);
-            context = context_;
-        }
-    }
-    if (context == nullptr) {
-        method();  // waiting for ourselves would never end
-        return;
-    }
-    // The posted call carries no data of its own: everything it needs is in
-    // the queue behind our mutex.
-    QMetaObject::invokeMethod(
-        context, [] { Instance().RunPending(); }, Qt::QueuedConnection);
-    std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [&job] { return job->done; });
-}
-
-void QtMainThreadDispatcher::PostToMainThread(const TThreadMethod& method) {
-    QObject* context = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!open_ || !method) {
-            return;
-        }
+        queue_.push_back(job);
         context = context_;
     }
-    // Posted events to one object are delivered in the order posted.
     QMetaObject::invokeMethod(
-        context,
-        [method] {
-            if (Instance().IsOpen()) {
-                method();
-            }
-        },
-        Qt::QueuedConnection);
-}
-
-bool QtMainThreadDispatcher::IsOpen() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return open_;
+        context, [] { Instance().RunPending(); }, Qt::QueuedConnection);
+    return job;
 }
 
 void QtMainThreadDispatcher::RunPending() {

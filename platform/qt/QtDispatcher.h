@@ -47,7 +47,9 @@ private:
     QtMainThreadDispatcher() = default;
     // Runs the queued methods; posted to the main thread once per Job.
     void RunPending();
-    bool IsOpen();
+    // Queues `method` and posts its run; empty while closed.
+    std::shared_ptr<Job> Enqueue(const TThreadMethod& method);
+    bool IsMainThread();
 
     // Every hand-over between a worker and the main thread goes through this
     // mutex, so what a worker wrote before its notification is visible to the

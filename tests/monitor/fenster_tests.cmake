@@ -2,6 +2,12 @@
 # window under Xvfb and the desktop entry. Included from CMakeLists.txt.
 find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
 
+# Qt's libraries are not built for the sanitizers, which cannot see their
+# locks: the main window's suppressions hold here too.
+set(fenster_sanitizer_environment
+  TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/ui/tsan.supp
+  LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/ui/lsan.supp)
+
 add_library(fenster_test_support STATIC fenster_hilfe.cpp)
 target_include_directories(fenster_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(fenster_test_support PUBLIC monitor_fenster monitor_test_support PRIVATE linkwart_options)
@@ -10,7 +16,8 @@ add_executable(fenster_test fenster_main.cpp fenster_test.cpp fenster_widget_tes
   fenster_stunde_test.cpp)
 target_link_libraries(fenster_test PRIVATE fenster_test_support Qt6::Test GTest::gtest linkwart_options)
 gtest_add_tests(TARGET fenster_test TEST_LIST fenster_tests)
-set_tests_properties(${fenster_tests} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS monitor TIMEOUT 120)
+set_tests_properties(${fenster_tests} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${fenster_sanitizer_environment}"
+                     LABELS monitor TIMEOUT 120)
 
 # Redraw times with an hour of recording: a measurement, not a test.
 add_executable(fenster_bench fenster_bench.cpp)
@@ -23,7 +30,8 @@ add_executable(fenster_bild fenster_bild.cpp)
 target_link_libraries(fenster_bild PRIVATE fenster_test_support Qt6::Test linkwart_options)
 add_test(NAME fenster_bild_xvfb
   COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x900x24" $<TARGET_FILE:fenster_bild> ${CMAKE_CURRENT_BINARY_DIR}/monitor.png)
-set_tests_properties(fenster_bild_xvfb PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=xcb LABELS "monitor;xvfb" TIMEOUT 120)
+set_tests_properties(fenster_bild_xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;${fenster_sanitizer_environment}"
+                     LABELS "monitor;xvfb" TIMEOUT 120)
 
 # The desktop entry that `cmake --install` puts beside the main window's.
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
@@ -37,5 +45,5 @@ target_link_libraries(fenster_realtime_test PRIVATE fenster_test_support test_su
 target_compile_definitions(fenster_realtime_test PRIVATE LINKWART_STATION="$<TARGET_FILE:linkwart_station>")
 add_dependencies(fenster_realtime_test linkwart_station)
 gtest_add_tests(TARGET fenster_realtime_test TEST_LIST fenster_realtime_tests)
-set_tests_properties(${fenster_realtime_tests} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen
+set_tests_properties(${fenster_realtime_tests} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${fenster_sanitizer_environment}"
                      LABELS "monitor;realtime" TIMEOUT 120)
