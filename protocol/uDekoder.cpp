@@ -18,6 +18,11 @@ std::int64_t Sprungweite(std::int64_t Bitzeit) { return Bitzeit * 3 / 8; }
 // A level that lasts less than this is a glitch: its edges move no phase.
 std::int64_t Stoerbreite(std::int64_t Bitzeit) { return Bitzeit / 4; }
 
+// The rest a receiver that lost step wants before it believes a start bit:
+// more than the two bit times of 0 that often stand inside a frame, less than the three of every gap, so that a
+// sender's jitter or a slightly fast clock does not hide the next frame of a continuous text.
+std::int64_t Mindestruhe(std::int64_t Bitzeit) { return Bitzeit * 5 / 2; }
+
 // How far the last level is taken to hold when a recording says nothing of
 // its end: more than a frame even after every bit moved the phase late.
 constexpr std::int64_t kNachlaufBits = 2 * kZeichenBits;
@@ -37,6 +42,7 @@ struct TDekoder::TZustand {
     std::size_t Naechste = 1;  // the next change that may be a start edge
     bool Anfang = true;        // the next entry fed is a starting level
     bool Suche = false;        // wait for rest before taking a 1 as a start
+    bool NachLuecke = false;   // the starting level next fed follows a hole
     std::int64_t BekanntBis = std::numeric_limits<std::int64_t>::min();
 
     void Nimm(const std::vector<TPegelwechsel>& Neue);
@@ -52,8 +58,11 @@ void TDekoder::TZustand::Nimm(const std::vector<TPegelwechsel>& Neue) {
         if (Anfang) {
             Wechsel.assign(1, w);
             Naechste = 1;
-            Suche = w.Pegel;  // a line found at 1 may be inside a frame
+            // A line found at 1 may be inside a frame; so may one found at 0
+            // after a hole, whose rest before the hole says nothing.
+            Suche = w.Pegel || NachLuecke;
             Anfang = false;
+            NachLuecke = false;
         } else if (w.ZeitNs >= Wechsel.back().ZeitNs && w.Pegel != Wechsel.back().Pegel) {
             Wechsel.push_back(w);  // repeats and entries out of order say nothing new
         }
@@ -63,12 +72,12 @@ void TDekoder::TZustand::Nimm(const std::vector<TPegelwechsel>& Neue) {
     }
 }
 
-// A rising edge; while hunting, only one after at least a gap's length of 0.
+// A rising edge; while hunting, only one after enough rest.
 bool TDekoder::TZustand::IstStart(std::size_t i) const {
     if (!Wechsel[i].Pegel) {
         return false;
     }
-    return !Suche || Wechsel[i].ZeitNs - Wechsel[i - 1].ZeitNs >= kLueckeBits * Bitzeit;
+    return !Suche || Wechsel[i].ZeitNs - Wechsel[i - 1].ZeitNs >= Mindestruhe(Bitzeit);
 }
 
 std::optional<std::size_t> TDekoder::TZustand::NaechsterStart() {
@@ -228,6 +237,7 @@ std::vector<TDekodierterRahmen> TDekoder::Fuettere(const std::vector<TPegelwechs
 void TDekoder::Luecke() {
     Zustand->Wechsel.clear();
     Zustand->Anfang = true;
+    Zustand->NachLuecke = true;
 }
 
 std::int64_t TDekoder::BitzeitNs() const { return Zustand->Bitzeit; }

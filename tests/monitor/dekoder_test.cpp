@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -185,18 +187,46 @@ struct Abweichung {
     std::int64_t Zittern;  // every edge moved by up to this much either way
 };
 
+std::int64_t Sendebit(const Abweichung& f) { return static_cast<std::int64_t>(static_cast<double>(T) * f.Faktor); }
+
+Welle Gezittert(Welle welle, std::int64_t Zittern) {
+    std::mt19937 zufall(7);
+    std::uniform_int_distribution<std::int64_t> zittern(-Zittern, Zittern);
+    for (std::size_t i = 1; i < welle.size(); ++i) {
+        welle[i].ZeitNs += zittern(zufall);
+    }
+    return welle;
+}
+
 TEST(Dekoder, ASenderOffByFivePercentOrJitteringStillReads) {
     const std::vector<Abweichung> faelle = {{0.95, 0},     {1.05, 0},      {1.0, T / 5},  {0.97, T / 8},
                                             {1.03, T / 8}, {0.95, T / 10}, {1.05, T / 10}};
     for (const Abweichung& f : faelle) {
-        const auto sendeBit = static_cast<std::int64_t>(static_cast<double>(T) * f.Faktor);
-        Welle welle = Sende(Textzeichen(kBeispieltext, sendeBit), sendeBit);
-        std::mt19937 zufall(7);
-        std::uniform_int_distribution<std::int64_t> zittern(-f.Zittern, f.Zittern);
-        for (std::size_t i = 1; i < welle.size(); ++i) {
-            welle[i].ZeitNs += zittern(zufall);
-        }
+        const std::int64_t sendeBit = Sendebit(f);
+        const Welle welle = Gezittert(Sende(Textzeichen(kBeispieltext, sendeBit), sendeBit), f.Zittern);
         EXPECT_EQ(Text(DekodiereRahmen(welle, T)), kBeispieltext) << f.Faktor << " " << f.Zittern;
+    }
+}
+
+// A continuous text leaves just the gap between its frames. After a damaged
+// frame the receiver hunts for rest, and finds it in that gap although the
+// sender's edges jitter or its clock runs a little fast.
+TEST(Dekoder, AfterADamagedFrameAContinuousTextIsBackInStepAtTheNextFrame) {
+    const std::string text = "Linkwart";
+    const std::vector<Abweichung> faelle = {{1.0, 0}, {1.0, T / 10}, {0.98, 0}, {0.97, T / 20}, {1.02, T / 10}};
+    for (const Abweichung& f : faelle) {
+        const std::int64_t sendeBit = Sendebit(f);
+        const std::vector<Gesendet> gesendet = Textzeichen(text, sendeBit);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            for (const int bit : {2, 20}) {  // a destination bit, the check value's last: the character stays
+                const std::int64_t von = gesendet[i].StartNs + bit * sendeBit;
+                const Welle welle = Gezittert(Umgekehrt(Sende(gesendet, sendeBit), von, von + sendeBit), f.Zittern);
+                std::string erwartet = text;
+                erwartet.insert(i + 1, "~");
+                EXPECT_EQ(Text(DekodiereRahmen(welle, T)), erwartet)
+                    << f.Faktor << " " << f.Zittern << " frame " << i << " bit " << bit;
+            }
+        }
     }
 }
 
@@ -231,22 +261,45 @@ TEST(Dekoder, FedInPiecesItFindsTheSameFramesAsAtOnce) {
     }
 }
 
+struct Loch {
+    std::int64_t BisNs;  // the hole runs from 40 bit times, inside 'b', to here
+    std::string Text;    // what the receiver reads
+};
+
+// "abc" begin at 10, 34 and 58 bit times. The rest seen before the hole says
+// nothing of the rest after it: after a hole the receiver hunts for rest
+// again, also on a line found at 0.
 TEST(Dekoder, AHoleInTheRecordingDropsTheFrameItCut) {
+    const std::vector<Loch> faelle = {
+        // the gap after 'b' begins: 3 bit times of rest seen before 'c'
+        {55 * T, "ac"},
+        // found at 0 inside 'b', 1.5 bit times before one of its rising edges
+        {47 * T + T / 2, "ac"},
+        // 1 bit time of rest seen: 'c' cannot be told from an edge inside a
+        // frame; the hunt goes on into it and takes an edge after 3 of its 0 bits
+        {57 * T, std::string("a\0~", 3)},
+    };
     const Welle welle = Sende(Textzeichen("abc", T), T);
-    // The hole starts inside 'b' (which begins at 34 bit times) and ends in the rest before 'c'.
-    Welle vorher, nachher;
-    for (const TPegelwechsel& w : welle) {
-        (w.ZeitNs < 40 * T ? vorher : nachher).push_back(w);
+    for (const Loch& f : faelle) {
+        Welle vorher, nachher;
+        for (const TPegelwechsel& w : welle) {
+            if (w.ZeitNs < 40 * T) {
+                vorher.push_back(w);
+            } else if (w.ZeitNs >= f.BisNs) {
+                nachher.push_back(w);
+            }
+        }
+        const bool pegel =
+            std::prev(std::upper_bound(welle.begin(), welle.end(), f.BisNs, [](std::int64_t t, const TPegelwechsel& w) {
+                return t < w.ZeitNs;
+            }))->Pegel;
+        nachher.insert(nachher.begin(), {f.BisNs, pegel});
+        TDekoder dekoder(T);
+        std::string text = Text(dekoder.Fuettere(vorher, 40 * T));
+        dekoder.Luecke();
+        text += Text(dekoder.Fuettere(nachher, welle.back().ZeitNs + 30 * T));
+        EXPECT_EQ(text, f.Text) << f.BisNs / T;
     }
-    while (!nachher.empty() && nachher.front().ZeitNs < 57 * T) {
-        nachher.erase(nachher.begin());
-    }
-    nachher.insert(nachher.begin(), {57 * T, false});
-    TDekoder dekoder(T);
-    std::string text = Text(dekoder.Fuettere(vorher, 40 * T));
-    dekoder.Luecke();
-    text += Text(dekoder.Fuettere(nachher, welle.back().ZeitNs + 30 * T));
-    EXPECT_EQ(text, "ac");
 }
 
 TEST(Dekoder, AFrameNotFinishedWhenTheRecordingEndsIsNotReported) {
