@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Bezugswelle.h"
+#include "uAbtastung.h"
 #include "uDekoder.h"
 
 namespace linkwart::test {
@@ -29,11 +30,19 @@ std::string Text(const std::vector<TDekodierterRahmen>& rahmen) {
     return text;
 }
 
+// The level of `welle` at `moment`, read straight from its entries.
+bool PegelBei(const Welle& welle, std::int64_t moment) {
+    const auto danach = std::upper_bound(welle.begin(), welle.end(), moment,
+                                         [](std::int64_t t, const TPegelwechsel& w) { return t < w.ZeitNs; });
+    return std::prev(danach)->Pegel;
+}
+
 // At the bit times of the rates 1000, 333, 100, 63 and 10.
 TEST(Dekoder, ReadsTheSampleTextWithEveryFieldAndSampleMoment) {
     for (const std::int64_t b : {1 * kMs, 3 * kMs, T, 16 * kMs, 100 * kMs}) {
         const std::vector<Gesendet> gesendet = Textzeichen(kBeispieltext, b);
-        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(Sende(gesendet, b), b);
+        const Welle welle = Sende(gesendet, b);
+        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, b);
         ASSERT_EQ(Text(rahmen), kBeispieltext) << b;
         for (std::size_t i = 0; i < rahmen.size(); ++i) {
             const TDekodierterRahmen& r = rahmen[i];
@@ -43,27 +52,30 @@ TEST(Dekoder, ReadsTheSampleTextWithEveryFieldAndSampleMoment) {
             EXPECT_EQ(r.Felder.ZAdr, 15);
             EXPECT_EQ(r.Felder.QAdr, 3);
             EXPECT_TRUE(r.PruefsummeOK && r.PauseNull && r.Grund.empty());
-            ASSERT_EQ(r.Abtastungen.size(), 23u);
+            const std::vector<std::int64_t> abtastungen = Abtastmomente(welle, r.StartNs, b);
+            ASSERT_EQ(abtastungen.size(), 23u);
             for (int k = 1; k <= 23; ++k) {
-                EXPECT_EQ(r.Abtastungen[k - 1], s + k * b + b / 2) << "bit " << k;
+                EXPECT_EQ(abtastungen[k - 1], s + k * b + b / 2) << "bit " << k;
             }
         }
     }
 }
 
 TEST(Dekoder, FieldSpansFollowTheFrameLayout) {
-    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(Sende({{5 * T, 3, 3, 'W'}}, T), T);
+    const Welle welle = Sende({{5 * T, 3, 3, 'W'}}, T);
+    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
     ASSERT_EQ(rahmen.size(), 1u);
     EXPECT_EQ(rahmen[0].Felder.Pruefsumme, 15);
+    const std::vector<TFeldbereich> bereiche = Feldbereiche(5 * T, Abtastmomente(welle, 5 * T, T), T);
     const std::vector<std::tuple<TFeld, int, int>> erwartet = {{TFeld::Start, 0, 1},        {TFeld::Ziel, 1, 5},
                                                                {TFeld::Quelle, 5, 9},       {TFeld::Zeichen, 9, 17},
                                                                {TFeld::Pruefsumme, 17, 21}, {TFeld::Pause, 21, 24}};
-    ASSERT_EQ(rahmen[0].Bereiche.size(), erwartet.size());
+    ASSERT_EQ(bereiche.size(), erwartet.size());
     for (std::size_t i = 0; i < erwartet.size(); ++i) {
         const auto [feld, von, bis] = erwartet[i];
-        EXPECT_EQ(rahmen[0].Bereiche[i].Feld, feld);
-        EXPECT_EQ(rahmen[0].Bereiche[i].VonNs, 5 * T + von * T);
-        EXPECT_EQ(rahmen[0].Bereiche[i].BisNs, 5 * T + bis * T);
+        EXPECT_EQ(bereiche[i].Feld, feld);
+        EXPECT_EQ(bereiche[i].VonNs, 5 * T + von * T);
+        EXPECT_EQ(bereiche[i].BisNs, 5 * T + bis * T);
     }
 }
 
@@ -244,8 +256,9 @@ TEST(Dekoder, FedInPiecesItFindsTheSameFramesAsAtOnce) {
             const std::int64_t bekannt = teil.back().ZeitNs + T / 3;
             for (TDekodierterRahmen& r : dekoder.Fuettere(teil, bekannt)) {
                 // Reported in the first call that knows the line up to its last sample.
-                EXPECT_LE(r.Abtastungen.back(), bekannt);
-                EXPECT_GT(r.Abtastungen.back(), vorher);
+                const std::int64_t letzte = r.EndeNs - T / 2;  // the last sample
+                EXPECT_LE(letzte, bekannt);
+                EXPECT_GT(letzte, vorher);
                 rahmen.push_back(std::move(r));
             }
             vorher = bekannt;
@@ -256,9 +269,49 @@ TEST(Dekoder, FedInPiecesItFindsTheSameFramesAsAtOnce) {
         ASSERT_EQ(rahmen.size(), ganz.size()) << stueck;
         for (std::size_t i = 0; i < ganz.size(); ++i) {
             EXPECT_EQ(rahmen[i].StartNs, ganz[i].StartNs);
-            EXPECT_EQ(rahmen[i].Abtastungen, ganz[i].Abtastungen);
+            EXPECT_EQ(rahmen[i].EndeNs, ganz[i].EndeNs);
+            EXPECT_EQ(Text({rahmen[i]}), Text({ganz[i]}));
         }
     }
+}
+
+// Nothing keeps a frame's sample moments: a viewer computes them from the
+// recording. Computed later, on lines that move the receiver's phase, they
+// read the fields the decoder read and end where the frame ends.
+TEST(Dekoder, SampleMomentsComputedLaterReadTheFrameAsDecoded) {
+    const Welle text = Sende(Textzeichen("Phase", T * 105 / 100), T * 105 / 100);
+    const std::vector<std::pair<const char*, Welle>> wellen = {
+        {"sender 5 % slow, jittering", Gezittert(text, T / 10)},
+        {"glitch in a bit", Umgekehrt(text, 10 * T + 14 * T + T / 2, 10 * T + 14 * T + T / 2 + T / 5)},
+        {"collision", Oder(text, Sende({{17 * T, 4, 4, 'c'}}, T))},
+        {"held line", Umgekehrt(text, 40 * T, 100 * T)},
+    };
+    for (const auto& [name, welle] : wellen) {
+        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
+        ASSERT_FALSE(rahmen.empty()) << name;
+        for (const TDekodierterRahmen& r : rahmen) {
+            const std::vector<std::int64_t> momente = Abtastmomente(welle, r.StartNs, T);
+            ASSERT_EQ(momente.size(), 23u) << name;
+            TRahmenBits bits{};
+            bool pauseNull = true;
+            for (int k = 1; k <= 23; ++k) {
+                const bool pegel = PegelBei(welle, momente[k - 1]);
+                if (k <= 20) {
+                    bits[k] = pegel;
+                } else {
+                    pauseNull = pauseNull && !pegel;
+                }
+            }
+            const TRahmen f = LiesRahmen(bits);
+            EXPECT_EQ(f.ZAdr << 16 | f.QAdr << 12 | f.Zeichen << 4 | f.Pruefsumme,
+                      r.Felder.ZAdr << 16 | r.Felder.QAdr << 12 | r.Felder.Zeichen << 4 | r.Felder.Pruefsumme)
+                << name << " at " << r.StartNs;
+            EXPECT_EQ(pauseNull, r.PauseNull) << name;
+            EXPECT_EQ(r.EndeNs, momente.back() + T / 2) << name;
+        }
+    }
+    EXPECT_TRUE(Abtastmomente(text, 10 * T + 1, T).empty());  // no start edge there
+    EXPECT_TRUE(Abtastmomente({}, 10 * T, T).empty());
 }
 
 struct Loch {
@@ -289,11 +342,7 @@ TEST(Dekoder, AHoleInTheRecordingDropsTheFrameItCut) {
                 nachher.push_back(w);
             }
         }
-        const bool pegel =
-            std::prev(std::upper_bound(welle.begin(), welle.end(), f.BisNs, [](std::int64_t t, const TPegelwechsel& w) {
-                return t < w.ZeitNs;
-            }))->Pegel;
-        nachher.insert(nachher.begin(), {f.BisNs, pegel});
+        nachher.insert(nachher.begin(), {f.BisNs, PegelBei(welle, f.BisNs)});
         TDekoder dekoder(T);
         std::string text = Text(dekoder.Fuettere(vorher, 40 * T));
         dekoder.Luecke();
