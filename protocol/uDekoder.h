@@ -25,17 +25,17 @@ struct TFeldbereich {
     std::int64_t VonNs, BisNs;
 };
 
-// One frame as an ideal receiver reads it from the line.
+// One frame as an ideal receiver reads it from the line. Its sample moments
+// and field spans are not kept: Abtastmomente and Feldbereiche
+// (uAbtastung.h) give them from the recording when they are needed.
 struct TDekodierterRahmen {
-    std::int64_t StartNs = 0;               // the edge taken as start bit
-    std::int64_t EndeNs = 0;                // end of the gap (start + 24 bit times, after resynchronising)
-    TRahmen Felder;                         // the four fields as read
-    bool PruefsummeOK = false;              // the check value read matches the one recomputed
-    bool PauseNull = false;                 // the 3 gap bit times read 0
-    bool Intakt = false;                    // PruefsummeOK && PauseNull
-    std::vector<std::int64_t> Abtastungen;  // sample moments: 20 frame bits, then the 3 gap bits
-    std::vector<TFeldbereich> Bereiche;     // Start, Ziel, Quelle, Zeichen, Pruefsumme, Pause in that order
-    std::string Grund;                      // "" when intact, else why not (German, UTF-8)
+    std::int64_t StartNs = 0;   // the edge taken as start bit
+    std::int64_t EndeNs = 0;    // end of the gap (start + 24 bit times, after resynchronising)
+    TRahmen Felder;             // the four fields as read
+    bool PruefsummeOK = false;  // the check value read matches the one recomputed
+    bool PauseNull = false;     // the 3 gap bit times read 0
+    bool Intakt = false;        // PruefsummeOK && PauseNull
+    std::string Grund;          // "" when intact, else why not (German, UTF-8)
 };
 
 inline constexpr const char* kGrundPruefsumme = "Prüfsumme falsch";

@@ -1,22 +1,11 @@
 #pragma once
 
 #include <QString>
-
-#include <optional>
 #include <string>
 
+#include "uCP1252.h"
+
 namespace linkwart {
-
-// One character on the line is one byte in Windows-1252, the single-byte
-// code page of Western European Windows systems, so that stations on either
-// system understand each other.
-
-// The character byte `b` stands for (0x81, 0x8D, 0x8F, 0x90 and 0x9D stand for
-// the C1 control characters of the same number, as on Windows).
-char32_t AusCP1252(unsigned char b);
-
-// The byte of `zeichen`, or nothing when the code page cannot hold it.
-std::optional<unsigned char> NachCP1252(char32_t zeichen);
 
 // A text typed into the window as the line carries it: every line break
 // (\n, \r\n, a lone \r, U+2028, U+2029) becomes the two bytes 13 10, and a

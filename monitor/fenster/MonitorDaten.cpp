@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
+#include "uAbtastung.h"
+
 namespace linkwart {
 namespace {
 
-std::size_t Groesse(const TDekodierterRahmen& r) {
-    return sizeof(r) + r.Abtastungen.capacity() * sizeof(std::int64_t) + r.Bereiche.capacity() * sizeof(TFeldbereich) +
-           r.Grund.capacity();
-}
+std::size_t Groesse(const TDekodierterRahmen& r) { return sizeof(r) + r.Grund.capacity(); }
 
 }  // namespace
 
@@ -68,6 +67,12 @@ std::pair<std::size_t, std::size_t> TMonitorDaten::RahmenIm(std::int64_t vonNs, 
     const auto ende =
         std::partition_point(anfang, FRahmen.end(), [bisNs](const TDekodierterRahmen& r) { return r.StartNs < bisNs; });
     return {static_cast<std::size_t>(anfang - FRahmen.begin()), static_cast<std::size_t>(ende - FRahmen.begin())};
+}
+
+std::vector<std::int64_t> TMonitorDaten::Abtastungen(const TDekodierterRahmen& r) const {
+    const std::vector<TPegelwechsel>& wechsel = FSpur.Wechsel();
+    const auto [von, bis] = FSpur.AbschnittUm(FSpur.ErsterAb(r.StartNs));
+    return Abtastmomente(wechsel.data() + von, wechsel.data() + bis, r.StartNs, FBitzeitNs);
 }
 
 bool TMonitorDaten::BeschaedigtIm(std::int64_t vonNs, std::int64_t bisNs) const {

@@ -38,6 +38,10 @@ public:
 
     // The frames that reach into [vonNs, bisNs): indices [first, second).
     std::pair<std::size_t, std::size_t> RahmenIm(std::int64_t vonNs, std::int64_t bisNs) const;
+    // Where the receiver sampled frame `r` (20 frame bits, then the 3 gap
+    // bits), from the entries around it: kept for no frame, so that an hour
+    // of frames takes little memory, and computed for the few on screen.
+    std::vector<std::int64_t> Abtastungen(const TDekodierterRahmen& r) const;
     // Whether a damaged frame reaches into [vonNs, bisNs).
     bool BeschaedigtIm(std::int64_t vonNs, std::int64_t bisNs) const;
     // Memory the entries and the frames take.

@@ -10,6 +10,7 @@
 #include "Feldfarben.h"
 #include "RahmenModell.h"
 #include "ZeichenText.h"
+#include "uAbtastung.h"
 
 namespace linkwart {
 namespace {
@@ -84,8 +85,9 @@ QString Feldtext(const TDekodierterRahmen& r, TFeld feld) {
     }
 }
 
-void MaleFelder(QPainter& p, const TDekodierterRahmen& r, const TZeitachse& achse, const QRect& zeile) {
-    for (const TFeldbereich& bereich : r.Bereiche) {
+void MaleFelder(QPainter& p, const TDekodierterRahmen& r, const std::vector<TFeldbereich>& bereiche,
+                const TZeitachse& achse, const QRect& zeile) {
+    for (const TFeldbereich& bereich : bereiche) {
         const QRectF kasten = Kasten(zeile, Spanne(achse, bereich.VonNs, bereich.BisNs));
         const bool schaden = FeldBeschaedigt(r, bereich.Feld);
         p.fillRect(kasten.adjusted(0.5, 0, -0.5, 0), schaden ? kSchadenRot : Feldfarbe(bereich.Feld));
@@ -111,12 +113,12 @@ void MaleKopf(QPainter& p, const TDekodierterRahmen& r, const TZeitachse& achse,
                r.Intakt ? Qt::black : Qt::white);
 }
 
-void MalePunkte(QPainter& p, const TMonitorDaten& daten, const TDekodierterRahmen& r, const TZeitachse& achse,
-                const QRect& spur) {
+void MalePunkte(QPainter& p, const TMonitorDaten& daten, const std::vector<std::int64_t>& abtastungen,
+                const TZeitachse& achse, const QRect& spur) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x20, 0x20, 0x20));
-    for (const std::int64_t t : r.Abtastungen) {
+    for (const std::int64_t t : abtastungen) {
         const double y = PegelY(spur, daten.Spur().PegelBei(t));
         p.drawEllipse(QPointF(spur.left() + achse.ZuPixel(static_cast<double>(t)), y), kPunktRadius, kPunktRadius);
     }
@@ -184,10 +186,11 @@ void MaleRahmen(QPainter& p, const TMonitorDaten& daten, const TZeitachse& achse
     } else {
         for (std::size_t i = sichtbar.first; i < sichtbar.second; ++i) {
             const TDekodierterRahmen& r = daten.Rahmen()[i];
+            const std::vector<std::int64_t> abtastungen = daten.Abtastungen(r);
             MaleKopf(p, r, achse, zeilen.Rahmen);
-            MaleFelder(p, r, achse, zeilen.Felder);
+            MaleFelder(p, r, Feldbereiche(r.StartNs, abtastungen, daten.BitzeitNs()), achse, zeilen.Felder);
             if (bitPx >= kPunkteAbPx) {
-                MalePunkte(p, daten, r, achse, zeilen.Spur);
+                MalePunkte(p, daten, abtastungen, achse, zeilen.Spur);
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "Spur.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace linkwart {
 
@@ -12,7 +13,11 @@ void TSpur::Leere() {
 }
 
 void TSpur::Haenge(const std::vector<TPegelwechsel>& neue, std::int64_t bekanntBisNs) {
-    FWechsel.insert(FWechsel.end(), neue.begin(), neue.end());
+    for (const TPegelwechsel& w : neue) {
+        if (StreckenAnfang() || (w.ZeitNs >= FWechsel.back().ZeitNs && w.Pegel != FWechsel.back().Pegel)) {
+            FWechsel.push_back(w);
+        }
+    }
     if (!FWechsel.empty()) {
         FEndeNs = std::max({FEndeNs, bekanntBisNs, FWechsel.back().ZeitNs});
     }
@@ -52,6 +57,18 @@ std::vector<std::pair<std::size_t, std::size_t>> TSpur::Abschnitte() const {
     }
     abschnitte.emplace_back(von, FWechsel.size());
     return abschnitte;
+}
+
+std::pair<std::size_t, std::size_t> TSpur::AbschnittUm(std::size_t index) const {
+    const auto danach = std::partition_point(FLuecken.begin(), FLuecken.end(),
+                                             [index](const TLuecke& l) { return l.AbIndex <= index; });
+    const std::size_t von = danach == FLuecken.begin() ? 0 : std::prev(danach)->AbIndex;
+    return {von, danach == FLuecken.end() ? FWechsel.size() : danach->AbIndex};
+}
+
+// The next entry appended is a starting level: the first, or the first after a gap.
+bool TSpur::StreckenAnfang() const {
+    return FWechsel.empty() || (!FLuecken.empty() && FLuecken.back().AbIndex == FWechsel.size());
 }
 
 std::size_t TSpur::Bytes() const {

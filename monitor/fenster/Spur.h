@@ -23,7 +23,9 @@ struct TLuecke {
 class TSpur {
 public:
     void Leere();
-    // Appends entries that follow the last one; the line is known up to `bekanntBisNs`.
+    // Appends entries that follow the last one; the line is known up to
+    // `bekanntBisNs`. Repeated levels and entries out of time order are
+    // dropped, as the decoder drops them.
     void Haenge(const std::vector<TPegelwechsel>& neue, std::int64_t bekanntBisNs);
     // The line was not seen from the end of what is known until `bisNs`;
     // the next entry appended starts a new stretch.
@@ -43,10 +45,14 @@ public:
     bool PegelBei(std::int64_t zeitNs) const;
     // The entries of one stretch between gaps: [von, bis) indices.
     std::vector<std::pair<std::size_t, std::size_t>> Abschnitte() const;
+    // The stretch between gaps that holds entry `index`: [von, bis) indices.
+    std::pair<std::size_t, std::size_t> AbschnittUm(std::size_t index) const;
     // Memory the entries and gaps take.
     std::size_t Bytes() const;
 
 private:
+    bool StreckenAnfang() const;
+
     std::vector<TPegelwechsel> FWechsel;
     std::vector<TLuecke> FLuecken;
     std::int64_t FEndeNs = 0;

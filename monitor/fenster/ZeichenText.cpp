@@ -1,26 +1,19 @@
 #include "ZeichenText.h"
 
-#include "Zeichensatz.h"
+#include "uCP1252.h"
 
 namespace linkwart {
 namespace {
 
-constexpr char16_t kSteuerBilder = 0x2400;  // U+2400 + byte pictures bytes 0 to 32
-constexpr char16_t kDelBild = 0x2421;
 constexpr char16_t kErsatz = 0xFFFD;
 constexpr char16_t kOffenerKasten = 0x2423;  // ␣
 constexpr std::uint8_t kNbsp = 0xA0;
-constexpr std::uint8_t kLeer = 0x20;
-constexpr std::uint8_t kDel = 0x7F;
 
 }  // namespace
 
 QString LesbaresZeichen(std::uint8_t byte) {
-    if (byte <= kLeer) {
-        return QString(QChar(static_cast<char16_t>(kSteuerBilder + byte)));
-    }
-    if (byte == kDel) {
-        return QString(QChar(kDelBild));
+    if (const std::optional<char32_t> bild = Steuerbild(byte)) {
+        return QString::fromUcs4(&*bild, 1);
     }
     if (byte == kNbsp) {
         return QString(QChar(kOffenerKasten));  // a blank that would not show

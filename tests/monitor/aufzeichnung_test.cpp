@@ -109,10 +109,12 @@ TEST(Aufzeichnung, DecodesAcrossAGapAndDropsTheFrameItCut) {
     for (const TPegelwechsel& w : welle) {
         (w.ZeitNs < 40 * T ? vorher : nachher).push_back(w);  // 'b' runs from 34 to 58 bit times
     }
-    while (!nachher.empty() && nachher.front().ZeitNs < 57 * T) {
+    // Watching resumes as the gap after 'b' begins: the line is seen at rest
+    // for 3 bit times before 'c', enough to believe its start after a gap.
+    while (!nachher.empty() && nachher.front().ZeitNs < 55 * T) {
         nachher.erase(nachher.begin());
     }
-    nachher.insert(nachher.begin(), {57 * T, false});  // the line at rest when watching resumed
+    nachher.insert(nachher.begin(), {55 * T, false});
     a.Lege(vorher, Bis(40 * T));
     a.Lege(nachher, Bis(100 * T, 12));
     std::string text;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 
 #include "Bezugswelle.h"
+#include "uAbtastung.h"
 #include "uDekoder.h"
 
 namespace linkwart::test {
@@ -27,11 +30,19 @@ std::string Text(const std::vector<TDekodierterRahmen>& rahmen) {
     return text;
 }
 
+// The level of `welle` at `moment`, read straight from its entries.
+bool PegelBei(const Welle& welle, std::int64_t moment) {
+    const auto danach = std::upper_bound(welle.begin(), welle.end(), moment,
+                                         [](std::int64_t t, const TPegelwechsel& w) { return t < w.ZeitNs; });
+    return std::prev(danach)->Pegel;
+}
+
 // At the bit times of the rates 1000, 333, 100, 63 and 10.
 TEST(Dekoder, ReadsTheSampleTextWithEveryFieldAndSampleMoment) {
     for (const std::int64_t b : {1 * kMs, 3 * kMs, T, 16 * kMs, 100 * kMs}) {
         const std::vector<Gesendet> gesendet = Textzeichen(kBeispieltext, b);
-        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(Sende(gesendet, b), b);
+        const Welle welle = Sende(gesendet, b);
+        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, b);
         ASSERT_EQ(Text(rahmen), kBeispieltext) << b;
         for (std::size_t i = 0; i < rahmen.size(); ++i) {
             const TDekodierterRahmen& r = rahmen[i];
@@ -41,27 +52,30 @@ TEST(Dekoder, ReadsTheSampleTextWithEveryFieldAndSampleMoment) {
             EXPECT_EQ(r.Felder.ZAdr, 15);
             EXPECT_EQ(r.Felder.QAdr, 3);
             EXPECT_TRUE(r.PruefsummeOK && r.PauseNull && r.Grund.empty());
-            ASSERT_EQ(r.Abtastungen.size(), 23u);
+            const std::vector<std::int64_t> abtastungen = Abtastmomente(welle, r.StartNs, b);
+            ASSERT_EQ(abtastungen.size(), 23u);
             for (int k = 1; k <= 23; ++k) {
-                EXPECT_EQ(r.Abtastungen[k - 1], s + k * b + b / 2) << "bit " << k;
+                EXPECT_EQ(abtastungen[k - 1], s + k * b + b / 2) << "bit " << k;
             }
         }
     }
 }
 
 TEST(Dekoder, FieldSpansFollowTheFrameLayout) {
-    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(Sende({{5 * T, 3, 3, 'W'}}, T), T);
+    const Welle welle = Sende({{5 * T, 3, 3, 'W'}}, T);
+    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
     ASSERT_EQ(rahmen.size(), 1u);
     EXPECT_EQ(rahmen[0].Felder.Pruefsumme, 15);
+    const std::vector<TFeldbereich> bereiche = Feldbereiche(5 * T, Abtastmomente(welle, 5 * T, T), T);
     const std::vector<std::tuple<TFeld, int, int>> erwartet = {{TFeld::Start, 0, 1},        {TFeld::Ziel, 1, 5},
                                                                {TFeld::Quelle, 5, 9},       {TFeld::Zeichen, 9, 17},
                                                                {TFeld::Pruefsumme, 17, 21}, {TFeld::Pause, 21, 24}};
-    ASSERT_EQ(rahmen[0].Bereiche.size(), erwartet.size());
+    ASSERT_EQ(bereiche.size(), erwartet.size());
     for (std::size_t i = 0; i < erwartet.size(); ++i) {
         const auto [feld, von, bis] = erwartet[i];
-        EXPECT_EQ(rahmen[0].Bereiche[i].Feld, feld);
-        EXPECT_EQ(rahmen[0].Bereiche[i].VonNs, 5 * T + von * T);
-        EXPECT_EQ(rahmen[0].Bereiche[i].BisNs, 5 * T + bis * T);
+        EXPECT_EQ(bereiche[i].Feld, feld);
+        EXPECT_EQ(bereiche[i].VonNs, 5 * T + von * T);
+        EXPECT_EQ(bereiche[i].BisNs, 5 * T + bis * T);
     }
 }
 
@@ -185,18 +199,46 @@ struct Abweichung {
     std::int64_t Zittern;  // every edge moved by up to this much either way
 };
 
+std::int64_t Sendebit(const Abweichung& f) { return static_cast<std::int64_t>(static_cast<double>(T) * f.Faktor); }
+
+Welle Gezittert(Welle welle, std::int64_t Zittern) {
+    std::mt19937 zufall(7);
+    std::uniform_int_distribution<std::int64_t> zittern(-Zittern, Zittern);
+    for (std::size_t i = 1; i < welle.size(); ++i) {
+        welle[i].ZeitNs += zittern(zufall);
+    }
+    return welle;
+}
+
 TEST(Dekoder, ASenderOffByFivePercentOrJitteringStillReads) {
     const std::vector<Abweichung> faelle = {{0.95, 0},     {1.05, 0},      {1.0, T / 5},  {0.97, T / 8},
                                             {1.03, T / 8}, {0.95, T / 10}, {1.05, T / 10}};
     for (const Abweichung& f : faelle) {
-        const auto sendeBit = static_cast<std::int64_t>(static_cast<double>(T) * f.Faktor);
-        Welle welle = Sende(Textzeichen(kBeispieltext, sendeBit), sendeBit);
-        std::mt19937 zufall(7);
-        std::uniform_int_distribution<std::int64_t> zittern(-f.Zittern, f.Zittern);
-        for (std::size_t i = 1; i < welle.size(); ++i) {
-            welle[i].ZeitNs += zittern(zufall);
-        }
+        const std::int64_t sendeBit = Sendebit(f);
+        const Welle welle = Gezittert(Sende(Textzeichen(kBeispieltext, sendeBit), sendeBit), f.Zittern);
         EXPECT_EQ(Text(DekodiereRahmen(welle, T)), kBeispieltext) << f.Faktor << " " << f.Zittern;
+    }
+}
+
+// A continuous text leaves just the gap between its frames. After a damaged
+// frame the receiver hunts for rest, and finds it in that gap although the
+// sender's edges jitter or its clock runs a little fast.
+TEST(Dekoder, AfterADamagedFrameAContinuousTextIsBackInStepAtTheNextFrame) {
+    const std::string text = "Linkwart";
+    const std::vector<Abweichung> faelle = {{1.0, 0}, {1.0, T / 10}, {0.98, 0}, {0.97, T / 20}, {1.02, T / 10}};
+    for (const Abweichung& f : faelle) {
+        const std::int64_t sendeBit = Sendebit(f);
+        const std::vector<Gesendet> gesendet = Textzeichen(text, sendeBit);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            for (const int bit : {2, 20}) {  // a destination bit, the check value's last: the character stays
+                const std::int64_t von = gesendet[i].StartNs + bit * sendeBit;
+                const Welle welle = Gezittert(Umgekehrt(Sende(gesendet, sendeBit), von, von + sendeBit), f.Zittern);
+                std::string erwartet = text;
+                erwartet.insert(i + 1, "~");
+                EXPECT_EQ(Text(DekodiereRahmen(welle, T)), erwartet)
+                    << f.Faktor << " " << f.Zittern << " frame " << i << " bit " << bit;
+            }
+        }
     }
 }
 
@@ -214,8 +256,9 @@ TEST(Dekoder, FedInPiecesItFindsTheSameFramesAsAtOnce) {
             const std::int64_t bekannt = teil.back().ZeitNs + T / 3;
             for (TDekodierterRahmen& r : dekoder.Fuettere(teil, bekannt)) {
                 // Reported in the first call that knows the line up to its last sample.
-                EXPECT_LE(r.Abtastungen.back(), bekannt);
-                EXPECT_GT(r.Abtastungen.back(), vorher);
+                const std::int64_t letzte = r.EndeNs - T / 2;  // the last sample
+                EXPECT_LE(letzte, bekannt);
+                EXPECT_GT(letzte, vorher);
                 rahmen.push_back(std::move(r));
             }
             vorher = bekannt;
@@ -226,27 +269,86 @@ TEST(Dekoder, FedInPiecesItFindsTheSameFramesAsAtOnce) {
         ASSERT_EQ(rahmen.size(), ganz.size()) << stueck;
         for (std::size_t i = 0; i < ganz.size(); ++i) {
             EXPECT_EQ(rahmen[i].StartNs, ganz[i].StartNs);
-            EXPECT_EQ(rahmen[i].Abtastungen, ganz[i].Abtastungen);
+            EXPECT_EQ(rahmen[i].EndeNs, ganz[i].EndeNs);
+            EXPECT_EQ(Text({rahmen[i]}), Text({ganz[i]}));
         }
     }
 }
 
+// Nothing keeps a frame's sample moments: a viewer computes them from the
+// recording. Computed later, on lines that move the receiver's phase, they
+// read the fields the decoder read and end where the frame ends.
+TEST(Dekoder, SampleMomentsComputedLaterReadTheFrameAsDecoded) {
+    const Welle text = Sende(Textzeichen("Phase", T * 105 / 100), T * 105 / 100);
+    const std::vector<std::pair<const char*, Welle>> wellen = {
+        {"sender 5 % slow, jittering", Gezittert(text, T / 10)},
+        {"glitch in a bit", Umgekehrt(text, 10 * T + 14 * T + T / 2, 10 * T + 14 * T + T / 2 + T / 5)},
+        {"collision", Oder(text, Sende({{17 * T, 4, 4, 'c'}}, T))},
+        {"held line", Umgekehrt(text, 40 * T, 100 * T)},
+    };
+    for (const auto& [name, welle] : wellen) {
+        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
+        ASSERT_FALSE(rahmen.empty()) << name;
+        for (const TDekodierterRahmen& r : rahmen) {
+            const std::vector<std::int64_t> momente = Abtastmomente(welle, r.StartNs, T);
+            ASSERT_EQ(momente.size(), 23u) << name;
+            TRahmenBits bits{};
+            bool pauseNull = true;
+            for (int k = 1; k <= 23; ++k) {
+                const bool pegel = PegelBei(welle, momente[k - 1]);
+                if (k <= 20) {
+                    bits[k] = pegel;
+                } else {
+                    pauseNull = pauseNull && !pegel;
+                }
+            }
+            const TRahmen f = LiesRahmen(bits);
+            EXPECT_EQ(f.ZAdr << 16 | f.QAdr << 12 | f.Zeichen << 4 | f.Pruefsumme,
+                      r.Felder.ZAdr << 16 | r.Felder.QAdr << 12 | r.Felder.Zeichen << 4 | r.Felder.Pruefsumme)
+                << name << " at " << r.StartNs;
+            EXPECT_EQ(pauseNull, r.PauseNull) << name;
+            EXPECT_EQ(r.EndeNs, momente.back() + T / 2) << name;
+        }
+    }
+    EXPECT_TRUE(Abtastmomente(text, 10 * T + 1, T).empty());  // no start edge there
+    EXPECT_TRUE(Abtastmomente({}, 10 * T, T).empty());
+}
+
+struct Loch {
+    std::int64_t BisNs;  // the hole runs from 40 bit times, inside 'b', to here
+    std::string Text;    // what the receiver reads
+};
+
+// "abc" begin at 10, 34 and 58 bit times. The rest seen before the hole says
+// nothing of the rest after it: after a hole the receiver hunts for rest
+// again, also on a line found at 0.
 TEST(Dekoder, AHoleInTheRecordingDropsTheFrameItCut) {
+    const std::vector<Loch> faelle = {
+        // the gap after 'b' begins: 3 bit times of rest seen before 'c'
+        {55 * T, "ac"},
+        // found at 0 inside 'b', 1.5 bit times before one of its rising edges
+        {47 * T + T / 2, "ac"},
+        // 1 bit time of rest seen: 'c' cannot be told from an edge inside a
+        // frame; the hunt goes on into it and takes an edge after 3 of its 0 bits
+        {57 * T, std::string("a\0~", 3)},
+    };
     const Welle welle = Sende(Textzeichen("abc", T), T);
-    // The hole starts inside 'b' (which begins at 34 bit times) and ends in the rest before 'c'.
-    Welle vorher, nachher;
-    for (const TPegelwechsel& w : welle) {
-        (w.ZeitNs < 40 * T ? vorher : nachher).push_back(w);
+    for (const Loch& f : faelle) {
+        Welle vorher, nachher;
+        for (const TPegelwechsel& w : welle) {
+            if (w.ZeitNs < 40 * T) {
+                vorher.push_back(w);
+            } else if (w.ZeitNs >= f.BisNs) {
+                nachher.push_back(w);
+            }
+        }
+        nachher.insert(nachher.begin(), {f.BisNs, PegelBei(welle, f.BisNs)});
+        TDekoder dekoder(T);
+        std::string text = Text(dekoder.Fuettere(vorher, 40 * T));
+        dekoder.Luecke();
+        text += Text(dekoder.Fuettere(nachher, welle.back().ZeitNs + 30 * T));
+        EXPECT_EQ(text, f.Text) << f.BisNs / T;
     }
-    while (!nachher.empty() && nachher.front().ZeitNs < 57 * T) {
-        nachher.erase(nachher.begin());
-    }
-    nachher.insert(nachher.begin(), {57 * T, false});
-    TDekoder dekoder(T);
-    std::string text = Text(dekoder.Fuettere(vorher, 40 * T));
-    dekoder.Luecke();
-    text += Text(dekoder.Fuettere(nachher, welle.back().ZeitNs + 30 * T));
-    EXPECT_EQ(text, "ac");
 }
 
 TEST(Dekoder, AFrameNotFinishedWhenTheRecordingEndsIsNotReported) {

@@ -12,6 +12,7 @@
 #include "ZeichenText.h"
 #include "Zeitachse.h"
 #include "fenster_hilfe.h"
+#include "uAbtastung.h"
 
 namespace linkwart::test {
 namespace {
@@ -163,6 +164,23 @@ TEST(FensterDaten, OtherBitTimeDecodesAgainAndGapsSplitTheRecording) {
     EXPECT_EQ(geteilt.Rahmen()[1].Felder.Zeichen, 'z');
     geteilt.SetzeBitzeit(kBit100);  // decoding again respects the gap too
     EXPECT_EQ(geteilt.Rahmen().size(), 2u);
+    // Each frame's sample moments come from its own stretch, after the gap as before it.
+    for (const TDekodierterRahmen& r : geteilt.Rahmen()) {
+        EXPECT_EQ(geteilt.Abtastungen(r), Abtastmomente(welle, r.StartNs, kBit100));
+    }
+}
+
+// The window keeps what the decoder keeps: repeated levels and entries out
+// of time order go; the level found after a gap stays, even when unchanged.
+TEST(FensterDaten, TheTraceDropsWhatIsNoChange) {
+    TSpur spur;
+    spur.Haenge({{0, false}, {10, false}, {20, true}, {15, false}, {20, true}, {30, false}}, 40);
+    spur.Luecke(50);
+    spur.Haenge({{50, false}, {60, false}, {70, true}}, 80);
+    const std::vector<TPegelwechsel> erwartet = {{0, false}, {20, true}, {30, false}, {50, false}, {70, true}};
+    EXPECT_EQ(spur.Wechsel(), erwartet);
+    EXPECT_EQ(spur.AbschnittUm(1), (std::pair<std::size_t, std::size_t>{0, 3}));
+    EXPECT_EQ(spur.AbschnittUm(4), (std::pair<std::size_t, std::size_t>{3, 5}));
 }
 
 TEST(FensterTabelle, OneRowPerFramePlainCellsDamageInRed) {

@@ -19,6 +19,7 @@
 #include "WellenMaler.h"
 #include "Wellenform.h"
 #include "fenster_hilfe.h"
+#include "uAbtastung.h"
 
 namespace linkwart::test {
 namespace {
@@ -48,8 +49,9 @@ TEST(FensterWellenform, FieldsInTheirColoursDamagedFrameRed) {
         const QRect kopf = Spanne(welle.Achse(), zeilen.Rahmen, r.StartNs, r.EndeNs);
         const int flaeche = kopf.width() * kopf.height();
         EXPECT_EQ(Zaehle(bild, kopf, kSchadenRot) > flaeche / 2, i == 1) << "frame " << i;
-        ASSERT_EQ(r.Bereiche.size(), 6u);
-        for (const TFeldbereich& b : r.Bereiche) {
+        const std::vector<TFeldbereich> bereiche = Feldbereiche(r.StartNs, daten->Abtastungen(r), kBit100);
+        ASSERT_EQ(bereiche.size(), 6u);
+        for (const TFeldbereich& b : bereiche) {
             const QRect feld = Spanne(welle.Achse(), zeilen.Felder, b.VonNs, b.BisNs);
             const QColor farbe = FeldBeschaedigt(r, b.Feld) ? kSchadenRot : Feldfarbe(b.Feld);
             EXPECT_GT(Zaehle(bild, feld, farbe), feld.width() * feld.height() / 3)
@@ -61,7 +63,7 @@ TEST(FensterWellenform, FieldsInTheirColoursDamagedFrameRed) {
     for (const TDekodierterRahmen& r : daten->Rahmen()) {
         const int x = static_cast<int>(welle.Achse().ZuPixel(r.StartNs + kBit100 / 4.0));
         EXPECT_GT(Zaehle(bild, QRect(x, zeilen.Spur.top(), 1, 10), kSpurFarbe), 0);
-        const int punkt = static_cast<int>(welle.Achse().ZuPixel(static_cast<double>(r.Abtastungen.at(0))));
+        const int punkt = static_cast<int>(welle.Achse().ZuPixel(static_cast<double>(daten->Abtastungen(r).at(0))));
         EXPECT_GT(Zaehle(bild, QRect(punkt - 1, zeilen.Spur.top() + 3, 3, 3), QColor(0x20, 0x20, 0x20)), 0);
     }
 }

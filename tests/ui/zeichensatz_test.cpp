@@ -67,6 +67,7 @@ TEST(Zeichensatz, ShowsReceivedFramesWithoutCuttingOrHidingBytes) {
         {"UndefinedByte", {"\x81"}, QString::fromUtf8("\uFFFD")},
         {"Damaged", {"W~", "\xFF~"}, QString::fromUtf8("W~ÿ~")},
         {"DamagedCrIsNoBreak", {"a", "\r~", "\n"}, QString::fromUtf8("a\u240D~\n")},
+        {"BlankStaysDamagedTabShows", {"a", " ", "\t~", "\t"}, QString::fromUtf8("a \u2409~\t")},
         {"OtherStation", {"", "a", ""}, "a"},
         {"Markup", {"<", "i", ">"}, "<i>"},
     };
