@@ -4,14 +4,13 @@
 // machine, which at rate 250 already damage a character in thirty. A host
 // that pauses the machine can still damage one, hence the label that gives
 // these tests three tries.
+#include <QTest>
+#include <algorithm>
+#include <thread>
+
 #include "FormHelfer.h"
 #include "Listener.h"
 #include "Workers.h"
-
-#include <QTest>
-
-#include <algorithm>
-#include <thread>
 
 namespace linkwart::test {
 namespace {
@@ -244,17 +243,20 @@ TEST_F(FormRealtimeTest, RateAndAddressChangedWhileSendingApplyToTheNextFrame) {
     TNetzHW netz(Line1.Opener());
     netz.Oeffne(1);
     Listener fuenf(netz, 250, 5);
-    const auto xFuerFuenf = [&fuenf] {
+    // Characters shown intact at address 5. The text varies from character to
+    // character: the listener joins a text already running at another rate,
+    // and a run of one repeated character could keep it on a false start.
+    const auto fuerFuenf = [&fuenf] {
         const std::vector<std::string> texte = fuenf.Texts();
-        return std::count(texte.begin(), texte.end(), "x");
+        return std::count_if(texte.begin(), texte.end(), [](const std::string& t) { return t.size() == 1; });
     };
-    Sende(QString(40, 'x'));  // 9.6 s at rate 100, to address 3
-    ASSERT_TRUE(WarteAufText("x"));
-    EXPECT_EQ(xFuerFuenf(), 0);
+    Sende("abcdefghijklmnopqrstuvwxyz0123456789ABCD");  // 9.6 s at rate 100, to address 3
+    ASSERT_TRUE(WarteAufText("a"));
+    EXPECT_EQ(fuerFuenf(), 0);
 
     WaehleRate(*Form, "250");
     Tippe(Form->eZAdr, "5");
-    EXPECT_TRUE(WarteBis([&] { return xFuerFuenf() >= 3; }, 5s)) << xFuerFuenf();
+    EXPECT_TRUE(WarteBis([&] { return fuerFuenf() >= 3; }, 5s)) << fuerFuenf();
     QTest::mouseClick(Form->bStop, Qt::LeftButton);
     EXPECT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }));
 }
