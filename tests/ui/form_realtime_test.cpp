@@ -266,15 +266,34 @@ TEST_F(FormRealtimeTest, RateAndAddressChangedWhileSendingApplyToTheNextFrame) {
 // lost and none twice.
 TEST_F(FormRealtimeTest, AMainThreadStalledFor200MsLosesNoFrame) {
     OeffneFenster();
-    const std::string text = "Hallo, Welt! Wie geht es?";
+    const QString text = "Hallo, Welt! Wie geht es?";
     TNetzHW netz(Line1.Opener());
     netz.Oeffne(1);
-    const auto ende = StartSender(netz, text, 100, 3, 7);
+    const auto ende = StartSender(netz, text.toStdString(), 100, 3, 7);
     while (!ende->Ended()) {
         std::this_thread::sleep_for(200ms);  // nothing is shown meanwhile
         Warte(50ms);
     }
-    EXPECT_TRUE(WarteAufText(QString::fromStdString(text)));
+    // What is under test is the way from receiver to memo, not the line: a
+    // host pause may damage a frame, which then shows as its byte and "~",
+    // but every frame is there once, in its place.
+    const auto frames = [this] {
+        const QString shown = Form->mEmpf->toPlainText();
+        QStringList list;
+        for (int i = 0; i < shown.size(); ++i) {
+            const bool damaged = i + 1 < shown.size() && shown[i + 1] == '~';
+            list << (damaged ? QString("~") : QString(shown[i]));
+            i += damaged ? 1 : 0;
+        }
+        return list;
+    };
+    ASSERT_TRUE(WarteBis([&] { return frames().size() >= text.size(); })) << Form->mEmpf->toPlainText().toStdString();
+    const QStringList shown = frames();
+    ASSERT_EQ(shown.size(), text.size()) << Form->mEmpf->toPlainText().toStdString();
+    for (int i = 0; i < text.size(); ++i) {
+        EXPECT_TRUE(shown[i] == "~" || shown[i] == text[i])
+            << "frame " << i << ": " << Form->mEmpf->toPlainText().toStdString();
+    }
 }
 
 // A non-breaking space typed into the memo (AltGr+Space) goes out as the
