@@ -23,8 +23,14 @@ for png in "$dest"/usr/share/icons/hicolor/*x*/apps/linkwart3.png; do
   [ "${width}x${height}" = "$size" ] || fail "$png ist ${width}x${height}"
 done
 
-[ "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$dest/usr/bin/linkwart3" --version)" = "linkwart3 $version" ] ||
+# Both ports name virtual lines of their own, never a real port; --version
+# must answer without opening either of them.
+line="install-check-$$"
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LINKWART_COM1="sim:$line-1" LINKWART_COM2="sim:$line-2" \
+  "$dest/usr/bin/linkwart3" --version)" = "linkwart3 $version" ] ||
   fail "linkwart3 --version nennt nicht $version"
+[ ! -e "/dev/shm/linkwart-$line-1" ] && [ ! -e "/dev/shm/linkwart-$line-2" ] ||
+  fail "linkwart3 --version hat eine Leitung geöffnet"
 grep -q "<release version=\"$version\"" "$dest/usr/share/metainfo/linkwart3.metainfo.xml" ||
   fail "metainfo nennt nicht Version $version"
 zcat "$dest/usr/share/man/man1/linkwart3.1.gz" | grep -q "^\.TH LINKWART3 1 .*\"Linkwart 3 $version\"" ||
