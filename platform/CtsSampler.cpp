@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "TimeSpec.h"
+
 namespace linkwart {
 namespace {
 
@@ -17,8 +19,7 @@ int ReadModemLines(int fd, int& bits) { return ioctl(fd, TIOCMGET, &bits) == 0 ?
 // writes, which eight reads a bit cannot afford; a read a little late only
 // places an edge a little late.
 void SleepUntil(std::chrono::nanoseconds deadline) {
-    const timespec ts{static_cast<time_t>(deadline.count() / 1'000'000'000),
-                      static_cast<long>(deadline.count() % 1'000'000'000)};
+    const timespec ts = ToTimespec(deadline);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
 }

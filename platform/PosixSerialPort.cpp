@@ -14,6 +14,8 @@
 #include <climits>
 #include <ctime>
 
+#include "TimeSpec.h"
+
 namespace linkwart {
 namespace {
 
@@ -49,8 +51,7 @@ public:
     // fifth more per wake-up), and a closing port ends it at once.
     void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval) override {
         const auto pause = std::max(std::min(timeout, pollInterval), std::chrono::nanoseconds{0});
-        const timespec ts{static_cast<time_t>(pause.count() / 1'000'000'000),
-                          static_cast<long>(pause.count() % 1'000'000'000)};
+        const timespec ts = ToTimespec(pause);
         syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&cancelled_), FUTEX_WAIT_PRIVATE, 0, &ts, nullptr, 0);
     }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "Clock.h"
+#include "TimeSpec.h"
 
 namespace linkwart {
 namespace {
@@ -27,8 +28,7 @@ bool WaitForStopSignal(std::chrono::nanoseconds timeout) {
     const sigset_t set = StopSignals();
     const auto deadline = SystemClock().Now() + timeout;
     for (auto left = timeout; left.count() > 0; left = deadline - SystemClock().Now()) {
-        const timespec ts{static_cast<time_t>(left.count() / 1'000'000'000),
-                          static_cast<long>(left.count() % 1'000'000'000)};
+        const timespec ts = ToTimespec(left);
         if (sigtimedwait(&set, nullptr, &ts) > 0) {
             return true;
         }

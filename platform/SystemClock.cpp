@@ -6,17 +6,13 @@
 #include <ctime>
 
 #include "Clock.h"
+#include "TimeSpec.h"
 #include "WakeMargin.h"
 
 namespace linkwart {
 namespace {
 
 constexpr long kNanosPerSecond = 1'000'000'000L;
-
-timespec ToTimespec(Clock::Time t) {
-    const auto ns = t.count();
-    return timespec{static_cast<time_t>(ns / kNanosPerSecond), static_cast<long>(ns % kNanosPerSecond)};
-}
 
 // Lets the other hardware thread of the core run while this one spins.
 void Relax() {

@@ -7,6 +7,7 @@
 #include <climits>
 #include <ctime>
 
+#include "TimeSpec.h"
 #include "VirtualLineShared.h"
 
 namespace linkwart::vline {
@@ -124,8 +125,7 @@ void AnnounceChange(SharedLine* line) {
 }
 
 void WaitWhileUnchanged(SharedLine* line, std::uint32_t seen, std::int64_t timeoutNs) {
-    const timespec relative{static_cast<time_t>(timeoutNs / 1'000'000'000),
-                            static_cast<long>(timeoutNs % 1'000'000'000)};
+    const timespec relative = ToTimespec(std::chrono::nanoseconds{timeoutNs});
     syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&line->changes), FUTEX_WAIT, seen, &relative, nullptr, 0);
 }
 
