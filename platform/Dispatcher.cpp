@@ -11,15 +11,27 @@ void SetMainThreadDispatcher(MainThreadDispatcher* dispatcher) { installed.store
 
 MainThreadDispatcher* CurrentMainThreadDispatcher() { return installed.load(); }
 
-void QueueOnMainThread(const TThreadMethod& method) {
+namespace {
+
+// Hands `method` to the installed dispatcher by `handOver`; without one it
+// runs here.
+void ToMainThread(const TThreadMethod& method, void (MainThreadDispatcher::*handOver)(const TThreadMethod&)) {
     if (!method) {
         return;
     }
     if (MainThreadDispatcher* dispatcher = CurrentMainThreadDispatcher()) {
-        dispatcher->PostToMainThread(method);
+        (dispatcher->*handOver)(method);
     } else {
         method();
     }
 }
+
+}  // namespace
+
+void RunOnMainThreadAndWait(const TThreadMethod& method) {
+    ToMainThread(method, &MainThreadDispatcher::RunOnMainThread);
+}
+
+void QueueOnMainThread(const TThreadMethod& method) { ToMainThread(method, &MainThreadDispatcher::PostToMainThread); }
 
 }  // namespace linkwart

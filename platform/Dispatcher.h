@@ -30,8 +30,9 @@ public:
 void SetMainThreadDispatcher(MainThreadDispatcher* dispatcher);
 MainThreadDispatcher* CurrentMainThreadDispatcher();
 
-// PostToMainThread of the process's dispatcher; without one, runs `method`
-// on the calling thread.
+// RunOnMainThread and PostToMainThread of the process's dispatcher; without
+// one, they run `method` on the calling thread.
+void RunOnMainThreadAndWait(const TThreadMethod& method);
 void QueueOnMainThread(const TThreadMethod& method);
 
 }  // namespace linkwart

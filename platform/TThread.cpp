@@ -57,16 +57,7 @@ ThreadHandle TThread::Handle() const { return handle_; }
 
 std::shared_ptr<const ThreadExit> TThread::ExitSignal() const { return exit_; }
 
-void TThread::Synchronize(const TThreadMethod& method) {
-    if (!method) {
-        return;
-    }
-    if (MainThreadDispatcher* dispatcher = CurrentMainThreadDispatcher()) {
-        dispatcher->RunOnMainThread(method);
-    } else {
-        method();
-    }
-}
+void TThread::Synchronize(const TThreadMethod& method) { RunOnMainThreadAndWait(method); }
 
 bool TThread::StartGate::WaitForStart() {
     std::unique_lock<std::mutex> lock(mutex);
