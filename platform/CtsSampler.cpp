@@ -8,21 +8,12 @@
 #include <cerrno>
 #include <ctime>
 
-#include "TimeSpec.h"
+#include "MonotonicTime.h"
 
 namespace linkwart {
 namespace {
 
 int ReadModemLines(int fd, int& bits) { return ioctl(fd, TIOCMGET, &bits) == 0 ? 0 : errno; }
-
-// Not Clock::SleepUntil: that one spins before a deadline for punctual line
-// writes, which eight reads a bit cannot afford; a read a little late only
-// places an edge a little late.
-void SleepUntil(std::chrono::nanoseconds deadline) {
-    const timespec ts = ToTimespec(deadline);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-    }
-}
 
 }  // namespace
 
@@ -70,7 +61,10 @@ int CtsSampler::SampleUntil(std::chrono::nanoseconds until, std::vector<LineChan
             level_ = level;
         }
         lastRead_ = now;
-        SleepUntil(std::min(until, now + NextInterval(now)));
+        // Not Clock::SleepUntil: that one spins before a deadline for
+        // punctual line writes, which eight reads a bit cannot afford; a read
+        // a little late only places an edge a little late.
+        SleepUntilMonotonic(std::min(until, now + NextInterval(now)));
     }
     return 0;
 }

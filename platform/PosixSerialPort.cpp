@@ -14,7 +14,7 @@
 #include <climits>
 #include <ctime>
 
-#include "TimeSpec.h"
+#include "MonotonicTime.h"
 
 namespace linkwart {
 namespace {

@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "Clock.h"
-#include "TimeSpec.h"
+#include "MonotonicTime.h"
 
 namespace linkwart {
 namespace {

@@ -6,13 +6,11 @@
 #include <ctime>
 
 #include "Clock.h"
-#include "TimeSpec.h"
+#include "MonotonicTime.h"
 #include "WakeMargin.h"
 
 namespace linkwart {
 namespace {
-
-constexpr long kNanosPerSecond = 1'000'000'000L;
 
 // Lets the other hardware thread of the core run while this one spins.
 void Relax() {
@@ -23,11 +21,7 @@ void Relax() {
 
 class RealClock final : public Clock {
 public:
-    Time Now() const override {
-        timespec ts{};
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-        return Time{static_cast<long long>(ts.tv_sec) * kNanosPerSecond + ts.tv_nsec};
-    }
+    Time Now() const override { return MonotonicNow(); }
 
     // Sleeps to shortly before the deadline and waits the rest actively:
     // a processor in a deep sleep state wakes late, by more than a bit edge
@@ -37,9 +31,7 @@ public:
         thread_local WakeMargin margin;
         const Time wake = deadline - margin.Margin();
         if (wake > Now()) {
-            const timespec ts = ToTimespec(wake);
-            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-            }
+            SleepUntilMonotonic(wake);
             margin.Learn(Now() - wake);
         }
         while (Now() < deadline) {

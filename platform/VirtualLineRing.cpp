@@ -7,7 +7,7 @@
 #include <climits>
 #include <ctime>
 
-#include "TimeSpec.h"
+#include "MonotonicTime.h"
 #include "VirtualLineShared.h"
 
 namespace linkwart::vline {
@@ -65,11 +65,7 @@ void Record(SharedLine* line, bool level) {
 
 }  // namespace
 
-std::int64_t MonotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+std::int64_t MonotonicNs() { return MonotonicNow().count(); }
 
 bool ReadEntry(SharedLine* line, std::uint64_t n, Recorded& out) {
     RingEntry& entry = Ring(line)[n & (kRingEntries - 1)];
