@@ -2,21 +2,36 @@
 #include <sched.h>
 #include <sys/prctl.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <limits>
 
 #include "Clock.h"
+#include "KeepAwake.h"
 #include "MonotonicTime.h"
 #include "WakeMargin.h"
 
 namespace linkwart {
 namespace {
 
-// Lets the other hardware thread of the core run while this one spins.
-void Relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
+// How long a wake-up later than any margin covers is remembered: the
+// processors of a machine that woke one so late are kept awake while the
+// workers keep time. A machine that stops doing so costs nothing after.
+constexpr std::chrono::seconds kLateWakeMemory{60};
+
+// When a worker last woke later than its margin could cover; never at first.
+std::atomic<Clock::Time::rep> lastLateWake{std::numeric_limits<Clock::Time::rep>::min()};
+
+void NoteWakeUp(Clock::Time lateness, Clock::Time now) {
+    if (lateness > WakeMargin::kMost) {
+        lastLateWake.store(now.count(), std::memory_order_relaxed);
+    }
+}
+
+bool WakesLate(Clock::Time now) {
+    const Clock::Time::rep last = lastLateWake.load(std::memory_order_relaxed);
+    return last != std::numeric_limits<Clock::Time::rep>::min() && now - Clock::Time{last} < kLateWakeMemory;
 }
 
 class RealClock final : public Clock {
@@ -32,10 +47,18 @@ public:
         const Time wake = deadline - margin.Margin();
         if (wake > Now()) {
             SleepUntilMonotonic(wake);
-            margin.Learn(Now() - wake);
+            const Time now = Now();
+            margin.Learn(now - wake);
+            NoteWakeUp(now - wake, now);
         }
         while (Now() < deadline) {
-            Relax();
+            CpuRelax();
+        }
+    }
+
+    void StayAwakeUntil(Time until) override {
+        if (WakesLate(Now())) {
+            KeepProcessorsAwakeUntil(until);
         }
     }
 

@@ -5,10 +5,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "KeepAwake.h"
 #include "ManualClock.h"
+#include "MonotonicTime.h"
 #include "MappingGuard.h"
 #include "SysUtils.h"
 #include "TThread.h"
@@ -159,6 +170,58 @@ TEST(SystemClock, AbsoluteDeadlinesAreNeverEarly) {
     const Clock::Time deadline = clock.Now() + 3ms;
     clock.SleepUntil(deadline);
     EXPECT_GE(clock.Now(), deadline);
+}
+
+struct TaskState {
+    char state;
+    int policy;
+};
+
+// State and scheduling policy of every thread of this process, from /proc.
+std::vector<TaskState> Tasks() {
+    std::vector<TaskState> tasks;
+    DIR* dir = opendir("/proc/self/task");
+    while (const dirent* entry = dir != nullptr ? readdir(dir) : nullptr) {
+        std::ifstream file(std::string("/proc/self/task/") + entry->d_name + "/stat");
+        const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (stat.rfind(')') == std::string::npos) {
+            continue;
+        }
+        std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+        std::vector<std::string> field{std::istream_iterator<std::string>(fields), {}};
+        if (field.size() > 38) {
+            tasks.push_back({field[0][0], std::stoi(field[38])});  // fields 3 (state) and 41 (policy)
+        }
+    }
+    if (dir != nullptr) {
+        closedir(dir);
+    }
+    return tasks;
+}
+
+int Count(const std::vector<TaskState>& tasks, int policy, bool asleep) {
+    return static_cast<int>(std::count_if(tasks.begin(), tasks.end(), [&](const TaskState& task) {
+        return task.policy == policy && (!asleep || task.state == 'S');
+    }));
+}
+
+// The threads that keep processors awake take only time nobody else wants,
+// and stop spinning once the hold is over. Bounds are generous: a loaded
+// machine may not run a thread of the lowest priority for a while.
+TEST(KeepAwake, SpinsAtTheLowestPriorityOnlyWhileHeld) {
+    KeepProcessorsAwakeUntil(MonotonicNow() + 300ms);
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (Count(Tasks(), SCHED_IDLE, false) == 0 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const int keepers = Count(Tasks(), SCHED_IDLE, false);
+    ASSERT_GE(keepers, 1);
+    EXPECT_EQ(Count(Tasks(), SCHED_OTHER, false) + Count(Tasks(), SCHED_IDLE, false),
+              static_cast<int>(Tasks().size()));  // none took a priority above ordinary work
+    while (Count(Tasks(), SCHED_IDLE, true) < keepers && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(Count(Tasks(), SCHED_IDLE, true), keepers);
 }
 
 // Someone else truncates the file under a shared mapping: touching it would

@@ -77,6 +77,8 @@ void TEmpfaenger::Empfange(int Bitzeit) {
     if (!start) {
         return;  // asked to stop
     }
+    // Over the frame's looks and the next start of a text that goes on.
+    Uhr().StayAwakeUntil(*start + Zeichenzeit(Bitzeit) + Blickmoment(Bitzeit, kBestaetigung));
     const TBlick bestaetigung = Schaue(*start + Blickmoment(Bitzeit, kBestaetigung));
     if (bestaetigung.Sicher && !bestaetigung.Pegel) {
         FSucheSeit = FSuchen ? FSucheSeit : FLetzterBlick;
