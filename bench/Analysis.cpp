@@ -171,6 +171,7 @@ void TransferResult::Add(const TransferResult& more) {
     outcomes.wrong += more.outcomes.wrong;
     outcomes.rules.lateSample += more.outcomes.rules.lateSample;
     outcomes.rules.gap += more.outcomes.rules.gap;
+    outcomes.rules.raster += more.outcomes.rules.raster;
     outcomes.longestRun = std::max(outcomes.longestRun, more.outcomes.longestRun);
     Append(startUs, more.startUs);
     backLate += more.backLate;

@@ -29,7 +29,8 @@ public:
 
     void Stop() override {
         if (worker_ != nullptr) {
-            rules_ = {static_cast<int>(worker_->SpaetVerworfen()), static_cast<int>(worker_->LueckeVerworfen())};
+            rules_ = {static_cast<int>(worker_->SpaetVerworfen()), static_cast<int>(worker_->LueckeVerworfen()),
+                      static_cast<int>(worker_->RasterVerworfen())};
             worker_->Terminate();
             exit_->WaitFor(10s);
             worker_ = nullptr;  // it frees itself

@@ -80,6 +80,7 @@ std::vector<std::string> OutcomeRow(const std::vector<std::string>& condition, D
     row.insert(row.end(),
                {Name(design), std::to_string(o.sent), CountAndRate(o.intact, o.sent), CountAndRate(o.damaged, o.sent),
                 rules ? std::to_string(o.rules.lateSample) : "–", rules ? std::to_string(o.rules.gap) : "–",
+                rules ? std::to_string(o.rules.raster) : "–",
                 CountAndRate(o.lost, o.sent), CountAndRate(o.wrong, o.sent), CountAndRate(o.sent - o.intact, o.sent),
                 std::to_string(o.longestRun)});
     return row;
@@ -91,7 +92,7 @@ std::vector<std::string> OutcomeRatio(const std::vector<std::string>& condition,
     std::vector<std::string> row = condition;
     row.insert(
         row.end(),
-        {"ours / literal", "", "", Ratio(Share(o.damaged, o.sent), Share(l.damaged, l.sent)), "", "",
+        {"ours / literal", "", "", Ratio(Share(o.damaged, o.sent), Share(l.damaged, l.sent)), "", "", "",
          Ratio(Share(o.lost, o.sent), Share(l.lost, l.sent)), Ratio(Share(o.wrong, o.sent), Share(l.wrong, l.sent)),
          Ratio(Share(o.sent - o.intact, o.sent), Share(l.sent - l.intact, l.sent)), Ratio(o.longestRun, l.longestRun)});
     return row;
@@ -101,8 +102,10 @@ void PrintOutcomes(std::ostream& out, const BenchResults& results) {
     out << "### Characters through the virtual line, sender in another process\n\n";
     out << "Of the frames shown damaged, some had a matching check value: the receiver marked them because a "
            "sample came too late to be sure of its bit (late sample), or because the line was not at rest in the "
-           "frame's gap (gap). Those are counted per frame, before frames are matched to characters.\n\n";
+           "frame's gap (gap), or because the line changed off the bit raster of the frame's start (raster: a "
+           "sender held up mid-frame). Those are counted per frame, before frames are matched to characters.\n\n";
     Table table{{"rate", "load", "design", "sent", "intact", "shown damaged", "of those: late sample", "of those: gap",
+                 "of those: raster",
                  "lost", "shown intact but wrong", "not intact", "longest run not intact"},
                 {}};
     ForEachCondition([&](std::int32_t rate, bool loaded) {

@@ -14,6 +14,7 @@ namespace linkwart::bench {
 struct RuleCounts {
     int lateSample = 0;  // a sample may have read a neighbouring bit
     int gap = 0;         // the line was not at rest in the gap
+    int raster = 0;      // the line changed off the bit raster
 };
 
 // One frame as the receiver reported it.

@@ -92,6 +92,12 @@ TMikros Mindestruhe(int Bitzeit, bool Genau) {
     return Genau ? Mikros(Bitzeit) * 5 / 2 : Mikros(Bitzeit) * 2 + Abfrageintervall(Bitzeit);
 }
 
+bool AufBitraster(std::chrono::nanoseconds Abstand, int Bitzeit) {
+    const std::chrono::nanoseconds rest = Abstand % Mikros(Bitzeit);
+    const std::chrono::nanoseconds viertel = Mikros(Bitzeit) / 4;
+    return rest <= viertel || rest >= Mikros(Bitzeit) - viertel;
+}
+
 TMikros Zeichenzeit(int Bitzeit) { return Mikros(Bitzeit) * kZeichenBits; }
 
 bool AufZeichenraster(std::chrono::nanoseconds Abstand, int Bitzeit) {

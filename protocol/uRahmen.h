@@ -84,6 +84,13 @@ TMikros Abfrageintervall(int Bitzeit);
 // just above two bit times.
 TMikros Mindestruhe(int Bitzeit, bool Genau);
 
+// A sender on time changes the line only where one bit ends and the next
+// begins: true when a change `Abstand` after the start edge lies within a
+// quarter of a bit time of such a boundary. A change further off comes from
+// a sender that was held up, or from noise; the middle of each bit leaves
+// the quarter on either side for ordinary lateness.
+bool AufBitraster(std::chrono::nanoseconds Abstand, int Bitzeit);
+
 // A character's time on the line: 24 bit times.
 TMikros Zeichenzeit(int Bitzeit);
 

@@ -56,6 +56,25 @@ testing::AssertionResult InStep(const std::vector<std::string>& shown, const std
     return testing::AssertionSuccess();
 }
 
+// Every frame shown intact is the next sent character, or a later one:
+// frames may be lost or shown damaged, never shown intact but wrong.
+testing::AssertionResult NoneIntactButWrong(const std::vector<std::string>& shown, const std::string& sent) {
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        const bool damaged = shown[k].size() == 2 && shown[k][1] == '~';
+        if (damaged) {
+            continue;
+        }
+        const std::size_t at = shown[k].size() == 1 ? sent.find(shown[k][0], next) : std::string::npos;
+        if (at == std::string::npos) {
+            return testing::AssertionFailure() << "frame " << k << " shown intact as '" << shown[k] << "' in '"
+                                               << Joined(shown) << "'";
+        }
+        next = at + 1;
+    }
+    return testing::AssertionSuccess();
+}
+
 Waveform Continuous(const std::string& text, std::int32_t rate) {
     return Shifted(RunSender({text, rate, 3, 3, {}}).Wave(), Ms(1000));
 }
@@ -100,6 +119,28 @@ TEST(Link, AReceiverHeldUpOnceIsBackInStepWithinTwoFrames) {
                         << "rate " << rate << (changeTimes ? " with" : " without") << " change times, held " << halves
                         << " half bits at sample " << sample;
                 }
+            }
+        }
+    }
+}
+
+// A sender held up inside a frame puts one edge late on the line, and the
+// edges it missed meanwhile at once after it. The check value catches every
+// burst of up to four wrong bits, but lets one longer burst in sixteen
+// pass. Where the line records its changes the receiver sees a change off
+// the bit raster, or two between looks, and shows the frame damaged.
+TEST(Link, AFrameFromAHeldUpSenderIsNeverShownIntactButWrong) {
+    const std::string text = kZweiZeilen.substr(0, 4);
+    for (const std::int32_t rate : {1000, 100}) {
+        const std::chrono::microseconds t{*Bitzeit(rate) * 1000};
+        for (const int tenths : {7, 26, 55, 93, 157}) {
+            for (int edge = 1; edge <= kRahmenBits + 1; ++edge) {
+                SenderSetup sending{text, rate, 3, 3, {}};
+                sending.lateWakeUp = Pause{t * (kZeichenBits + edge), t * tenths / 10};
+                ReceiverSetup receiving{Shifted(RunSender(sending).Wave(), Ms(100)), rate, 3, {}, {}, {}};
+                receiving.changeTimes = true;
+                EXPECT_TRUE(NoneIntactButWrong(RunReceiver(receiving).texts, text))
+                    << "rate " << rate << ", sender held " << tenths << " tenths of a bit before edge " << edge;
             }
         }
     }

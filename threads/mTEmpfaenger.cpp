@@ -85,7 +85,7 @@ void TEmpfaenger::Empfange(int Bitzeit) {
         FSuchen = true;
         return;  // shorter than half a bit: a glitch, no frame
     }
-    TAbtastung abtastung = LiesBits(*start, Bitzeit);
+    TAbtastung abtastung = LiesBits(*start, Bitzeit, bestaetigung);
     // A confirmation that came too late cannot tell whether the start was
     // noticed in time: the frame may be read a bit off.
     abtastung.Puenktlich = abtastung.Puenktlich && bestaetigung.Sicher;
@@ -127,20 +127,36 @@ bool TEmpfaenger::GlaubeStart(const TBlick& Blick, int Bitzeit) const {
            (!FAnker || flanke - FSucheSeit > Zeichenzeit(Bitzeit) || AufZeichenraster(flanke - *FAnker, Bitzeit));
 }
 
-TEmpfaenger::TAbtastung TEmpfaenger::LiesBits(Clock::Time Start, int Bitzeit) {
+TEmpfaenger::TAbtastung TEmpfaenger::LiesBits(Clock::Time Start, int Bitzeit, const TBlick& Bestaetigung) {
     TAbtastung abtastung;
     bool alleEins = true;
+    TBlick vorher = Bestaetigung;
     for (int i = 1; i <= kRahmenBits; ++i) {
         const TBlick blick = Schaue(Start + Blickmoment(Bitzeit, i));
         abtastung.Bits[i] = blick.Pegel;
         abtastung.Puenktlich = abtastung.Puenktlich && blick.Sicher;
+        abtastung.ImRaster = abtastung.ImRaster && ImRaster(vorher, blick, Start, Bitzeit);
         alleEins = alleEins && blick.Pegel;
+        vorher = blick;
     }
     const TBlick luecke = Schaue(Start + Blickmoment(Bitzeit, kErsteLuecke));
     const TBlick entscheidung = Schaue(Start + Blickmoment(Bitzeit, kEntscheidung));
+    abtastung.ImRaster = abtastung.ImRaster && ImRaster(vorher, luecke, Start, Bitzeit);
     abtastung.LueckeRuhig = luecke.Sicher && entscheidung.Sicher && !luecke.Pegel && !entscheidung.Pegel;
     abtastung.Dauerpegel = alleEins && luecke.Pegel && entscheidung.Pegel;
     return abtastung;
+}
+
+// A sender held up inside a frame sets the edge it waited for late and the
+// ones it missed meanwhile at once after it: several bits in a row come out
+// wrong, and a 4-bit check value lets one such frame in sixteen pass. Where
+// the line tells when its level began, the change since the previous look
+// shows it: off the raster, or two changes between two looks.
+bool TEmpfaenger::ImRaster(const TBlick& Vorher, const TBlick& Blick, Clock::Time Start, int Bitzeit) {
+    if (!Blick.Seit || *Blick.Seit <= Vorher.Wann) {
+        return true;  // no change since the previous look, or the port cannot tell
+    }
+    return Blick.Pegel != Vorher.Pegel && AufBitraster(*Blick.Seit - Start, Bitzeit);
 }
 
 TEmpfaenger::TBlick TEmpfaenger::Lies() {
@@ -175,11 +191,12 @@ void TEmpfaenger::Melde(const TAbtastung& Abtastung, Clock::Time Start) {
     if (PruefsummeOK(rahmen)) {
         FSpaetVerworfen += Abtastung.Puenktlich ? 0 : 1;
         FLueckeVerworfen += Abtastung.Puenktlich && !Abtastung.LueckeRuhig ? 1 : 0;
-        if (Abtastung.Puenktlich && Abtastung.LueckeRuhig) {
+        FRasterVerworfen += Abtastung.Puenktlich && Abtastung.LueckeRuhig && !Abtastung.ImRaster ? 1 : 0;
+        if (Abtastung.Heil()) {
             FAnker = Start;
         }
     }
-    FText = EmpfangenerText(rahmen, GetEAdr(), Abtastung.Puenktlich && Abtastung.LueckeRuhig);
+    FText = EmpfangenerText(rahmen, GetEAdr(), Abtastung.Heil());
     if (FOnEmpfang) {
         Queue([melde = FOnEmpfang, text = FText] { melde(text); });
     }

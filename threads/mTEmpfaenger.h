@@ -31,7 +31,9 @@ using TEmpfangsMeldung = std::function<void(const std::string& Text)>;
 //
 // A frame is shown damaged (its character and "~") when its check value
 // fails, when a sample may have read a neighbouring bit (the receiver was
-// held up), or when the line was not at rest in the frame's gap.
+// held up), when the line was not at rest in the frame's gap, or, where the
+// line records its changes, when it changed off the bit raster (the sender
+// was held up).
 class TEmpfaenger : public TThread {
 public:
     // How long the idle receiver may go without looking at Terminated.
@@ -62,6 +64,9 @@ public:
     // sample came too late, or because the gap was not at rest. Any thread.
     std::uint64_t SpaetVerworfen() const { return FSpaetVerworfen.load(); }
     std::uint64_t LueckeVerworfen() const { return FLueckeVerworfen.load(); }
+    // Frames whose check value matched, shown damaged because the line
+    // changed off the bit raster (only where the line records its changes).
+    std::uint64_t RasterVerworfen() const { return FRasterVerworfen.load(); }
 
 protected:
     void Execute() override;
@@ -79,7 +84,9 @@ private:
         TRahmenBits Bits{};
         bool Puenktlich = true;
         bool LueckeRuhig = true;
+        bool ImRaster = true;     // every change recorded lies on the bit raster
         bool Dauerpegel = false;  // every look read 1: a line held at 1
+        bool Heil() const { return Puenktlich && LueckeRuhig && ImRaster; }
     };
     // How long the line rested before the last 1 the receiver read: from
     // the first look that read 0 (or from when the line says the 0 began)
@@ -103,7 +110,8 @@ private:
     void Empfange(int Bitzeit);
     std::optional<Clock::Time> WarteAufStartbit(int Bitzeit);
     bool GlaubeStart(const TBlick& Blick, int Bitzeit) const;
-    TAbtastung LiesBits(Clock::Time Start, int Bitzeit);
+    TAbtastung LiesBits(Clock::Time Start, int Bitzeit, const TBlick& Bestaetigung);
+    static bool ImRaster(const TBlick& Vorher, const TBlick& Blick, Clock::Time Start, int Bitzeit);
     TBlick Lies();
     TBlick Schaue(Clock::Time Moment);
     void Melde(const TAbtastung& Abtastung, Clock::Time Start);
@@ -129,6 +137,7 @@ private:
 
     std::atomic<std::uint64_t> FSpaetVerworfen{0};
     std::atomic<std::uint64_t> FLueckeVerworfen{0};
+    std::atomic<std::uint64_t> FRasterVerworfen{0};
 };
 
 }  // namespace linkwart
