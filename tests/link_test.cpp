@@ -146,5 +146,29 @@ TEST(Link, AFrameFromAHeldUpSenderIsNeverShownIntactButWrong) {
     }
 }
 
+// A receiver that joins a text already going on, at any moment of a frame,
+// is in step within two frames after the one it joined in. In a text of one
+// character repeated every frame holds the same 1 after a long rest: a hunt
+// that takes it fails the same way twice before it passes over it.
+TEST(Link, AReceiverThatJoinsMidTextIsSoonInStep) {
+    struct Case {
+        std::string text;
+        std::size_t spoilt;  // the frame joined in, and those after it
+    };
+    for (const Case& c : {Case{kZweiZeilen.substr(0, 12), 3}, Case{std::string(12, '@'), 4},
+                          Case{std::string(12, 'A'), 4}}) {
+        for (const std::int32_t rate : {1000, 100}) {
+            const std::chrono::microseconds t{*Bitzeit(rate) * 1000};
+            const Waveform wave = Continuous(c.text, rate);
+            for (int bit = 1; bit < kZeichenBits; ++bit) {
+                ReceiverSetup setup{Shifted(wave, -(Ms(1000) + t * bit)), rate, 3, {}, {}, {}};
+                setup.changeTimes = true;
+                EXPECT_TRUE(InStep(RunReceiver(setup).texts, c.text, 0, c.spoilt))
+                    << "'" << c.text.substr(0, 3) << "...' at rate " << rate << ", joined at bit " << bit;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace linkwart

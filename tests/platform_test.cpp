@@ -209,19 +209,21 @@ int Count(const std::vector<TaskState>& tasks, int policy, bool asleep) {
 // and stop spinning once the hold is over. Bounds are generous: a loaded
 // machine may not run a thread of the lowest priority for a while.
 TEST(KeepAwake, SpinsAtTheLowestPriorityOnlyWhileHeld) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    const int processors = CPU_COUNT(&allowed);
     KeepProcessorsAwakeUntil(MonotonicNow() + 300ms);
     const auto until = std::chrono::steady_clock::now() + 10s;
-    while (Count(Tasks(), SCHED_IDLE, false) == 0 && std::chrono::steady_clock::now() < until) {
+    while (Count(Tasks(), SCHED_IDLE, false) < processors && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(10ms);
     }
-    const int keepers = Count(Tasks(), SCHED_IDLE, false);
-    ASSERT_GE(keepers, 1);
-    EXPECT_EQ(Count(Tasks(), SCHED_OTHER, false) + Count(Tasks(), SCHED_IDLE, false),
-              static_cast<int>(Tasks().size()));  // none took a priority above ordinary work
-    while (Count(Tasks(), SCHED_IDLE, true) < keepers && std::chrono::steady_clock::now() < until) {
+    ASSERT_EQ(Count(Tasks(), SCHED_IDLE, false), processors);  // one for each processor
+    EXPECT_EQ(Count(Tasks(), SCHED_OTHER, false) + processors, static_cast<int>(Tasks().size()))
+        << "none took a priority above ordinary work";
+    while (Count(Tasks(), SCHED_IDLE, true) < processors && std::chrono::steady_clock::now() < until) {
         std::this_thread::sleep_for(10ms);
     }
-    EXPECT_EQ(Count(Tasks(), SCHED_IDLE, true), keepers);
+    EXPECT_EQ(Count(Tasks(), SCHED_IDLE, true), processors) << "still spinning after the hold";
 }
 
 // Someone else truncates the file under a shared mapping: touching it would

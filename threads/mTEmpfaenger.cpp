@@ -43,21 +43,27 @@ std::uint8_t TEmpfaenger::GetZAdr() const { return FZAdr.load(); }
 //   was at rest ended where the receiver thought; the next 1 is a start.
 // - A frame whose gap was not at rest (a 1 there, or a look that came too
 //   late to tell) means the receiver may be out of step: it is shown
-//   damaged, and the receiver hunts: a 1 counts as a start only after more
-//   rest than the two 0 bits a frame carries at the head of its addresses.
+//   damaged. After it, and after any other frame shown damaged, the
+//   receiver hunts: a 1 counts as a start only after more rest than the
+//   two 0 bits a frame carries at the head of its addresses. A receiver
+//   in step loses nothing by it: the next frame follows a full gap.
 //   Rest inside a frame can be longer (a blank holds five 0 bits), so for
 //   one character time the hunt also wants the start on the raster of the
 //   last intact frame: a text goes on every 24 bit times. After that any
 //   start after enough rest counts, as for a new sender. Either way the
-//   receiver is back in step within two frames.
+//   receiver is back in step within two frames. Only a text of one
+//   character repeated can hold a hunt on the same wrong 1 frame after
+//   frame; two such failures alike let the hunt pass over it (Suche).
 // - A line held at 1 reads 1 at every look, gap included: that is no lost
 //   step, and the next frame of ones follows at once, so the user keeps
 //   seeing that something is wrong, as do noise and collisions. A 1 longer
 //   than any frame holds is taken as a start also while hunting.
 // - Where the port records when its level changed, the start is taken from
 //   the edge rather than from the moment the receiver woke up, so a late
-//   wake-up still samples on time; and a look that came late still counts
-//   when the level it read already held at the moment it was due.
+//   wake-up still samples on time; a look that came late still counts
+//   when the level it read already held at the moment it was due; and a
+//   change off the bit raster of the start marks the frame damaged: the
+//   sender was held up, and several bits in a row may be wrong.
 void TEmpfaenger::Execute() {
     std::optional<int> t;
     while (!Terminated()) {
@@ -89,12 +95,27 @@ void TEmpfaenger::Empfange(int Bitzeit) {
     // A confirmation that came too late cannot tell whether the start was
     // noticed in time: the frame may be read a bit off.
     abtastung.Puenktlich = abtastung.Puenktlich && bestaetigung.Sicher;
-    const bool suchen = !abtastung.LueckeRuhig && !abtastung.Dauerpegel;
-    if (suchen && !FSuchen) {
+    const bool heil = Melde(abtastung, *start);
+    Suche(!heil && !abtastung.Dauerpegel, *start, abtastung.Bits, Bitzeit);
+}
+
+// In a text of one character repeated, a start inside a frame is followed
+// by the same rest and the same 1 in every frame: a hunt that takes it
+// fails the same way one character time later, and again. Two failures of
+// the hunt with the same bits, one character time apart, show that; the
+// hunt then passes over that place once. Collisions and noise fail with
+// other bits each time and are shown as before.
+void TEmpfaenger::Suche(bool Suchen, Clock::Time Start, const TRahmenBits& Bits, int Bitzeit) {
+    const bool gejagt = Suchen && FSuchen;
+    const bool wiederholt =
+        gejagt && FFehlstart && AufZeichenraster(Start - *FFehlstart, Bitzeit) && Bits == FFehlbits;
+    FMeiden = wiederholt ? std::optional<Clock::Time>{Start} : std::nullopt;
+    FFehlstart = gejagt ? std::optional<Clock::Time>{Start} : std::nullopt;
+    FFehlbits = Bits;
+    if (Suchen && !FSuchen) {
         FSucheSeit = FLetzterBlick;
     }
-    FSuchen = suchen;
-    Melde(abtastung, *start);
+    FSuchen = Suchen;
 }
 
 // The moment of the start edge; empty when a stop was asked for while the
@@ -123,8 +144,15 @@ bool TEmpfaenger::GlaubeStart(const TBlick& Blick, int Bitzeit) const {
         return true;
     }
     const Clock::Time flanke = Blick.Seit.value_or(Blick.Wann);
-    return FRuhe.Genug(Bitzeit) &&
-           (!FAnker || flanke - FSucheSeit > Zeichenzeit(Bitzeit) || AufZeichenraster(flanke - *FAnker, Bitzeit));
+    if (!FRuhe.Genug(Bitzeit)) {
+        return false;
+    }
+    if (FAnker && AufZeichenraster(flanke - *FAnker, Bitzeit)) {
+        return true;
+    }
+    const bool wieder = FMeiden && AufZeichenraster(flanke - *FMeiden, Bitzeit) &&
+                        flanke - *FMeiden < Zeichenzeit(Bitzeit) * 3 / 2;
+    return !wieder && (!FAnker || flanke - FSucheSeit > Zeichenzeit(Bitzeit));
 }
 
 TEmpfaenger::TAbtastung TEmpfaenger::LiesBits(Clock::Time Start, int Bitzeit, const TBlick& Bestaetigung) {
@@ -181,7 +209,7 @@ TEmpfaenger::TBlick TEmpfaenger::Schaue(Clock::Time Moment) {
     return blick;
 }
 
-void TEmpfaenger::Melde(const TAbtastung& Abtastung, Clock::Time Start) {
+bool TEmpfaenger::Melde(const TAbtastung& Abtastung, Clock::Time Start) {
     FBits = Abtastung.Bits;
     const TRahmen rahmen = linkwart::LiesRahmen(FBits);
     SetZAdr(rahmen.ZAdr);
@@ -200,6 +228,7 @@ void TEmpfaenger::Melde(const TAbtastung& Abtastung, Clock::Time Start) {
     if (FOnEmpfang) {
         Queue([melde = FOnEmpfang, text = FText] { melde(text); });
     }
+    return PruefsummeOK(rahmen) && Abtastung.Heil();
 }
 
 void TEmpfaenger::TRuhe::Blick(const TBlick& Blick) {

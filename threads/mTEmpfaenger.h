@@ -114,7 +114,9 @@ private:
     static bool ImRaster(const TBlick& Vorher, const TBlick& Blick, Clock::Time Start, int Bitzeit);
     TBlick Lies();
     TBlick Schaue(Clock::Time Moment);
-    void Melde(const TAbtastung& Abtastung, Clock::Time Start);
+    // Shows the frame; true when it was shown intact.
+    bool Melde(const TAbtastung& Abtastung, Clock::Time Start);
+    void Suche(bool Suchen, Clock::Time Start, const TRahmenBits& Bits, int Bitzeit);
 
     TRahmenBits FBits{};
     std::atomic<std::uint8_t> FPruefsumme{0};
@@ -131,6 +133,9 @@ private:
     bool FSuchen = false;  // lost step: a start needs rest before it
     Clock::Time FSucheSeit{};
     std::optional<Clock::Time> FAnker;  // start of the last intact frame
+    std::optional<Clock::Time> FFehlstart;  // the last start the hunt chose that failed
+    TRahmenBits FFehlbits{};                // and what it read
+    std::optional<Clock::Time> FMeiden;     // a start whose next frame the hunt passes over
     TRuhe FRuhe;
     Clock::Time FLetzterBlick{};
     Clock::Time FSpielraum{};  // how late a look of this frame may come
