@@ -18,6 +18,7 @@ double Micros(Clock::Time t) { return std::chrono::duration<double, std::micro>(
 // What the receiver took as the start of each rise, by either means.
 struct Seen {
     std::vector<Clock::Time> fromLine, fromWakeUp;
+    std::atomic<int> rises{0};  // the sender holds each rise until it was seen
 };
 
 // As the receiver waits for a start bit: read, wait for a change, read again.
@@ -29,6 +30,7 @@ void Receive(TNetzHW& netz, int edges, Seen& seen) {
         }
         seen.fromWakeUp.push_back(SystemClock().Now());
         seen.fromLine.push_back(netz.ZeitDesPegels().value_or(Clock::Time{0}));
+        ++seen.rises;
         while (netz.LiesLeitung()) {
             netz.WarteAufAenderung(1s, 1s);
         }
@@ -40,7 +42,9 @@ struct Edge {
     Clock::Time before, after;
 };
 
-std::vector<Edge> Send(TNetzHW& netz, int edges) {
+// A receiver held up longer than a pulse would miss it and wait for ever
+// for the last one: each pulse lasts at least 3 ms and until it was seen.
+std::vector<Edge> Send(TNetzHW& netz, int edges, const std::atomic<int>& rises) {
     SystemClock().PrepareWorkerThread();
     std::mt19937 random(7);
     std::uniform_int_distribution<int> gapUs(20'000, 40'000);  // the receiver is asleep by then
@@ -51,6 +55,9 @@ std::vector<Edge> Send(TNetzHW& netz, int edges) {
         netz.SetzeLeitung(true);
         sent.push_back({before, SystemClock().Now()});
         SystemClock().SleepUntil(SystemClock().Now() + 3ms);
+        while (rises.load() <= i) {
+            std::this_thread::sleep_for(1ms);
+        }
         netz.SetzeLeitung(false);
     }
     return sent;
@@ -66,7 +73,7 @@ StartErrors MeasureStartDetection(int edges) {
     receiver.Oeffne(1);
     Seen seen;
     std::thread receiving([&] { Receive(receiver, edges, seen); });
-    std::vector<Edge> sent = Send(sender, edges);
+    std::vector<Edge> sent = Send(sender, edges, seen.rises);
     receiving.join();
     std::vector<double> fromLine, fromWakeUp, window;
     for (std::size_t i = 0; i < sent.size(); ++i) {
