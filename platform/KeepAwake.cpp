@@ -91,6 +91,18 @@ private:
 
 }  // namespace
 
-void KeepProcessorsAwakeUntil(std::chrono::nanoseconds until) { Wachhalter::Instance().HoldUntil(until); }
+bool KeepAwakeAvailable() {
+#if defined(__SANITIZE_THREAD__)
+    return false;
+#else
+    return true;
+#endif
+}
+
+void KeepProcessorsAwakeUntil(std::chrono::nanoseconds until) {
+    if (KeepAwakeAvailable()) {
+        Wachhalter::Instance().HoldUntil(until);
+    }
+}
 
 }  // namespace linkwart

@@ -24,4 +24,9 @@ inline void CpuRelax() {
 // ordinary priority would compete with real work.
 void KeepProcessorsAwakeUntil(std::chrono::nanoseconds until);
 
+// False in builds under ThreadSanitizer, which puts a lock of its own behind
+// every atomic operation: a worker would wait for it behind threads of the
+// lowest priority. Those builds keep time without them, and hold nothing.
+bool KeepAwakeAvailable();
+
 }  // namespace linkwart

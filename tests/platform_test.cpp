@@ -209,6 +209,9 @@ int Count(const std::vector<TaskState>& tasks, int policy, bool asleep) {
 // and stop spinning once the hold is over. Bounds are generous: a loaded
 // machine may not run a thread of the lowest priority for a while.
 TEST(KeepAwake, SpinsAtTheLowestPriorityOnlyWhileHeld) {
+    if (!KeepAwakeAvailable()) {
+        GTEST_SKIP() << "not in this build";
+    }
     cpu_set_t allowed;
     ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
     const int processors = CPU_COUNT(&allowed);
