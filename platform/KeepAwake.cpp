@@ -6,7 +6,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdint>
@@ -32,8 +31,11 @@ public:
 
     void HoldUntil(std::chrono::nanoseconds until) {
         std::call_once(started_, [this] { Start(); });
-        const std::chrono::nanoseconds::rep before = until_.load(std::memory_order_relaxed);
-        until_.store(std::max(before, until.count()), std::memory_order_relaxed);
+        // Sender and receiver may hold at once: the later end wins.
+        std::chrono::nanoseconds::rep before = until_.load(std::memory_order_relaxed);
+        while (before < until.count() &&
+               !until_.compare_exchange_weak(before, until.count(), std::memory_order_relaxed)) {
+        }
         if (before <= MonotonicNow().count()) {  // the threads may be asleep
             holds_.fetch_add(1, std::memory_order_release);
             syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&holds_), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr,
