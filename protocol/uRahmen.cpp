@@ -80,6 +80,12 @@ std::optional<int> Bitzeit(std::int32_t Baud) {
 
 namespace {
 TMikros Mikros(int Bitzeit) { return std::chrono::milliseconds{Bitzeit}; }
+
+// `Abstand` lies within `Toleranz` of a whole multiple of `Periode`.
+bool NaheAmRaster(std::chrono::nanoseconds Abstand, TMikros Periode, TMikros Toleranz) {
+    const std::chrono::nanoseconds rest = Abstand % Periode;
+    return rest <= Toleranz || rest >= Periode - Toleranz;
+}
 }  // namespace
 
 TMikros Blickmoment(int Bitzeit, int Blick) { return Mikros(Bitzeit) * (2 * Blick + 1) / 2; }
@@ -93,17 +99,13 @@ TMikros Mindestruhe(int Bitzeit, bool Genau) {
 }
 
 bool AufBitraster(std::chrono::nanoseconds Abstand, int Bitzeit) {
-    const std::chrono::nanoseconds rest = Abstand % Mikros(Bitzeit);
-    const std::chrono::nanoseconds viertel = Mikros(Bitzeit) / 4;
-    return rest <= viertel || rest >= Mikros(Bitzeit) - viertel;
+    return NaheAmRaster(Abstand, Mikros(Bitzeit), Mikros(Bitzeit) / 4);
 }
 
 TMikros Zeichenzeit(int Bitzeit) { return Mikros(Bitzeit) * kZeichenBits; }
 
 bool AufZeichenraster(std::chrono::nanoseconds Abstand, int Bitzeit) {
-    const std::chrono::nanoseconds rest = Abstand % Zeichenzeit(Bitzeit);
-    const std::chrono::nanoseconds halbesBit = Mikros(Bitzeit) / 2;
-    return rest <= halbesBit || rest >= Zeichenzeit(Bitzeit) - halbesBit;
+    return NaheAmRaster(Abstand, Zeichenzeit(Bitzeit), Mikros(Bitzeit) / 2);
 }
 
 }  // namespace linkwart

@@ -30,6 +30,8 @@ TEST(Link, EveryByteValueArrivesUnchanged) {
     EXPECT_EQ(Joined(Transfer(allBytes, 1000)), allBytes);
 }
 
+bool ShownDamaged(const std::string& frame) { return frame.size() == 2 && frame[1] == '~'; }
+
 // The frames shown for `sent`, one per frame: all intact and in order,
 // except that from frame `first` on at most `spoilt` frames may be lost or
 // shown damaged. None is ever shown intact with a wrong character.
@@ -44,7 +46,7 @@ testing::AssertionResult InStep(const std::vector<std::string>& shown, const std
         const bool before = k < first;
         const bool after = k >= shown.size() - tail;
         const std::size_t at = after ? k + sent.size() - shown.size() : k;
-        const bool damaged = shown[k].size() == 2 && shown[k][1] == '~';
+        const bool damaged = ShownDamaged(shown[k]);
         const bool right = shown[k] == std::string(1, sent[at]);
         const bool nearby = sent.compare(first, spoilt, shown[k]) == 0 || sent.find(shown[k], first) < first + spoilt;
         if (!right && (before || after || !(damaged || nearby))) {
@@ -61,8 +63,7 @@ testing::AssertionResult InStep(const std::vector<std::string>& shown, const std
 testing::AssertionResult NoneIntactButWrong(const std::vector<std::string>& shown, const std::string& sent) {
     std::size_t next = 0;
     for (std::size_t k = 0; k < shown.size(); ++k) {
-        const bool damaged = shown[k].size() == 2 && shown[k][1] == '~';
-        if (damaged) {
+        if (ShownDamaged(shown[k])) {
             continue;
         }
         const std::size_t at = shown[k].size() == 1 ? sent.find(shown[k][0], next) : std::string::npos;

@@ -87,8 +87,7 @@ void TEmpfaenger::Empfange(int Bitzeit) {
     Uhr().StayAwakeUntil(*start + Zeichenzeit(Bitzeit) + Blickmoment(Bitzeit, kBestaetigung));
     const TBlick bestaetigung = Schaue(*start + Blickmoment(Bitzeit, kBestaetigung));
     if (bestaetigung.Sicher && !bestaetigung.Pegel) {
-        FSucheSeit = FSuchen ? FSucheSeit : FLetzterBlick;
-        FSuchen = true;
+        BeginneSuche();
         return;  // shorter than half a bit: a glitch, no frame
     }
     TAbtastung abtastung = LiesBits(*start, Bitzeit, bestaetigung);
@@ -112,10 +111,19 @@ void TEmpfaenger::Suche(bool Suchen, Clock::Time Start, const TRahmenBits& Bits,
     FMeiden = wiederholt ? std::optional<Clock::Time>{Start} : std::nullopt;
     FFehlstart = gejagt ? std::optional<Clock::Time>{Start} : std::nullopt;
     FFehlbits = Bits;
-    if (Suchen && !FSuchen) {
+    if (Suchen) {
+        BeginneSuche();
+    } else {
+        FSuchen = false;
+    }
+}
+
+// A hunt already under way keeps the moment it began.
+void TEmpfaenger::BeginneSuche() {
+    if (!FSuchen) {
         FSucheSeit = FLetzterBlick;
     }
-    FSuchen = Suchen;
+    FSuchen = true;
 }
 
 // The moment of the start edge; empty when a stop was asked for while the

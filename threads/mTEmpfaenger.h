@@ -117,6 +117,7 @@ private:
     // Shows the frame; true when it was shown intact.
     bool Melde(const TAbtastung& Abtastung, Clock::Time Start);
     void Suche(bool Suchen, Clock::Time Start, const TRahmenBits& Bits, int Bitzeit);
+    void BeginneSuche();
 
     TRahmenBits FBits{};
     std::atomic<std::uint8_t> FPruefsumme{0};
