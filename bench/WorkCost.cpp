@@ -65,10 +65,9 @@ std::pair<double, int> StationBeside(const std::string& text, std::int32_t rate,
     test::Listener listener(netz, rate, eAdr);
     const double percent = CpuPercent([&] {
         (void)!write(go[1], "g", 1);
-        if (eAdr == 3) {
-            listener.WaitForFrames(text.size(), std::chrono::seconds{600});
-        }
         waitpid(child, nullptr, 0);
+        // The sender ends with the last frame's gap; the receiver reports it by then.
+        listener.WaitForFrames(eAdr == 3 ? text.size() : 0, std::chrono::seconds{1});
     });
     close(go[0]);
     close(go[1]);
