@@ -27,7 +27,8 @@ public:
     // `until` (a frame and the next start bit). The real clock holds a
     // latency request of the room its edges have, where the system lets it,
     // or keeps the one processor the sender runs on awake where its wake-ups
-    // have often come later than that room. The manual clock keeps nothing.
+    // have often come later than that room, while that helps. The manual
+    // clock keeps nothing.
     virtual void KeepTimeUntil(Time /*until*/, Time /*bitTime*/) {}
 
     // The sender's text is done: whatever KeepTimeUntil holds is let go.

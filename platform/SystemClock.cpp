@@ -6,6 +6,7 @@
 
 #include "Clock.h"
 #include "KeepAwake.h"
+#include "KeepAwakeChoice.h"
 #include "LatencyRequest.h"
 #include "MonotonicTime.h"
 #include "RealTimePriority.h"
@@ -21,6 +22,7 @@ struct ThreadTiming {
     LatenessRecord lateness;
     std::unique_ptr<LatencyRequest> request;
     bool requestTried = false;
+    KeepAwakeChoice keepAwake;
     bool keepingAwake = false;
 };
 
@@ -54,8 +56,8 @@ public:
     // A latency request of the room keeps every processor ready to wake in
     // time, with nothing spinning; it asks little at slow rates, whose room
     // is wide. Without it, the sender's own processor is kept awake once
-    // its wake-ups have often come later than the room allows, for the rest
-    // of the text: keeping awake hides the lateness it answers.
+    // its wake-ups have often come later than the room allows, while that
+    // helps (KeepAwakeChoice).
     void KeepTimeUntil(Time until, Time bitTime) override {
         ThreadTiming& timing = ThisThread();
         const Time room = EdgeRoom(bitTime);
@@ -67,10 +69,13 @@ public:
             timing.request->Set(std::chrono::duration_cast<std::chrono::microseconds>(room));
             return;
         }
-        timing.keepingAwake = timing.keepingAwake || timing.lateness.OftenLaterThan(room);
-        if (timing.keepingAwake) {
+        const bool keep = timing.keepAwake.Decide(timing.lateness, room);
+        if (keep) {
             KeepProcessorAwakeUntil(sched_getcpu(), until);
+        } else if (timing.keepingAwake) {
+            LetProcessorSleep();
         }
+        timing.keepingAwake = keep;
     }
 
     void StopKeepingTime() override {
@@ -81,6 +86,7 @@ public:
             LetProcessorSleep();
             timing.keepingAwake = false;
         }
+        timing.keepAwake = KeepAwakeChoice{};
     }
 
     // Timer slack defaults to 50 us; the workers want their wake-ups on time.

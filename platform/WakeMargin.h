@@ -59,6 +59,13 @@ public:
         return late * 4 > kKept;
     }
 
+    bool Full() const { return known_ == kKept; }
+
+    void Forget() {
+        next_ = 0;
+        known_ = 0;
+    }
+
 private:
     static constexpr int kKept = 32;  // more than a frame's deadlines
 

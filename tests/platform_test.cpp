@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "KeepAwake.h"
+#include "KeepAwakeChoice.h"
 #include "LatencyRequest.h"
 #include "ManualClock.h"
 #include "MonotonicTime.h"
@@ -318,6 +319,33 @@ TEST(LatenessRecord, OftenLateOnlyWhereManyWakeUpsExceedTheRoom) {
             record.Learn(lateness);
         }
         EXPECT_EQ(record.OftenLaterThan(EdgeRoom(c.bitTime)), c.often) << c.what;
+    }
+}
+
+// A sender's wake-ups frame by frame, and whether its processor is kept awake
+// after each: from when many came later than the room, as long as that helps.
+TEST(KeepAwakeChoice, KeepsAwakeOnlyWhileItBringsTheWakeUpsIntoTheRoom) {
+    using Frames = std::vector<std::chrono::microseconds>;  // one lateness for a whole frame's 22 wake-ups
+    const struct {
+        const char* what;
+        Frames frames;
+        std::vector<bool> kept;
+    } cases[] = {
+        {"on time", {30us, 30us, 30us}, {false, false, false}},
+        {"late, then on time while kept awake", {300us, 30us, 30us, 30us}, {true, true, true, true}},
+        {"as late while kept awake: no use", {300us, 300us, 300us, 30us}, {true, true, false, false}},
+    };
+    for (const auto& c : cases) {
+        LatenessRecord lateness;
+        KeepAwakeChoice choice;
+        std::vector<bool> kept;
+        for (const auto frame : c.frames) {
+            for (int wakeUp = 0; wakeUp < 22; ++wakeUp) {
+                lateness.Learn(frame);
+            }
+            kept.push_back(choice.Decide(lateness, EdgeRoom(1ms)));
+        }
+        EXPECT_EQ(kept, c.kept) << c.what;
     }
 }
 
