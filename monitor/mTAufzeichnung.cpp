@@ -13,6 +13,9 @@ void TAufzeichnung::Lege(const std::vector<TPegelwechsel>& Neue, const TBeobacht
         Nimm(w);
     }
     FBekanntBis = std::max(FBekanntBis, Beobachtet.BekanntBisNs);
+    if (Beobachtet.Fehler != 0) {
+        OeffneLuecke(0);  // what came after the line broke was not seen
+    }
 }
 
 void TAufzeichnung::Luecke(std::uint64_t Verloren) {
@@ -92,6 +95,11 @@ std::vector<TPegelwechsel> TAufzeichnung::Bereich(std::int64_t VonNs, std::int64
     const std::size_t von = erster > 0 ? erster - 1 : 0;
     const std::size_t bis = std::max(von, IndexAb(BisNs));
     return {FWechsel.begin() + static_cast<std::ptrdiff_t>(von), FWechsel.begin() + static_cast<std::ptrdiff_t>(bis)};
+}
+
+std::optional<std::int64_t> TAufzeichnung::OffeneLueckeAb() const {
+    std::lock_guard<std::mutex> sperre(FSperre);
+    return FLueckeOffen ? std::optional<std::int64_t>(FOffen.VonNs) : std::nullopt;
 }
 
 std::vector<TAufzeichnungsluecke> TAufzeichnung::Luecken() const {

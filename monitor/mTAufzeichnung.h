@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "mTAufnahme.h"
@@ -54,6 +55,8 @@ public:
     // (which gives the level there) and every one up to BisNs.
     std::vector<TPegelwechsel> Bereich(std::int64_t VonNs, std::int64_t BisNs) const;
     std::vector<TAufzeichnungsluecke> Luecken() const;
+    // Where the gap begins that no entry has followed yet (the line broke, say).
+    std::optional<std::int64_t> OffeneLueckeAb() const;
 
     std::size_t Anzahl() const;
     std::size_t Bytes() const;  // what entries and gaps hold in memory

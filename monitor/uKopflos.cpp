@@ -1,5 +1,6 @@
 #include "uKopflos.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 
@@ -17,8 +18,22 @@ namespace {
 std::int64_t BitzeitNs(std::int32_t Baud) { return std::int64_t{Bitzeit(Baud).value_or(0)} * 1'000'000; }
 
 void Bilanz(std::ostream& Meldungen, const TAufzeichnung& a, const std::string& Datei) {
-    Meldungen << "Aufgenommen: " << a.Anzahl() << " Pegel, " << a.Luecken().size() << " Lücken, "
+    const std::size_t luecken = a.Luecken().size() + (a.OffeneLueckeAb() ? 1 : 0);
+    Meldungen << "Aufgenommen: " << a.Anzahl() << " Pegel, " << luecken << " Lücken, "
               << (a.Bytes() + 1023) / 1024 << " KiB im Speicher; gespeichert in „" << Datei << "“.\n";
+}
+
+// Until the time is up, a stop signal came or the line broke (there is no
+// point in waiting for a line that will not answer again).
+void WarteAufEnde(const TAufnahme& Aufnahme, std::chrono::nanoseconds Dauer) {
+    constexpr std::chrono::milliseconds kNachsehen{100};
+    const auto ende = std::chrono::steady_clock::now() + Dauer;
+    for (auto rest = Dauer; rest.count() > 0 && Aufnahme.Fehler() == 0;
+         rest = ende - std::chrono::steady_clock::now()) {
+        if (WaitForStopSignal(std::min<std::chrono::nanoseconds>(rest, kNachsehen))) {
+            return;
+        }
+    }
 }
 
 // Records until the time is up or a stop signal came; false when the line failed.
@@ -26,7 +41,7 @@ bool Zeichne(TBeobachter& Beobachter, TAufzeichnung& Aufzeichnung, double Sekund
     TAufnahme aufnahme(Beobachter, Aufzeichnung);
     aufnahme.Starte();
     Meldungen << "Aufnahme läuft (" << Sekunden << " s, Strg+C beendet sie früher).\n" << std::flush;
-    WaitForStopSignal(std::chrono::nanoseconds(static_cast<std::int64_t>(Sekunden * 1e9)));
+    WarteAufEnde(aufnahme, std::chrono::nanoseconds(static_cast<std::int64_t>(Sekunden * 1e9)));
     aufnahme.BeendeUndWarte();
     const int fehler = aufnahme.Fehler();
     if (fehler != 0) {

@@ -67,6 +67,9 @@ void SchreibeVcd(std::ostream& Ziel, const TAufzeichnung& Aufzeichnung, TZeitein
             schreiber.Wert(w.ZeitNs, w.Pegel ? '1' : '0');
         }
     }
+    if (const std::optional<std::int64_t> offen = Aufzeichnung.OffeneLueckeAb(); offen && Aufzeichnung.Anzahl() > 0) {
+        schreiber.Wert(*offen, 'x');  // nothing after it was seen
+    }
     if (Aufzeichnung.Anzahl() > 0) {
         schreiber.Stempel(std::max(Aufzeichnung.BekanntBisNs(), nullpunkt));  // where the recording ends
     }
