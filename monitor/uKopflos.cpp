@@ -19,8 +19,8 @@ std::int64_t BitzeitNs(std::int32_t Baud) { return std::int64_t{Bitzeit(Baud).va
 
 void Bilanz(std::ostream& Meldungen, const TAufzeichnung& a, const std::string& Datei) {
     const std::size_t luecken = a.Luecken().size() + (a.OffeneLueckeAb() ? 1 : 0);
-    Meldungen << "Aufgenommen: " << a.Anzahl() << " Pegel, " << luecken << " Lücken, "
-              << (a.Bytes() + 1023) / 1024 << " KiB im Speicher; gespeichert in „" << Datei << "“.\n";
+    Meldungen << "Aufgenommen: " << a.Anzahl() << " Pegel, " << luecken << " Lücken, " << (a.Bytes() + 1023) / 1024
+              << " KiB im Speicher; gespeichert in „" << Datei << "“.\n";
 }
 
 // Until the time is up, a stop signal came or the line broke (there is no

@@ -20,8 +20,8 @@ public:
     VirtualLinePort(std::unique_ptr<MappedLine> mapped, int slot)
         : mapped_(std::move(mapped)), line_(mapped_->Line()), slot_(slot) {
         // A crashed station of this slot may have left its drive set. A ring
-        // found broken is repaired on the way: a fresh attach starts afresh.
-        UpdateDrive(OwnBit(), 0, false);
+        // found broken is repaired on the way: attaching again starts afresh.
+        UpdateDrive(OwnBit(), 0, true);
     }
 
     ~VirtualLinePort() override {
@@ -82,14 +82,15 @@ private:
 
     std::uint64_t OwnBit() const { return std::uint64_t{1} << slot_; }
 
-    void SetDrive(bool level) { UpdateDrive(level ? 0 : OwnBit(), level ? OwnBit() : 0, true); }
+    void SetDrive(bool level) { UpdateDrive(level ? 0 : OwnBit(), level ? OwnBit() : 0, false); }
 
     // One thread of this station at a time takes the ring lock, so a lock
     // that names this station's slot was not taken by it.
-    void UpdateDrive(std::uint64_t clear, std::uint64_t set, bool reportBroken) {
+    // `attaching`: a broken ring is repaired rather than reported.
+    void UpdateDrive(std::uint64_t clear, std::uint64_t set, bool attaching) {
         std::lock_guard<std::mutex> turn(driveLock_);
-        const vline::Update done = vline::UpdateDrive(line_, mapped_->Fd(), slot_, clear, set);
-        if (done == vline::Update::kBroken && reportBroken) {
+        const vline::Update done = vline::UpdateDrive(line_, mapped_->Fd(), slot_, clear, set, attaching);
+        if (done == vline::Update::kBroken && !attaching) {
             mapped_->MarkBroken();
         }
     }
@@ -107,7 +108,7 @@ private:
             }
         }
         if (dead != 0) {
-            UpdateDrive(dead, 0, true);
+            UpdateDrive(dead, 0, false);
         }
     }
 

@@ -127,14 +127,18 @@ Newest FindNewest(SharedLine* line, Recorded& out) {
     return Newest::kBroken;
 }
 
-Update UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std::uint64_t set) {
+Update UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std::uint64_t set, bool repair) {
     if (!LockRing(line, fd, slot)) {
+        return Update::kBroken;
+    }
+    Recorded newest;
+    const Newest found = FindNewest(line, newest);
+    if (found == Newest::kBroken && !repair) {
+        UnlockRing(line);
         return Update::kBroken;
     }
     const std::uint64_t driving = (line->driving.load() & ~clear) | set;
     line->driving.store(driving);
-    Recorded newest;
-    const Newest found = FindNewest(line, newest);
     const bool before = found == Newest::kFound && newest.level;
     const bool changed = found == Newest::kBroken || (driving != 0) != before;
     if (changed) {

@@ -82,10 +82,11 @@ enum class Update { kUnchanged, kRecorded, kBroken };
 // and setting `set` bits, and records a change when the wired OR now differs
 // from the newest entry. `fd` and `slot` identify the caller for the lock;
 // the caller makes sure no other thread of its own holds the lock with the
-// same slot. A ring found broken is repaired with an entry for the level now
-// (so a station attaching later finds a line that works), and kBroken tells
-// the caller it was broken; so does a lock that could not be had in time.
-Update UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std::uint64_t set);
+// same slot. A ring found broken is left alone and kBroken returned, so that
+// every station attached to it learns so; with `repair` (a station attaching
+// afresh) it is repaired with an entry for the level now instead. A lock that
+// cannot be had in time returns kBroken as well.
+Update UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std::uint64_t set, bool repair = false);
 
 // Releases the ring lock if the last holder of `slot` died holding it.
 void ForgetStaleLock(SharedLine* line, int slot);
