@@ -1,13 +1,18 @@
 // The window as a desktop program: the port chooser and what it remembers,
 // the status line, messages that say why, keys, and a layout that fits.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractItemView>
 #include <QSettings>
 #include <QTemporaryFile>
 #include <QTest>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <thread>
 
 #include "FormHelfer.h"
 #include "Ganz.h"
@@ -84,6 +89,29 @@ TEST_F(PortwahlTest, OpensTheSavedChoiceAndRemembersATypedOne) {
 
 // The list holds the lines in /dev/shm; a pick from it opens that device
 // for the selected port.
+// A FIFO where the settings file belongs holds nothing up: the program
+// starts without what it would have remembered.
+TEST_F(PortwahlTest, ASettingsFileThatIsAFifoHoldsNothingUp) {
+    const std::string pfad = QSettings(QSettings::UserScope, "Linkwart", "Linkwart3").fileName().toStdString();
+    ASSERT_EQ(std::rename(pfad.c_str(), (pfad + ".weg").c_str()), 0);
+    ASSERT_EQ(mkfifo(pfad.c_str(), 0600), 0);
+    auto fertig = std::make_shared<std::atomic<bool>>(false);
+    std::thread([fertig] {
+        LadeGewaehlteGeraete();
+        SpeichereGewaehltesGeraet(2, QString::fromStdString("sim:anders"));
+        fertig->store(true);
+    }).detach();
+    for (int i = 0; i < 500 && !fertig->load(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(fertig->load());
+    if (!fertig->load()) {
+        close(open(pfad.c_str(), O_WRONLY | O_NONBLOCK));  // lets a reader that hangs see the end
+    }
+    unlink(pfad.c_str());
+    ASSERT_EQ(std::rename((pfad + ".weg").c_str(), pfad.c_str()), 0);
+}
+
 TEST_F(PortwahlTest, PicksAVirtualLineFromTheList) {
     OeffneFenster();
     QTest::mouseClick(Form->rbCom2, Qt::LeftButton);
