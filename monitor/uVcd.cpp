@@ -6,6 +6,8 @@
 #include <istream>
 #include <ostream>
 
+#include "Meldungen.h"
+
 namespace linkwart {
 namespace {
 
@@ -83,7 +85,9 @@ std::string SchreibeVcdDatei(const std::string& Pfad, const TAufzeichnung& Aufze
         datei.close();
     }
     if (!datei) {
-        return "Die Datei „" + Pfad + "“ lässt sich nicht schreiben (Fehler: " + std::to_string(errno) + ").";
+        const int fehler = errno;
+        return "Die Datei „" + Zitat(Pfad) + "“ lässt sich nicht schreiben: " + DateiUrsache(fehler) +
+               " (Fehler: " + std::to_string(fehler) + ").";
     }
     return "";
 }

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -24,17 +28,22 @@ using namespace std::chrono_literals;
 struct Ende {
     int Status = -1;  // the exit status; -1 when it had to be killed
     std::string Fehler;
+    std::string Aus;
+    long SpitzeKiB = 0;  // the most memory it held at once
 };
 
 // Starts the monitor with `Argumente`; Warte ends it after `Hoechstens` at the latest.
 class Monitor {
 public:
     explicit Monitor(const std::vector<std::string>& Argumente)
-        : FFehlerdatei(::testing::TempDir() + "lwmon-feind-" + std::to_string(getpid()) + ".txt") {
+        : FFehlerdatei(::testing::TempDir() + "lwmon-feind-" + std::to_string(getpid()) + ".txt"),
+          FAusdatei(FFehlerdatei + ".aus") {
         FKind = fork();
         if (FKind == 0) {
             const int fehler = open(FFehlerdatei.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             dup2(fehler, 2);
+            const int aus = open(FAusdatei.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(aus, 1);
             std::vector<char*> argv{const_cast<char*>(LINKWART_MONITOR)};
             for (const std::string& a : Argumente) {
                 argv.push_back(const_cast<char*>(a.c_str()));
@@ -49,7 +58,8 @@ public:
         Ende ende;
         int status = 0;
         const auto bis = std::chrono::steady_clock::now() + Hoechstens;
-        while (waitpid(FKind, &status, WNOHANG) == 0) {
+        rusage verbrauch{};
+        while (wait4(FKind, &status, WNOHANG, &verbrauch) == 0) {
             if (std::chrono::steady_clock::now() > bis) {
                 kill(FKind, SIGKILL);
                 waitpid(FKind, &status, 0);
@@ -59,21 +69,23 @@ public:
             std::this_thread::sleep_for(10ms);
         }
         ende.Status = status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream datei(FFehlerdatei);
-        ende.Fehler.assign(std::istreambuf_iterator<char>(datei), {});
+        ende.SpitzeKiB = verbrauch.ru_maxrss;
+        ende.Fehler = Lies(FFehlerdatei);
+        ende.Aus = Lies(FAusdatei);
         std::remove(FFehlerdatei.c_str());
+        std::remove(FAusdatei.c_str());
         return ende;
     }
 
 private:
-    std::string FFehlerdatei;
+    static std::string Lies(const std::string& Pfad) {
+        std::ifstream datei(Pfad);
+        return std::string(std::istreambuf_iterator<char>(datei), {});
+    }
+
+    std::string FFehlerdatei, FAusdatei;
     pid_t FKind;
 };
-
-std::string Lies(const std::string& Pfad) {
-    std::ifstream datei(Pfad);
-    return std::string(std::istreambuf_iterator<char>(datei), {});
-}
 
 // The values of the one wire, in order, without the time stamps.
 std::string Werte(const std::string& Vcd) {
@@ -135,13 +147,90 @@ TEST(FeindlicheLeitung, DieAufnahmeEndetWoDieLeitungBrachUndSagtWarum) {
         const Ende ende = monitor.Warte(5s);
         EXPECT_EQ(ende.Status, 1) << f.Was << ende.Fehler;
         EXPECT_NE(ende.Fehler.find("Fehler: "), std::string::npos) << f.Was << ende.Fehler;
-        const std::string werte = Werte(Lies(vcd));
+        std::ifstream datei(vcd);
+        const std::string werte = Werte(std::string(std::istreambuf_iterator<char>(datei), {}));
         // The starting level, the twenty changes before the break, then nothing known.
         EXPECT_EQ(werte, "010101010101010101010x") << f.Was;
         munmap(wort, 128 + 4096 * 16);
         close(fd);
         std::remove(vcd.c_str());
     }
+}
+
+constexpr const char* kKopf = "$timescale 1 ns $end\n$var wire 1 ! leitung $end\n$enddefinitions $end\n";
+
+// Random frames at rate 250 with rest between: what a long recording holds.
+void SchreibeRahmen(std::ostream& Ziel, int Anzahl) {
+    constexpr std::int64_t T = 4'000'000;
+    std::mt19937 zufall(1);
+    Ziel << kKopf << "#0\n$dumpvars\n0!\n$end\n";
+    std::int64_t t = 10 * T;
+    bool pegel = false;
+    for (int k = 0; k < Anzahl; ++k, t += 24 * T) {
+        for (int i = 0; i < 21; ++i) {
+            const bool bit = i == 0 || (zufall() & 1) != 0;
+            if (bit != pegel) {
+                Ziel << '#' << t + i * T << '\n' << (bit ? '1' : '0') << "!\n";
+                pegel = bit;
+            }
+        }
+        if (pegel) {
+            Ziel << '#' << t + 21 * T << "\n0!\n";
+            pegel = false;
+        }
+    }
+    Ziel << '#' << t << '\n';
+}
+
+// Recordings made to hurt: --decode neither blocks nor echoes them raw, and
+// holds a bounded amount of memory however large they are.
+TEST(FeindlicheAufnahme, DekodierenBleibtBeschraenktUndZitiertHarmlos) {
+    const std::string pfad = ::testing::TempDir() + "lwmon-feind-" + std::to_string(getpid()) + ".vcd";
+    const struct {
+        const char* Was;
+        std::function<void(std::ostream&)> Inhalt;  // nullptr: a FIFO nobody writes
+        int Status;
+        const char* Meldung;  // a part of it; "" for none
+    } faelle[] = {
+        {"eine FIFO ohne Schreiber", nullptr, 1, "endet vor $enddefinitions"},
+        {"Steuerzeichen im ersten Wort", [](std::ostream& o) { o << "\x1b]0;pwned\x07\x1b[2J $end\n"; }, 1,
+         "„\\x1B]0;pwned\\x07\\x1B[2J“"},
+        {"ein Wort von 50 MB", [](std::ostream& o) { o << kKopf << "#0\n"
+                                                       << std::string(50'000'000, '1') << '\n'; }, 1,
+         "länger als 1024 Zeichen"},
+        {"20 MB Wörter im Kopf",
+         [](std::ostream& o) {
+             o << "$comment";
+             for (int i = 0; i < 2'000'000; ++i) {
+                 o << " wort" << i % 10;
+             }
+             o << " $end\n" << kKopf << "#0\n0!\n#5\n";
+         },
+         0, ""},
+        {"eine Zeitmarke jenseits der Zeit",
+         [](std::ostream& o) {
+             o << "$timescale 1 s $end\n$var wire 1 ! l $end\n$enddefinitions $end\n#99999999999\n";
+         },
+         1, "zu groß"},
+        {"150000 Rahmen", [](std::ostream& o) { SchreibeRahmen(o, 150'000); }, 0, ""},
+    };
+    for (const auto& f : faelle) {
+        std::remove(pfad.c_str());
+        if (f.Inhalt) {
+            std::ofstream datei(pfad, std::ios::binary);
+            f.Inhalt(datei);
+        } else {
+            ASSERT_EQ(mkfifo(pfad.c_str(), 0600), 0);
+        }
+        Monitor monitor({"--decode", pfad, "--baud", "250"});
+        const Ende ende = monitor.Warte(30s);
+        EXPECT_EQ(ende.Status, f.Status) << f.Was << ende.Fehler.substr(0, 300);
+        EXPECT_NE(ende.Fehler.find(f.Meldung), std::string::npos) << f.Was << ende.Fehler.substr(0, 300);
+        EXPECT_LT(ende.Fehler.size(), 400U) << f.Was;
+        EXPECT_EQ(ende.Fehler.find('\x1b'), std::string::npos) << f.Was;
+        EXPECT_LT(ende.SpitzeKiB, 64 * 1024) << f.Was;
+    }
+    std::remove(pfad.c_str());
 }
 
 }  // namespace

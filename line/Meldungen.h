@@ -4,8 +4,9 @@
 
 namespace linkwart {
 
-// Every sentence about a port that the user reads is built here, from the
-// error number the line driver returns and the device it tried.
+// Every sentence about a port or a line that the user reads is built here,
+// from the error number the line driver returns and the device it tried:
+// the same words in the station's window and in the monitor. No Qt.
 
 // When the failure happened: opening the port, or later, while it was in use.
 enum class TAnlass { Oeffnen, Betrieb };
@@ -23,6 +24,14 @@ std::string KeinPortOffen(int Nr, const std::string& Geraet);
 
 // The device as the user reads it: its path, or a note that none is named.
 std::string GeraeteName(const std::string& Geraet);
+
+// Text from outside (a file, the command line) as a message quotes it: at
+// most 60 characters, cut with "…", control characters and bytes that are
+// not UTF-8 written as \xNN, so that nothing reaches a terminal as a command.
+std::string Zitat(const std::string& Text);
+
+// Why a file could not be read or written, for the common error numbers.
+std::string DateiUrsache(int Fehler);
 
 }  // namespace linkwart
 
