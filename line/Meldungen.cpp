@@ -23,7 +23,7 @@ constexpr std::array<TUrsache, 23> kUrsachen = {{
      "keine Berechtigung – die virtuelle Leitung gehört einem anderen Benutzer"},
     {EPERM, "nicht erlaubt – Mitglied der Gruppe dialout werden", nullptr},
     {EBUSY, "wird von einem anderen Programm benutzt", "hat schon so viele Stationen, wie eine Leitung tragen kann"},
-    {EIO, "hat keinen UART", "die Datei der Leitung wurde geleert oder überschrieben – den Port bitte neu wählen"},
+    {EIO, "hat keinen UART", "die Datei der Leitung wurde geleert oder überschrieben; bitte den Port neu wählen"},
     {EPROTO, "Protokollfehler des Geräts", "ist keine Linkwart-Leitung oder stammt von einer anderen Version"},
     {EINVAL, "das Gerät lehnt die Einstellung ab",
      "ungültiger Name: 1 bis 100 Zeichen aus A–Z, a–z, 0–9, _, - und ., nicht mit . am Anfang"},
@@ -31,7 +31,7 @@ constexpr std::array<TUrsache, 23> kUrsachen = {{
      "unter /dev/shm/linkwart-NAME liegt etwas anderes als eine Leitungsdatei (ein Verzeichnis, eine FIFO, ein "
      "Socket oder ein Gerät)"},
     {EMLINK, "zu viele Verweise", "die Leitungsdatei hat mehr als einen Namen (ein harter Verweis)"},
-    {EIDRM, "wurde entfernt", "die Datei der Leitung wurde gelöscht – den Port bitte neu wählen"},
+    {EIDRM, "wurde entfernt", "die Datei der Leitung wurde gelöscht; bitte den Port neu wählen"},
     {ENOTTY, "ist keine serielle Schnittstelle (keine Modemleitungen)", nullptr},
     {ELOOP, "zu viele symbolische Verweise im Pfad", "der Eintrag in /dev/shm ist ein symbolischer Verweis"},
     {EISDIR, "ist ein Verzeichnis", "der Eintrag in /dev/shm ist ein Verzeichnis"},
@@ -120,6 +120,12 @@ std::string Zitat(const std::string& Text) {
         }
     }
     return zitat;
+}
+
+std::string KeineGanzeZahl(const std::string& Text) { return "'" + Zitat(Text) + "' ist kein gültiger Integerwert."; }
+
+std::string BaudNichtVerwendbar(long long Baud) {
+    return "Die Baudrate " + std::to_string(Baud) + " ist nicht verwendbar. Erlaubt sind 1 bis 1999 Baud.";
 }
 
 std::string DateiUrsache(int Fehler) { return AusTabelle(Fehler, false, kDateiUrsachen); }

@@ -30,6 +30,11 @@ std::string GeraeteName(const std::string& Geraet);
 // not UTF-8 written as \xNN, so that nothing reaches a terminal as a command.
 std::string Zitat(const std::string& Text);
 
+// A rate field or option holding something else than a whole number.
+std::string KeineGanzeZahl(const std::string& Text);
+// A rate whose bit time (round(1000 / rate) ms) would not be at least 1 ms.
+std::string BaudNichtVerwendbar(long long Baud);
+
 // Why a file could not be read or written, for the common error numbers.
 std::string DateiUrsache(int Fehler);
 

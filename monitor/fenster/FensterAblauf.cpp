@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "Anbindung.h"
+#include "Meldungen.h"
 #include "MonitorFenster.h"
 #include "RahmenModell.h"
 #include "Wellenform.h"
@@ -134,8 +135,7 @@ void TMonitorFenster::BaudGewaehlt() {
     bool zahl = false;
     const int baud = text.toInt(&zahl);
     if (!zahl || !BitzeitNs(baud)) {
-        Meldung(zahl ? QStringLiteral("Die Baudrate %1 ist nicht verwendbar. Erlaubt sind 1 bis 1999 Baud.").arg(baud)
-                     : QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(text));
+        Meldung(QString::fromStdString(zahl ? BaudNichtVerwendbar(baud) : KeineGanzeZahl(text.toStdString())));
         FBaud->setCurrentText(QString::number(FBaudWert));
         return;
     }

@@ -172,9 +172,12 @@ TEST_F(FormTest, ALineFailureInUseIsExplained) {
     Form->LeitungGestoert(EIO);
     ASSERT_TRUE(WarteBis([this] { return Boxen->Gesehen.size() == 1; }));
     EXPECT_EQ(Boxen->Gesehen[0].Text.toStdString(),
-              "Fehler: 5\n" + Line1.Device() + ": Leitung gestört – Ein- und Ausgabefehler");
-    EXPECT_EQ(Form->lStatus->text().toStdString(),
-              "Com1: " + Line1.Device() + " – Leitung gestört – Ein- und Ausgabefehler (Fehler 5)");
+              "Fehler: 5\n" + Line1.Device() +
+                  ": Leitung gestört – die Datei der Leitung wurde geleert oder überschrieben; "
+                  "bitte den Port neu wählen");
+    EXPECT_EQ(Form->lStatus->text().toStdString(), "Com1: " + Line1.Device() +
+                                                       " – Leitung gestört – die Datei der Leitung wurde geleert oder "
+                                                       "überschrieben; bitte den Port neu wählen (Fehler 5)");
     QTest::mouseClick(Form->bSende, Qt::LeftButton);
     ASSERT_TRUE(WarteBis([this] { return Boxen->Gesehen.size() == 2; }));
     EXPECT_TRUE(Boxen->Gesehen[1].Text.startsWith("Kein Port offen: Com1"));

@@ -34,9 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
              "sim:demo: unter /dev/shm/linkwart-NAME liegt etwas anderes als eine Leitungsdatei (ein Verzeichnis, eine "
              "FIFO, ein Socket oder ein Gerät)"},
         Fall{31, "sim:demo", "sim:demo: die Leitungsdatei hat mehr als einen Namen (ein harter Verweis)"},
-        Fall{43, "sim:demo", "sim:demo: die Datei der Leitung wurde gelöscht – den Port bitte neu wählen"},
+        Fall{43, "sim:demo", "sim:demo: die Datei der Leitung wurde gelöscht; bitte den Port neu wählen"},
         Fall{5, "sim:demo",
-             "sim:demo: die Datei der Leitung wurde geleert oder überschrieben – den Port bitte neu wählen"},
+             "sim:demo: die Datei der Leitung wurde geleert oder überschrieben; bitte den Port neu wählen"},
         // A device named on the command line is quoted, not obeyed.
         Fall{2, "/dev/tty\x1b[2J\a", "/dev/tty\\x1B[2J\\x07: Gerät nicht vorhanden"},
         Fall{25, "/dev/null", "/dev/null: ist keine serielle Schnittstelle (keine Modemleitungen)"},
