@@ -123,6 +123,15 @@ void TAufzeichnung::VergissBis(std::size_t Bis) {
     FLuecken.erase(FLuecken.begin(), alt);
 }
 
+void TAufzeichnung::VergissVor(std::int64_t ZeitNs) {
+    std::size_t bis = 0;
+    {
+        std::lock_guard<std::mutex> sperre(FSperre);
+        bis = IndexAb(ZeitNs);
+    }
+    VergissBis(bis);
+}
+
 std::size_t TAufzeichnung::Anzahl() const {
     std::lock_guard<std::mutex> sperre(FSperre);
     return FWechsel.size();

@@ -63,6 +63,8 @@ public:
     // Forgets the entries before number `Bis` (a reader has taken them) and
     // the gaps among them; the newest entry stays in any case.
     void VergissBis(std::size_t Bis);
+    // The same for the entries before `ZeitNs`.
+    void VergissVor(std::int64_t ZeitNs);
 
     std::size_t Anzahl() const;  // entries held
     std::size_t Bytes() const;   // what entries and gaps hold in memory

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -191,6 +192,7 @@ TEST(FeindlicheAufnahme, DekodierenBleibtBeschraenktUndZitiertHarmlos) {
         std::function<void(std::ostream&)> Inhalt;  // nullptr: a FIFO nobody writes
         int Status;
         const char* Meldung;  // a part of it; "" for none
+        long Rahmen = 0;
     } faelle[] = {
         {"eine FIFO ohne Schreiber", nullptr, 1, "endet vor $enddefinitions"},
         {"Steuerzeichen im ersten Wort", [](std::ostream& o) { o << "\x1b]0;pwned\x07\x1b[2J $end\n"; }, 1,
@@ -212,7 +214,7 @@ TEST(FeindlicheAufnahme, DekodierenBleibtBeschraenktUndZitiertHarmlos) {
              o << "$timescale 1 s $end\n$var wire 1 ! l $end\n$enddefinitions $end\n#99999999999\n";
          },
          1, "zu groß"},
-        {"150000 Rahmen", [](std::ostream& o) { SchreibeRahmen(o, 150'000); }, 0, ""},
+        {"150000 Rahmen", [](std::ostream& o) { SchreibeRahmen(o, 150'000); }, 0, "", 150'000},
     };
     for (const auto& f : faelle) {
         std::remove(pfad.c_str());
@@ -229,6 +231,9 @@ TEST(FeindlicheAufnahme, DekodierenBleibtBeschraenktUndZitiertHarmlos) {
         EXPECT_LT(ende.Fehler.size(), 400U) << f.Was;
         EXPECT_EQ(ende.Fehler.find('\x1b'), std::string::npos) << f.Was;
         EXPECT_LT(ende.SpitzeKiB, 64 * 1024) << f.Was;
+        if (f.Status == 0) {  // decoded in batches, every frame there: the header and one line each
+            EXPECT_EQ(std::count(ende.Aus.begin(), ende.Aus.end(), '\n'), f.Rahmen + 1) << f.Was;
+        }
     }
     std::remove(pfad.c_str());
 }
