@@ -56,8 +56,6 @@ constexpr std::array<TUrsache, 6> kDateiUrsachen = {{
     {ENOMEM, "nicht genug Speicher", nullptr},
 }};
 
-constexpr std::size_t kLaengstesZitat = 60;
-
 // The length of the UTF-8 sequence starting at `text[i]` when it is a whole,
 // printable one; 0 otherwise.
 std::size_t Zeichenlaenge(const std::string& text, std::size_t i) {
@@ -102,11 +100,11 @@ bool IstVerschwunden(int fehler) { return fehler == EIO || fehler == ENXIO || fe
 
 std::string GeraeteName(const std::string& Geraet) { return Geraet.empty() ? "kein Gerät angegeben" : Zitat(Geraet); }
 
-std::string Zitat(const std::string& Text) {
+std::string Zitat(const std::string& Text, std::size_t Hoechstens) {
     std::string zitat;
     std::size_t zeichen = 0;
     for (std::size_t i = 0; i < Text.size(); ++zeichen) {
-        if (zeichen == kLaengstesZitat) {
+        if (zeichen == Hoechstens) {
             return zitat + "…";
         }
         const std::size_t laenge = Zeichenlaenge(Text, i);

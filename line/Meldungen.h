@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace linkwart {
@@ -26,9 +27,10 @@ std::string KeinPortOffen(int Nr, const std::string& Geraet);
 std::string GeraeteName(const std::string& Geraet);
 
 // Text from outside (a file, the command line) as a message quotes it: at
-// most 60 characters, cut with "…", control characters and bytes that are
-// not UTF-8 written as \xNN, so that nothing reaches a terminal as a command.
-std::string Zitat(const std::string& Text);
+// most `Hoechstens` characters, cut with "…", control characters and bytes
+// that are not UTF-8 written as \xNN, so that nothing reaches a terminal as
+// a command.
+std::string Zitat(const std::string& Text, std::size_t Hoechstens = 60);
 
 // A rate field or option holding something else than a whole number.
 std::string KeineGanzeZahl(const std::string& Text);
