@@ -44,6 +44,7 @@ void TSender::Execute() {
         BildeRahmen(zAdr, eAdr);
         SendeRahmen(*t);
     }
+    Uhr().StopKeepingTime();
     Synchronize(FOnEnde);
 }
 
@@ -59,14 +60,14 @@ void TSender::BildeRahmen(std::uint8_t ZAdr, std::uint8_t EAdr) {
 // operations and wake-ups in between cost. The gap is the exception: it
 // lasts its full three bit times from the moment the 0 was actually set,
 // since receivers rely on that rest to find the next start. A processor
-// that halts between two edges may wake too late for the next one, so the
-// clock is asked to keep it awake over the frame.
+// that sleeps deeply between two edges may wake too late for the next one,
+// so the clock is told how much room the edges have over the frame.
 void TSender::SendeRahmen(int Bitzeit) {
     const std::chrono::milliseconds t{Bitzeit};
     const Clock::Time start = Uhr().Now();
     FNetz->SetzeLeitung(true);
     // Through the gap and the next start bit of a text that goes on.
-    Uhr().StayAwakeUntil(start + (kZeichenBits + 1) * t);
+    Uhr().KeepTimeUntil(start + (kZeichenBits + 1) * t, t);
     Uhr().SleepUntil(start + t);
     for (int j = 1; j <= kRahmenBits; ++j) {
         FNetz->SetzeLeitung(FBits[j]);
