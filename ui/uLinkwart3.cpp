@@ -39,15 +39,27 @@ constexpr std::int32_t kGroessteBaud = 1999;
 // whatever the font's hinting does.
 int Schriftpixel(int pixel, double faktor) { return static_cast<int>(std::floor(pixel * faktor)); }
 
-std::int32_t Zahl(const QString& text) { return StrToInt(text.toStdString()); }
+// The window has three number fields; the message says which one holds
+// the text, by the caption the user sees beside it.
+const char* const kFeldEigene = "eigene Adresse";
+const char* const kFeldZiel = "Ziel-Adresse";
+const char* const kFeldBaud = "Baud";
+
+std::int32_t Zahl(const QString& text, const char* feld) {
+    try {
+        return StrToInt(text.toStdString());
+    } catch (const EConvertError& fehler) {
+        throw EConvertError(std::string(feld) + ": " + fehler.what());
+    }
+}
 
 // An address goes to the threads as its low eight bits.
-std::uint8_t Adresse(const QString& text) { return static_cast<std::uint8_t>(Zahl(text)); }
+std::uint8_t Adresse(const QString& text, const char* feld) { return static_cast<std::uint8_t>(Zahl(text, feld)); }
 
 // The workers cannot time a frame without a bit time of at least 1 ms, so
 // such a rate is refused before any worker sees it.
 std::int32_t Baud(const QString& text) {
-    const std::int32_t baud = Zahl(text);
+    const std::int32_t baud = Zahl(text, kFeldBaud);
     if (!Bitzeit(baud)) {
         throw EBaudrate("Die Baudrate " + IntToStr(baud) + " ist nicht verwendbar. Erlaubt sind " +
                         IntToStr(kKleinsteBaud) + " bis " + IntToStr(kGroessteBaud) + " Baud.");
@@ -88,10 +100,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Anordnen();
     SetzeSchriften();
     PasseInBildschirm();
-    // Exactly what was typed counts as the rate, and only a pick from the
-    // list is a selection: Qt would also report a typed text that matches an
-    // item as picked, on Enter and when the box loses focus.
+    // Exactly what was typed counts as the rate: Qt would also put a typed
+    // text that matches an item in its place, on Enter and when the box loses
+    // focus. The typed rate takes effect at those moments (Verbinde).
     cbBaud->setCompleter(nullptr);
+    cbBaud->setToolTip(
+        QStringLiteral("Baudrate aus der Liste wählen oder eintippen: eine getippte gilt nach Enter "
+                       "oder beim Verlassen des Felds, beim Empfang ab dem übernächsten Rahmen"));
     disconnect(cbBaud->lineEdit(), &QLineEdit::returnPressed, cbBaud, nullptr);
     disconnect(cbBaud->lineEdit(), &QLineEdit::editingFinished, cbBaud, nullptr);
     auto* tasten = new TTasten(this);
@@ -192,6 +207,10 @@ void TForm1::Verbinde() {
     connect(rbCom1, &QRadioButton::toggled, this, beiAuswahl(&TForm1::rbCom1Click));
     connect(rbCom2, &QRadioButton::toggled, this, beiAuswahl(&TForm1::rbCom2Click));
     connect(cbBaud, &QComboBox::activated, this, handler(&TForm1::cbBaudSelect));
+    // A typed rate reaches the receiver as a picked one does, once the user
+    // is done typing: a rate half typed ("1" of "100") would be refused or
+    // mistimed.
+    connect(cbBaud->lineEdit(), &QLineEdit::editingFinished, this, handler(&TForm1::cbBaudSelect));
     connect(eEAdr, &QLineEdit::textChanged, this, handler(&TForm1::eEAdrChange));
     connect(eZAdr, &QLineEdit::textChanged, this, handler(&TForm1::eZAdrChange));
     connect(cbGeraet, &TGeraeteWahl::Gewaehlt, this,
@@ -228,8 +247,8 @@ void TForm1::FormCreate() {
     if (!SetThreadPriorityBoost(FEmpfaenger->Handle(), true)) {
         ShowMessage(kBoostFehler);
     }
-    FEmpfaenger->SetBaud(Zahl(cbBaud->currentText()));
-    FEmpfaenger->SetEAdr(Adresse(eEAdr->text()));
+    FEmpfaenger->SetBaud(Zahl(cbBaud->currentText(), kFeldBaud));
+    FEmpfaenger->SetEAdr(Adresse(eEAdr->text(), kFeldEigene));
     FEmpfaenger->SetNetz(FNetz);
     // The text travels with the notification: the receiver never waits for
     // the window, and a frame the window shows later is still the right one.
@@ -294,8 +313,8 @@ void TForm1::bSendeClick() {
         ShowMessage(kBoostFehler);
     }
     sender->SetBaud(Baud(cbBaud->currentText()));
-    sender->SetZAdr(Adresse(eZAdr->text()));
-    sender->SetEAdr(Adresse(eEAdr->text()));
+    sender->SetZAdr(Adresse(eZAdr->text(), kFeldZiel));
+    sender->SetEAdr(Adresse(eEAdr->text(), kFeldEigene));
     sender->SetNetz(FNetz);
     sender->SetText(TextFuerLeitung(mSend->document()->toRawText()));
     const TSender* eigener = sender.get();
@@ -397,7 +416,7 @@ void TForm1::cbBaudSelect() {
 }
 
 void TForm1::eEAdrChange() {
-    const std::uint8_t adresse = Adresse(eEAdr->text());
+    const std::uint8_t adresse = Adresse(eEAdr->text(), kFeldEigene);
     if (TSender* sender = LaufenderSender()) {
         sender->SetEAdr(adresse);
     }
@@ -408,7 +427,7 @@ void TForm1::eEAdrChange() {
 // is not even read.
 void TForm1::eZAdrChange() {
     if (FSendet) {
-        const std::uint8_t adresse = Adresse(eZAdr->text());
+        const std::uint8_t adresse = Adresse(eZAdr->text(), kFeldZiel);
         if (TSender* sender = LaufenderSender()) {
             sender->SetZAdr(adresse);
         }
