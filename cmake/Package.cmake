@@ -24,5 +24,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # only this of Debian's fonts draws.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-freefont-ttf")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
+# The frames' decoder for sigrok's tools is installed with the package.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pulseview, sigrok-cli")
 
 include(CPack)
