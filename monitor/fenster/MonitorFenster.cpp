@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "Anbindung.h"
+#include "Anwendung.h"
 #include "RahmenModell.h"
 #include "Wellenform.h"
 
@@ -56,7 +57,7 @@ QPushButton* Knopf(const QString& text, const QString& hilfe, QWidget* parent) {
 int LaufeMonitorFenster(int& argc, char** argv, const std::string& Leitung, std::int32_t Baud) {
     std::unique_ptr<QApplication> eigene;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        eigene = std::make_unique<QApplication>(argc, argv);
+        eigene = ErzeugeAnwendung(argc, argv, "linkwart-monitor", "ohne sie gehen --record und --decode.");
     }
     QApplication::setApplicationName(QStringLiteral("linkwart-monitor"));
     TMonitorFenster fenster(Leitung, Baud);

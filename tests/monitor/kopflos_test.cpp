@@ -95,10 +95,11 @@ struct Lauf {
     std::string Aus, Fehler;
 };
 
-Lauf Starte(const std::string& Argumente) {
+// `Vorsatz` goes before the program's name, for example "env -u DISPLAY ".
+Lauf Starte(const std::string& Argumente, const std::string& Vorsatz = "") {
     const std::string fehlerdatei = ::testing::TempDir() + "lwmon-err-" + std::to_string(getpid());
     Lauf lauf;
-    FILE* rohr = popen((std::string(LINKWART_MONITOR) + " " + Argumente + " 2>" + fehlerdatei).c_str(), "r");
+    FILE* rohr = popen((Vorsatz + LINKWART_MONITOR + " " + Argumente + " 2>" + fehlerdatei).c_str(), "r");
     char puffer[4096];
     for (std::size_t n; rohr && (n = fread(puffer, 1, sizeof puffer, rohr)) > 0;) {
         lauf.Aus.append(puffer, n);
@@ -160,6 +161,16 @@ TEST(Programm, DecodesARecordingOfKnownFramesToCsv) {
         gelesen += static_cast<char>(std::stoi(f[3]));
     }
     EXPECT_EQ(gelesen, text);
+}
+
+// Qt alone would abort with an English message and status 134.
+TEST(Programm, TheWindowWithoutADisplaySaysSoInGerman) {
+    const std::string linie = "sim:ohne-anzeige-" + std::to_string(getpid());
+    const Lauf lauf = Starte(linie, "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ");
+    EXPECT_EQ(lauf.Status, 1);
+    EXPECT_NE(lauf.Fehler.find("linkwart-monitor: Keine grafische Anzeige erreichbar"), std::string::npos)
+        << lauf.Fehler;
+    EXPECT_EQ(lauf.Fehler.find("Qt platform plugin"), std::string::npos) << lauf.Fehler;
 }
 
 TEST(Programm, ARecordingOnALineThatCannotBeOpenedSaysWhy) {
