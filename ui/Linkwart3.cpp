@@ -35,7 +35,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(LINKWART_VERSION));
     // Ties the window to its menu entry and icon where the desktop asks for
     // the entry's name (Wayland's app id).
-    QGuiApplication::setDesktopFileName(QStringLiteral("linkwart3"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.linkwart.Linkwart3"));
     QApplication::setWindowIcon(Programmsymbol());
     return linkwart::LaufeProgramm();
 }

@@ -60,6 +60,8 @@ int LaufeMonitorFenster(int& argc, char** argv, const std::string& Leitung, std:
         eigene = ErzeugeAnwendung(argc, argv, "linkwart-monitor", "ohne sie gehen --record und --decode.");
     }
     QApplication::setApplicationName(QStringLiteral("linkwart-monitor"));
+    // Ties the window to its menu entry and icon (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.linkwart.Leitungsmonitor"));
     TMonitorFenster fenster(Leitung, Baud);
     fenster.show();
     return QApplication::exec();
