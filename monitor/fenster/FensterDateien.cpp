@@ -5,17 +5,17 @@
 #include <QPixmap>
 
 #include "Anbindung.h"
+#include "DateiDialog.h"
 #include "MonitorFenster.h"
 #include "Wellenform.h"
 
 namespace linkwart {
 
-void TMonitorFenster::FrageDatei(bool speichern, const QString& filter,
+void TMonitorFenster::FrageDatei(bool speichern, const TDateiart& art,
                                  bool (TMonitorFenster::*aktion)(const QString&)) {
-    const QString pfad = speichern ? QFileDialog::getSaveFileName(this, QString(), QString(), filter)
-                                   : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
-    if (!pfad.isEmpty()) {
-        (this->*aktion)(pfad);
+    const std::unique_ptr<QFileDialog> dialog = DateiDialog(this, art, speichern);
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        (this->*aktion)(dialog->selectedFiles().first());
     }
 }
 

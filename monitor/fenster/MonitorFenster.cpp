@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +19,7 @@
 
 #include "Anbindung.h"
 #include "Anwendung.h"
+#include "DateiDialog.h"
 #include "RahmenModell.h"
 #include "Wellenform.h"
 
@@ -26,6 +28,13 @@ namespace {
 
 constexpr const char* kTitel = "Linkwart 3 – Leitungsmonitor";
 constexpr std::int32_t kVorgabeBaud = 100;
+
+// A name to offer when saving: what the file holds and when it was saved,
+// so that a second save does not overwrite the first by accident.
+QString Dateiname(const QString& was, const QString& endung) {
+    return QStringLiteral("linkwart-%1-%2.%3")
+        .arg(was, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")), endung);
+}
 constexpr const char* kBedienung =
     "Mausrad (auch mit Strg): vergrößern und verkleinern um den Mauszeiger\n"
     "Umschalt+Mausrad oder Ziehen: verschieben\n"
@@ -120,10 +129,10 @@ QWidget* TMonitorFenster::BaueTabelle(QWidget* parent) {
 }
 
 // A recording named on the command line (or opened from a file manager) is
-// shown; anything else is a line. Once the window runs, so that a message
+// shown, told by its contents, not its name; anything else is a line. Once the window runs, so that a message
 // has a window to stand on.
 void TMonitorFenster::Beginne(const QString& name) {
-    if (name.endsWith(QStringLiteral(".vcd"), Qt::CaseInsensitive) && QFileInfo(name).isFile()) {
+    if (IstAufzeichnung(name)) {
         QTimer::singleShot(0, this, [this, name] { OeffneVcd(name); });
     } else if (!name.isEmpty()) {
         FLeitung->setCurrentText(name);
@@ -173,14 +182,29 @@ QWidget* TMonitorFenster::BaueLeiste() {
 
 void TMonitorFenster::BaueMenue() {
     QMenu* datei = menuBar()->addMenu(QStringLiteral("&Datei"));
-    datei->addAction(QStringLiteral("VCD &öffnen …"), QKeySequence::Open, this,
-                     [this] { FrageDatei(false, QStringLiteral("VCD (*.vcd)"), &TMonitorFenster::OeffneVcd); });
-    datei->addAction(QStringLiteral("Aufzeichnung als VCD &speichern …"), QKeySequence::Save, this,
-                     [this] { FrageDatei(true, QStringLiteral("VCD (*.vcd)"), &TMonitorFenster::SpeichereVcd); });
-    datei->addAction(QStringLiteral("Rahmen als &CSV speichern …"), this,
-                     [this] { FrageDatei(true, QStringLiteral("CSV (*.csv)"), &TMonitorFenster::SpeichereCsv); });
-    datei->addAction(QStringLiteral("Bild als &PNG speichern …"), this,
-                     [this] { FrageDatei(true, QStringLiteral("PNG (*.png)"), &TMonitorFenster::SpeicherePng); });
+    const QString vcd = QStringLiteral("Value Change Dump (*.vcd)");
+    datei->addAction(QStringLiteral("VCD &öffnen …"), QKeySequence::Open, this, [this, vcd] {
+        FrageDatei(false, {QStringLiteral("Aufzeichnung öffnen"), vcd, QStringLiteral("vcd"), QString()},
+                   &TMonitorFenster::OeffneVcd);
+    });
+    datei->addAction(QStringLiteral("Aufzeichnung als VCD &speichern …"), QKeySequence::Save, this, [this, vcd] {
+        FrageDatei(true,
+                   {QStringLiteral("Aufzeichnung als VCD speichern"), vcd, QStringLiteral("vcd"),
+                    Dateiname(QStringLiteral("aufnahme"), QStringLiteral("vcd"))},
+                   &TMonitorFenster::SpeichereVcd);
+    });
+    datei->addAction(QStringLiteral("Rahmen als &CSV speichern …"), this, [this] {
+        FrageDatei(true,
+                   {QStringLiteral("Rahmen als CSV speichern"), QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"),
+                    Dateiname(QStringLiteral("rahmen"), QStringLiteral("csv"))},
+                   &TMonitorFenster::SpeichereCsv);
+    });
+    datei->addAction(QStringLiteral("Bild als &PNG speichern …"), this, [this] {
+        FrageDatei(true,
+                   {QStringLiteral("Bild als PNG speichern"), QStringLiteral("PNG (*.png)"), QStringLiteral("png"),
+                    Dateiname(QStringLiteral("bild"), QStringLiteral("png"))},
+                   &TMonitorFenster::SpeicherePng);
+    });
     datei->addSeparator();
     datei->addAction(QStringLiteral("&Beenden"), QKeySequence::Quit, this, &QWidget::close);
     QMenu* ansicht = menuBar()->addMenu(QStringLiteral("&Ansicht"));

@@ -21,6 +21,7 @@ namespace linkwart {
 
 class TRahmenModell;
 class TWellenform;
+struct TDateiart;
 
 // Creates the application and the monitor's window on `Leitung` ("sim:NAME"
 // or a device path; empty: none yet) at rate `Baud`, and runs it until the
@@ -76,7 +77,7 @@ private:
     void Gerollt(int wert);
     void Neu();
     void Meldung(const QString& text, QMessageBox::Icon symbol = QMessageBox::Warning);
-    void FrageDatei(bool speichern, const QString& filter, bool (TMonitorFenster::*aktion)(const QString&));
+    void FrageDatei(bool speichern, const TDateiart& art, bool (TMonitorFenster::*aktion)(const QString&));
 
     TMonitorDaten FDaten;
     std::unique_ptr<TLinienQuelle> FQuelle;
