@@ -1,5 +1,6 @@
 #include "uKopflos.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 
@@ -10,6 +11,7 @@
 #include "uCsv.h"
 #include "uRahmen.h"
 #include "uVcd.h"
+#include "uVcdBaud.h"
 
 namespace linkwart {
 namespace {
@@ -21,12 +23,48 @@ void Bilanz(std::ostream& Meldungen, const TAufzeichnung& a, const std::string& 
               << (a.Bytes() + 1023) / 1024 << " KiB im Speicher; gespeichert in „" << Datei << "“.\n";
 }
 
+// A line that has not moved for this long at the start is likely the wrong
+// one (a mistyped name) or has no station: the user hears of it while there
+// is still time to stop.
+constexpr auto kStilleWarnung = std::chrono::seconds(3);
+
+// Waits until the time is up (never, for 0 seconds) or a stop signal came;
+// warns once if the line stays flat at the start.
+void WarteAufEnde(const TAufzeichnung& Aufzeichnung, double Sekunden, const std::string& Leitung,
+                  std::ostream& Meldungen) {
+    using Uhr = std::chrono::steady_clock;
+    const auto anfang = Uhr::now();
+    const auto ende = anfang + std::chrono::nanoseconds(static_cast<std::int64_t>(Sekunden * 1e9));
+    bool gewarnt = false;
+    while (Sekunden <= 0 || Uhr::now() < ende) {
+        auto schritt = std::chrono::nanoseconds(std::chrono::seconds(1));
+        if (Sekunden > 0) {
+            schritt = std::min(schritt, std::chrono::nanoseconds(ende - Uhr::now()));
+        }
+        if (WaitForStopSignal(std::max(schritt, std::chrono::nanoseconds(0)))) {
+            return;
+        }
+        if (!gewarnt && Uhr::now() - anfang >= kStilleWarnung && Aufzeichnung.Anzahl() <= 1) {
+            Meldungen << "Warnung: Auf " << Leitung << " hat sich seit "
+                      << std::chrono::duration_cast<std::chrono::seconds>(kStilleWarnung).count()
+                      << " s nichts bewegt. Sendet eine Station, und ist der Name richtig geschrieben?\n"
+                      << std::flush;
+            gewarnt = true;
+        }
+    }
+}
+
 // Records until the time is up or a stop signal came; false when the line failed.
-bool Zeichne(TBeobachter& Beobachter, TAufzeichnung& Aufzeichnung, double Sekunden, std::ostream& Meldungen) {
+bool Zeichne(TBeobachter& Beobachter, TAufzeichnung& Aufzeichnung, double Sekunden, const std::string& Leitung,
+             std::ostream& Meldungen) {
     TAufnahme aufnahme(Beobachter, Aufzeichnung);
     aufnahme.Starte();
-    Meldungen << "Aufnahme läuft (" << Sekunden << " s, Strg+C beendet sie früher).\n" << std::flush;
-    WaitForStopSignal(std::chrono::nanoseconds(static_cast<std::int64_t>(Sekunden * 1e9)));
+    if (Sekunden > 0) {
+        Meldungen << "Aufnahme läuft (" << Sekunden << " s, Strg+C beendet sie früher).\n" << std::flush;
+    } else {
+        Meldungen << "Aufnahme läuft bis Strg+C.\n" << std::flush;
+    }
+    WarteAufEnde(Aufzeichnung, Sekunden, Leitung, Meldungen);
     aufnahme.BeendeUndWarte();
     const int fehler = aufnahme.Fehler();
     if (fehler != 0) {
@@ -51,8 +89,8 @@ int NimmAuf(const std::string& Datei, double Sekunden, const std::string& Leitun
         return 1;
     }
     TAufzeichnung aufzeichnung;
-    const bool gut = Zeichne(*beobachter, aufzeichnung, Sekunden, Meldungen);
-    const std::string gespeichert = SchreibeVcdDatei(Datei, aufzeichnung, TZeiteinheit::Nanosekunde, Leitung);
+    const bool gut = Zeichne(*beobachter, aufzeichnung, Sekunden, Leitung, Meldungen);
+    const std::string gespeichert = SchreibeVcdDatei(Datei, aufzeichnung, TZeiteinheit::Nanosekunde, Leitung, Baud);
     if (!gespeichert.empty()) {
         Meldungen << gespeichert << '\n';
         return 1;
@@ -61,14 +99,18 @@ int NimmAuf(const std::string& Datei, double Sekunden, const std::string& Leitun
     return gut ? 0 : 1;
 }
 
-int DekodiereDatei(const std::string& Datei, std::int32_t Baud, std::ostream& Aus, std::ostream& Meldungen) {
+int DekodiereDatei(const std::string& Datei, std::optional<std::int32_t> Baud, std::ostream& Aus,
+                   std::ostream& Meldungen) {
     TAufzeichnung aufzeichnung;
     const std::string fehler = LiesVcdDatei(Datei, aufzeichnung);
     if (!fehler.empty()) {
         Meldungen << fehler << '\n';
         return 1;
     }
-    SchreibeCsv(Aus, DekodiereAufzeichnung(aufzeichnung, BitzeitNs(Baud)), aufzeichnung.AnfangNs());
+    if (!Baud) {
+        Baud = LiesBaudAusVcdDatei(Datei).value_or(kVorgabeBaud);
+    }
+    SchreibeCsv(Aus, DekodiereAufzeichnung(aufzeichnung, BitzeitNs(*Baud)), aufzeichnung.AnfangNs());
     Aus.flush();
     return Aus ? 0 : 1;
 }

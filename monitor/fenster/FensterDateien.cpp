@@ -8,6 +8,7 @@
 #include "DateiDialog.h"
 #include "MonitorFenster.h"
 #include "Wellenform.h"
+#include "uVcdBaud.h"
 
 namespace linkwart {
 
@@ -27,11 +28,16 @@ bool TMonitorFenster::OeffneVcd(const QString& pfad) {
         return false;
     }
     Beobachte(std::move(datei), QStringLiteral("Datei ") + QFileInfo(pfad).fileName());
+    // The rate the recording was made at, unless the user chose one.
+    if (const std::optional<std::int32_t> baud = LiesBaudAusVcdDatei(pfad.toStdString()); baud && !FBaudGewaehlt) {
+        SetzeBaud(*baud);
+    }
     return true;
 }
 
 bool TMonitorFenster::SpeichereVcd(const QString& pfad) {
-    const std::string fehler = FQuelle ? SichereVcd(pfad.toStdString(), *FQuelle) : "Es gibt noch keine Aufzeichnung.";
+    const std::string fehler =
+        FQuelle ? SichereVcd(pfad.toStdString(), *FQuelle, FBaudWert) : "Es gibt noch keine Aufzeichnung.";
     if (!fehler.empty()) {
         Meldung(QString::fromStdString(fehler));
     }

@@ -22,12 +22,12 @@
 #include "DateiDialog.h"
 #include "RahmenModell.h"
 #include "Wellenform.h"
+#include "uVcdBaud.h"
 
 namespace linkwart {
 namespace {
 
 constexpr const char* kTitel = "Linkwart 3 – Leitungsmonitor";
-constexpr std::int32_t kVorgabeBaud = 100;
 
 // A name to offer when saving: what the file holds and when it was saved,
 // so that a second save does not overwrite the first by accident.
@@ -79,7 +79,8 @@ int LaufeMonitorFenster(int& argc, char** argv, const std::string& Leitung, std:
 TMonitorFenster::TMonitorFenster(const std::string& leitung, std::int32_t baud, QWidget* parent)
     : QMainWindow(parent),
       FDaten(BitzeitNs(baud).value_or(BitzeitNs(kVorgabeBaud).value())),
-      FBaudWert(BitzeitNs(baud) ? baud : kVorgabeBaud) {
+      FBaudWert(BitzeitNs(baud) ? baud : kVorgabeBaud),
+      FBaudGewaehlt(BitzeitNs(baud).has_value()) {
     setWindowTitle(QString::fromUtf8(kTitel));
     auto* mitte = new QWidget(this);
     auto* spalte = new QVBoxLayout(mitte);

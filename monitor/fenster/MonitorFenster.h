@@ -71,6 +71,7 @@ private:
     void BaueMenue();
     void Verbinde();
     void BaudGewaehlt();
+    void SetzeBaud(std::int32_t baud);
     void FolgenGeaendert(bool folgt);
     void ZeigeStatus();
     void StelleRollbalken();
@@ -84,6 +85,7 @@ private:
     QString FQuellName;
     QString FOffeneLeitung;  // the line the live source watches, as typed
     std::int32_t FBaudWert;
+    bool FBaudGewaehlt;  // by the user (command line or box): a recording's own rate does not replace it
     QTimer FTakt;
     QElapsedTimer FSeitGezeichnet;   // since the view last took what the line delivered
     bool FUngezeichnet = false;      // the line moved on since then
