@@ -1,14 +1,13 @@
 #include "Befehlszeile.h"
 
-#include "Comm.h"
-#include "LinkwartVersion.h"
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHash>
 #include <QTranslator>
-
 #include <cstdio>
+
+#include "Comm.h"
+#include "LinkwartVersion.h"
 
 namespace linkwart {
 namespace {

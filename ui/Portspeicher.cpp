@@ -14,6 +14,13 @@ const QString kProgramm = QStringLiteral("Linkwart3");
 
 QString Schluessel(int nr) { return QStringLiteral("Com%1/Geraet").arg(nr); }
 
+QString Schluessel(int nr, TPortFeld feld) {
+    const char* name = feld == TPortFeld::Baud            ? "Baud"
+                       : feld == TPortFeld::EigeneAdresse ? "EigeneAdresse"
+                                                          : "ZielAdresse";
+    return QStringLiteral("Com%1/%2").arg(nr).arg(QString::fromLatin1(name));
+}
+
 }  // namespace
 
 void LadeGewaehlteGeraete() {
@@ -24,6 +31,14 @@ void LadeGewaehlteGeraete() {
             SetChosenDevice(nr, geraet.toStdString());
         }
     }
+}
+
+QString GespeicherterWert(int Nr, TPortFeld Feld) {
+    return QSettings(QSettings::UserScope, kHersteller, kProgramm).value(Schluessel(Nr, Feld)).toString();
+}
+
+void SpeichereWert(int Nr, TPortFeld Feld, const QString& Wert) {
+    QSettings(QSettings::UserScope, kHersteller, kProgramm).setValue(Schluessel(Nr, Feld), Wert);
 }
 
 void SpeichereGewaehltesGeraet(int Nr, const QString& Geraet) {

@@ -276,6 +276,9 @@ void TForm1::FormDestroy() {
     if (FEmpfaenger == nullptr) {
         return;
     }
+    // The rate box loses focus as the window goes, which would hand its
+    // rate to a receiver that is already stopping.
+    disconnect(cbBaud->lineEdit(), &QLineEdit::editingFinished, this, nullptr);
     FEmpfaenger->Terminate();
     std::vector<std::shared_ptr<const ThreadExit>> enden{FEmpfaengerEnde};
     for (auto& [sender, ende] : FLaufendeSender) {
@@ -350,8 +353,36 @@ void TForm1::rbCom2Click() {
     OeffnePort(2);
 }
 
+// The rate and addresses the user last had on this port come back with it;
+// a saved text that is no usable number is left out.
+void TForm1::ZeigePortwerte() {
+    const auto zahl = [](const QString& text) {
+        try {
+            StrToInt(text.toStdString());
+            return !text.isEmpty();
+        } catch (const EConvertError&) {
+            return false;
+        }
+    };
+    const QString baud = GespeicherterWert(FPortNr, TPortFeld::Baud);
+    if (zahl(baud) && Bitzeit(StrToInt(baud.toStdString()))) {
+        cbBaud->setCurrentText(baud);
+        if (FEmpfaenger != nullptr) {
+            cbBaudSelect();
+        }
+    }
+    for (const auto& [feld, zeile] :
+         {std::pair{TPortFeld::EigeneAdresse, eEAdr}, std::pair{TPortFeld::ZielAdresse, eZAdr}}) {
+        const QString wert = GespeicherterWert(FPortNr, feld);
+        if (zahl(wert)) {
+            zeile->setText(wert);
+        }
+    }
+}
+
 void TForm1::OeffnePort(std::uint8_t Nr) {
     FPortNr = Nr;
+    ZeigePortwerte();
     const int fehler = FNetz->Oeffne(Nr);
     FPortOffen = fehler == 0;
     ZeigePortwahl();
@@ -413,6 +444,7 @@ void TForm1::cbBaudSelect() {
         sender->SetBaud(baud);
     }
     FEmpfaenger->SetBaud(baud);
+    SpeichereWert(FPortNr, TPortFeld::Baud, cbBaud->currentText().trimmed());
 }
 
 void TForm1::eEAdrChange() {
@@ -421,11 +453,14 @@ void TForm1::eEAdrChange() {
         sender->SetEAdr(adresse);
     }
     FEmpfaenger->SetEAdr(adresse);
+    SpeichereWert(FPortNr, TPortFeld::EigeneAdresse, eEAdr->text().trimmed());
 }
 
 // The receiver has no destination address: while nothing is sent, the field
 // is not even read.
 void TForm1::eZAdrChange() {
+    // Kept as typed; a text that is no number is not brought back.
+    SpeichereWert(FPortNr, TPortFeld::ZielAdresse, eZAdr->text().trimmed());
     if (FSendet) {
         const std::uint8_t adresse = Adresse(eZAdr->text(), kFeldZiel);
         if (TSender* sender = LaufenderSender()) {

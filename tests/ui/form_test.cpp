@@ -213,6 +213,32 @@ TEST_P(FehleingabeTest, ShowsTheErrorBoxAndSendsNothing) {
     EXPECT_EQ(Form->lAktiv->text(), QString(18, ' '));
 }
 
+// Rate and addresses are kept per port, as the device is: switching ports
+// brings each port's own back, and so does the next start.
+TEST_F(FormTest, RateAndAddressesComeBackWithTheirPort) {
+    OeffneFenster();
+    Tippe(Form->eEAdr, "5");
+    Tippe(Form->eZAdr, "7");
+    Tippe(Form->cbBaud->lineEdit(), "50");
+    QTest::keyClick(Form->cbBaud->lineEdit(), Qt::Key_Return);
+    QTest::mouseClick(Form->rbCom2, Qt::LeftButton);
+    Tippe(Form->eEAdr, "9");
+    Tippe(Form->cbBaud->lineEdit(), "200");
+    QTest::keyClick(Form->cbBaud->lineEdit(), Qt::Key_Return);
+    QTest::mouseClick(Form->rbCom1, Qt::LeftButton);
+    const auto felder = [this] {
+        return QStringList{Form->eEAdr->text(), Form->eZAdr->text(), Form->cbBaud->currentText()};
+    };
+    EXPECT_EQ(felder(), (QStringList{"5", "7", "50"}));
+    QTest::mouseClick(Form->rbCom2, Qt::LeftButton);
+    EXPECT_EQ(felder(), (QStringList{"9", "7", "200"}));
+
+    Form.reset();
+    OeffneFenster();
+    EXPECT_EQ(felder(), (QStringList{"5", "7", "50"}));
+    EXPECT_TRUE(Boxen->Gesehen.empty());
+}
+
 // Port changes run only when the selection moves, and open the port the
 // environment names at that moment.
 TEST_F(FormTest, PortSwitchReopensTheDriverAndReportsFailures) {
