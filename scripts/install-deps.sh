@@ -22,7 +22,8 @@ packages=(
   # tools that read the line monitor's recordings, for its tests and its users
   sigrok-cli gtkwave
   # the sigrok decoder's test, and the picture of it in PulseView
-  python3 pulseview
+  # (scripts/pulseview-bild.sh)
+  python3 pulseview x11-apps netpbm
   # the serial backend on a real UART driver, in an emulated machine
   qemu-system-x86 linux-image-amd64 busybox-static cpio
 )
