@@ -4,6 +4,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QTimer>
@@ -66,9 +67,40 @@ void TEmpfangsMemo::Anhaengen(const QString& text) {
 void TEmpfangsMemo::HaengeZeilenteilAn(QTextCursor& ende, QStringView teil) {
     while (!teil.isEmpty()) {
         const qsizetype n = std::min<qsizetype>(kStueck, teil.size());
-        ende.insertText(teil.left(n).toString());
+        FuegeEin(ende, teil.left(n));
         teil = teil.mid(n);
         TeileLetztenBlock();
+    }
+}
+
+namespace {
+
+// The pictures of control bytes (U+2400 to U+2421) that the received text shows.
+bool IstSteuerbild(QChar c) { return c.unicode() >= 0x2400 && c.unicode() <= 0x2421; }
+
+}  // namespace
+
+// Pictures of control bytes are small letters at the text's size: they are
+// drawn larger, on a tinted ground, so that ␀ and ␛ can be told apart and
+// from the text. Runs of text and of pictures go in one insert each.
+void TEmpfangsMemo::FuegeEin(QTextCursor& ende, QStringView text) {
+    QTextCharFormat bild;
+    QFont gross = font();
+    if (gross.pixelSize() > 0) {
+        gross.setPixelSize(gross.pixelSize() * 8 / 5);
+    } else {
+        gross.setPointSizeF(gross.pointSizeF() * 1.6);
+    }
+    bild.setFont(gross);
+    bild.setBackground(palette().color(QPalette::AlternateBase).darker(110));
+    while (!text.isEmpty()) {
+        const bool steuer = IstSteuerbild(text.front());
+        qsizetype n = 1;
+        while (n < text.size() && IstSteuerbild(text[n]) == steuer) {
+            ++n;
+        }
+        ende.insertText(text.left(n).toString(), steuer ? bild : QTextCharFormat());
+        text = text.mid(n);
     }
 }
 

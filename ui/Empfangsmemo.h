@@ -55,6 +55,7 @@ protected:
 
 private:
     void HaengeZeilenteilAn(QTextCursor& ende, QStringView teil);
+    void FuegeEin(QTextCursor& ende, QStringView text);
     void TeileLetztenBlock();
     void TeileNeu();
     void KuerzeAnfang();
