@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <new>
+#include <optional>
 #include <ostream>
 
+#include "Meldungen.h"
 #include "StopSignals.h"
 #include "mTAufnahme.h"
 #include "mTAufzeichnung.h"
@@ -19,36 +23,47 @@ namespace {
 std::int64_t BitzeitNs(std::int32_t Baud) { return std::int64_t{Bitzeit(Baud).value_or(0)} * 1'000'000; }
 
 void Bilanz(std::ostream& Meldungen, const TAufzeichnung& a, const std::string& Datei) {
-    Meldungen << "Aufgenommen: " << a.Anzahl() << " Pegel, " << a.Luecken().size() << " Lücken, "
-              << (a.Bytes() + 1023) / 1024 << " KiB im Speicher; gespeichert in „" << Datei << "“.\n";
+    const std::size_t luecken = a.Luecken().size() + (a.OffeneLueckeAb() ? 1 : 0);
+    Meldungen << "Aufgenommen: " << a.Anzahl() << " Pegel, " << luecken << " Lücken, " << (a.Bytes() + 1023) / 1024
+              << " KiB im Speicher; gespeichert in „" << Zitat(Datei) << "“.\n";
 }
 
 // A line that has not moved for this long at the start is likely the wrong
 // one (a mistyped name) or has no station: the user hears of it while there
 // is still time to stop.
-constexpr auto kStilleWarnung = std::chrono::seconds(3);
+constexpr std::chrono::seconds kStilleWarnung{3};
 
-// Waits until the time is up (never, for 0 seconds) or a stop signal came;
-// warns once if the line stays flat at the start.
-void WarteAufEnde(const TAufzeichnung& Aufzeichnung, double Sekunden, const std::string& Leitung,
-                  std::ostream& Meldungen) {
-    using Uhr = std::chrono::steady_clock;
-    const auto anfang = Uhr::now();
-    const auto ende = anfang + std::chrono::nanoseconds(static_cast<std::int64_t>(Sekunden * 1e9));
+void WarnBeiStille(const TAufzeichnung& Aufzeichnung, const std::string& Leitung, std::ostream& Meldungen) {
+    if (Aufzeichnung.Anzahl() <= 1) {
+        Meldungen << "Warnung: Auf " << Zitat(Leitung) << " hat sich seit " << kStilleWarnung.count()
+                  << " s nichts bewegt. Sendet eine Station, und ist der Name richtig geschrieben?\n"
+                  << std::flush;
+    }
+}
+
+// Until the time is up (never, for no time), a stop signal came or the line
+// broke (there is no point in waiting for a line that will not answer
+// again); warns once if the line stays flat at the start.
+void WarteAufEnde(const TAufnahme& Aufnahme, std::optional<std::chrono::nanoseconds> Dauer,
+                  const TAufzeichnung& Aufzeichnung, const std::string& Leitung, std::ostream& Meldungen) {
+    constexpr std::chrono::milliseconds kNachsehen{100};
+    const auto anfang = std::chrono::steady_clock::now();
     bool gewarnt = false;
-    while (Sekunden <= 0 || Uhr::now() < ende) {
-        auto schritt = std::chrono::nanoseconds(std::chrono::seconds(1));
-        if (Sekunden > 0) {
-            schritt = std::min(schritt, std::chrono::nanoseconds(ende - Uhr::now()));
+    while (Aufnahme.Fehler() == 0) {
+        const auto jetzt = std::chrono::steady_clock::now();
+        auto schritt = std::chrono::nanoseconds(kNachsehen);
+        if (Dauer) {
+            const auto rest = anfang + *Dauer - jetzt;
+            if (rest.count() <= 0) {
+                return;
+            }
+            schritt = std::min<std::chrono::nanoseconds>(rest, kNachsehen);
         }
-        if (WaitForStopSignal(std::max(schritt, std::chrono::nanoseconds(0)))) {
+        if (WaitForStopSignal(schritt)) {
             return;
         }
-        if (!gewarnt && Uhr::now() - anfang >= kStilleWarnung && Aufzeichnung.Anzahl() <= 1) {
-            Meldungen << "Warnung: Auf " << Leitung << " hat sich seit "
-                      << std::chrono::duration_cast<std::chrono::seconds>(kStilleWarnung).count()
-                      << " s nichts bewegt. Sendet eine Station, und ist der Name richtig geschrieben?\n"
-                      << std::flush;
+        if (!gewarnt && std::chrono::steady_clock::now() - anfang >= kStilleWarnung) {
+            WarnBeiStille(Aufzeichnung, Leitung, Meldungen);
             gewarnt = true;
         }
     }
@@ -59,16 +74,19 @@ bool Zeichne(TBeobachter& Beobachter, TAufzeichnung& Aufzeichnung, double Sekund
              std::ostream& Meldungen) {
     TAufnahme aufnahme(Beobachter, Aufzeichnung);
     aufnahme.Starte();
+    std::optional<std::chrono::nanoseconds> dauer;
     if (Sekunden > 0) {
+        dauer = std::chrono::nanoseconds(static_cast<std::int64_t>(Sekunden * 1e9));
         Meldungen << "Aufnahme läuft (" << Sekunden << " s, Strg+C beendet sie früher).\n" << std::flush;
     } else {
         Meldungen << "Aufnahme läuft bis Strg+C.\n" << std::flush;
     }
-    WarteAufEnde(Aufzeichnung, Sekunden, Leitung, Meldungen);
+    WarteAufEnde(aufnahme, dauer, Aufzeichnung, Leitung, Meldungen);
     aufnahme.BeendeUndWarte();
     const int fehler = aufnahme.Fehler();
     if (fehler != 0) {
-        Meldungen << "Die Leitung antwortet nicht mehr (Fehler: " << fehler << ").\n";
+        Meldungen << "Die Leitung antwortet nicht mehr; die Aufnahme endet hier.\n"
+                  << Fehlermeldung(fehler, Leitung, TAnlass::Betrieb) << '\n';
     }
     return fehler == 0;
 }
@@ -81,7 +99,7 @@ int NimmAuf(const std::string& Datei, double Sekunden, const std::string& Leitun
     int fehler = 0;
     std::unique_ptr<TBeobachter> beobachter = TBeobachter::Oeffne(Leitung, BitzeitNs(Baud), fehler);
     if (!beobachter) {
-        Meldungen << "Fehler: " << fehler << '\n';
+        Meldungen << Fehlermeldung(fehler, Leitung) << '\n';
         return 1;
     }
     if (const std::string probe = SchreibeVcdDatei(Datei, TAufzeichnung{}); !probe.empty()) {
@@ -99,18 +117,55 @@ int NimmAuf(const std::string& Datei, double Sekunden, const std::string& Leitun
     return gut ? 0 : 1;
 }
 
+// Frames are written as the file is read, and what was decoded is
+// forgotten: memory stays bounded however long the recording.
 int DekodiereDatei(const std::string& Datei, std::optional<std::int32_t> Baud, std::ostream& Aus,
                    std::ostream& Meldungen) {
+    // The rate the recording notes in its header; a FIFO is read once only,
+    // so there the default counts.
+    if (!Baud && std::filesystem::is_regular_file(Datei)) {
+        Baud = LiesBaudAusVcdDatei(Datei);
+    }
     TAufzeichnung aufzeichnung;
-    const std::string fehler = LiesVcdDatei(Datei, aufzeichnung);
+    TDekoder dekoder(BitzeitNs(Baud.value_or(kVorgabeBaud)));
+    std::size_t weiter = 0;
+    std::optional<std::int64_t> nullpunkt;
+    bool kopf = false;  // not before the file proved a recording
+    const auto schreibeKopf = [&] {
+        if (!kopf) {
+            Aus << kCsvKopf << '\n';
+            kopf = true;
+        }
+    };
+    const auto nimm = [&] {
+        schreibeKopf();
+        const TNeues neues = aufzeichnung.Seit(weiter);
+        for (const TStueck& stueck : neues.Stuecke) {
+            if (stueck.NachLuecke) {
+                dekoder.Luecke();
+            }
+            if (!nullpunkt && !stueck.Wechsel.empty()) {
+                nullpunkt = stueck.Wechsel.front().ZeitNs;
+            }
+            for (const TDekodierterRahmen& r : dekoder.Fuettere(stueck.Wechsel, stueck.BekanntBisNs)) {
+                Aus << CsvZeile(r, nullpunkt.value_or(0)) << '\n';
+            }
+        }
+        weiter = neues.Weiter;
+        aufzeichnung.VergissBis(weiter);
+    };
+    std::string fehler;
+    try {
+        fehler = LiesVcdDatei(Datei, aufzeichnung, nimm);
+    } catch (const std::bad_alloc&) {
+        fehler = "„" + Zitat(Datei) + "“: nicht genug Speicher.";
+    }
     if (!fehler.empty()) {
+        Aus.flush();
         Meldungen << fehler << '\n';
         return 1;
     }
-    if (!Baud) {
-        Baud = LiesBaudAusVcdDatei(Datei).value_or(kVorgabeBaud);
-    }
-    SchreibeCsv(Aus, DekodiereAufzeichnung(aufzeichnung, BitzeitNs(*Baud)), aufzeichnung.AnfangNs());
+    schreibeKopf();
     Aus.flush();
     return Aus ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 #include "Portspeicher.h"
 
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include "Comm.h"
 
@@ -21,9 +23,21 @@ QString Schluessel(int nr, TPortFeld feld) {
     return QStringLiteral("Com%1/%2").arg(nr).arg(QString::fromLatin1(name));
 }
 
+// QSettings opens its file blocking: a FIFO (or a folder) in its place would
+// hold the program up before its window appears. Then nothing is remembered.
+// The path is where QSettings keeps a user's settings on Linux.
+bool DateiTaugt() {
+    const QFileInfo datei(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' + kHersteller +
+                          '/' + kProgramm + QStringLiteral(".conf"));
+    return !datei.exists() || datei.isFile();
+}
+
 }  // namespace
 
 void LadeGewaehlteGeraete() {
+    if (!DateiTaugt()) {
+        return;
+    }
     QSettings einstellungen(QSettings::UserScope, kHersteller, kProgramm);
     for (int nr = 1; nr <= kPorts; ++nr) {
         const QString geraet = einstellungen.value(Schluessel(nr)).toString();
@@ -34,17 +48,25 @@ void LadeGewaehlteGeraete() {
 }
 
 QString GespeicherterWert(int Nr, TPortFeld Feld) {
+    if (!DateiTaugt()) {
+        return {};
+    }
     return QSettings(QSettings::UserScope, kHersteller, kProgramm).value(Schluessel(Nr, Feld)).toString();
 }
 
 void SpeichereWert(int Nr, TPortFeld Feld, const QString& Wert) {
-    QSettings(QSettings::UserScope, kHersteller, kProgramm).setValue(Schluessel(Nr, Feld), Wert);
+    if (DateiTaugt()) {
+        QSettings(QSettings::UserScope, kHersteller, kProgramm).setValue(Schluessel(Nr, Feld), Wert);
+    }
 }
 
 void SpeichereGewaehltesGeraet(int Nr, const QString& Geraet) {
+    SetChosenDevice(Nr, Geraet.toStdString());
+    if (!DateiTaugt()) {
+        return;
+    }
     QSettings einstellungen(QSettings::UserScope, kHersteller, kProgramm);
     einstellungen.setValue(Schluessel(Nr), Geraet);
-    SetChosenDevice(Nr, Geraet.toStdString());
 }
 
 }  // namespace linkwart
