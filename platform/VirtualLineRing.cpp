@@ -81,6 +81,24 @@ bool ReadEntry(SharedLine* line, std::uint64_t n, Recorded& out) {
     return true;
 }
 
+std::uint64_t ReadFrom(SharedLine* line, std::uint64_t& next, std::vector<LineChange>& out) {
+    const std::uint64_t recorded = line->recorded.load(std::memory_order_acquire);
+    std::uint64_t lost = 0;
+    if (recorded - next > kRingEntries) {
+        lost = recorded - kRingEntries - next;
+        next = recorded - kRingEntries;
+    }
+    for (; next < recorded; ++next) {
+        Recorded change;
+        if (ReadEntry(line, next, change)) {
+            out.push_back({change.timeNs, change.level});
+        } else {
+            ++lost;  // overwritten while this reader was on its way
+        }
+    }
+    return lost;
+}
+
 bool ReadNewest(SharedLine* line, Recorded& out) {
     for (;;) {
         const std::uint64_t recorded = line->recorded.load(std::memory_order_acquire);

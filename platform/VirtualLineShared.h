@@ -9,6 +9,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "Comm.h"
 
 namespace linkwart::vline {
 
@@ -55,6 +58,10 @@ struct Recorded {
 // Reads entry `n`; false when the ring has overwritten it or it is not
 // complete yet.
 bool ReadEntry(SharedLine* line, std::uint64_t n, Recorded& out);
+
+// Appends the entries from `next` on to the newest and moves `next` past
+// them. Returns how many were lost: overwritten before this reader got to them.
+std::uint64_t ReadFrom(SharedLine* line, std::uint64_t& next, std::vector<LineChange>& out);
 
 // The newest complete entry; false while the ring is empty.
 bool ReadNewest(SharedLine* line, Recorded& out);

@@ -21,21 +21,7 @@ public:
         if (mapped_->Gone() != 0) {
             return 0;
         }
-        const std::uint64_t recorded = line_->recorded.load(std::memory_order_acquire);
-        std::uint64_t lost = 0;
-        if (recorded - next_ > vline::kRingEntries) {
-            lost = recorded - vline::kRingEntries - next_;
-            next_ = recorded - vline::kRingEntries;
-        }
-        for (; next_ < recorded; ++next_) {
-            vline::Recorded change;
-            if (vline::ReadEntry(line_, next_, change)) {
-                out.push_back({change.timeNs, change.level});
-            } else {
-                ++lost;  // overwritten while this reader was on its way
-            }
-        }
-        return lost;
+        return vline::ReadFrom(line_, next_, out);
     }
 
     bool Level() override {

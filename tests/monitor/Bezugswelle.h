@@ -10,8 +10,13 @@ namespace linkwart::test {
 
 // Line waveforms built straight from the frame format, for checking the
 // decoder against something it did not compute itself. A wave starts with
-// the line at 0 at time 0; later entries are changes.
+// the line at 0; later entries are changes.
 using Welle = std::vector<TPegelwechsel>;
+
+// A sent wave's record begins this many bit times before time 0, as one
+// begun on an idle line: its first frame follows more rest than a text
+// holds inside, so the receiver knows it for a start.
+inline constexpr std::int64_t kRuheVorherBits = 30;
 
 // One character as a station puts it on the line.
 struct Gesendet {

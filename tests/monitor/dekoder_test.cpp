@@ -121,19 +121,23 @@ TEST(Dekoder, AFlippedBitInAnyFieldDamagesThatFrameOnly) {
     }
 }
 
+// A line held at 1 stays visible: a frame of ones every 24 bit times, as
+// long as it is held; the last one reads the fall.
 TEST(Dekoder, AWrongCheckValueAndAHeldLineSayWhy) {
     // Line held at 1 from 100 bit times on, for 200 bit times, then a frame after rest.
     Welle welle = Sende({{4 * T, 3, 3, 'W', 14}, {350 * T, 3, 3, 'X'}}, T);
     welle = Umgekehrt(welle, 100 * T, 300 * T);
     const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
-    ASSERT_EQ(rahmen.size(), 3u);
+    ASSERT_EQ(rahmen.size(), 11u);
     EXPECT_EQ(rahmen[0].Grund, "Prüfsumme falsch");
     EXPECT_TRUE(rahmen[0].PauseNull);
-    EXPECT_EQ(rahmen[1].StartNs, 100 * T);
-    EXPECT_EQ(rahmen[1].Grund, "Prüfsumme falsch, Pause nicht 0");
-    EXPECT_EQ(rahmen[1].Felder.Zeichen, 255);
-    EXPECT_TRUE(rahmen[2].Intakt);
-    EXPECT_EQ(rahmen[2].Felder.Zeichen, 'X');
+    for (std::size_t i = 1; i < 10; ++i) {
+        EXPECT_EQ(rahmen[i].StartNs, static_cast<std::int64_t>(100 + 24 * (i - 1)) * T) << i;
+        EXPECT_EQ(rahmen[i].Grund, i < 9 ? "Prüfsumme falsch, Pause nicht 0" : "Prüfsumme falsch") << i;
+        EXPECT_EQ(rahmen[i].Felder.Zeichen, i < 9 ? 255 : 0) << i;  // the last holds 1 for 8 bit times
+    }
+    EXPECT_TRUE(rahmen[10].Intakt);
+    EXPECT_EQ(rahmen[10].Felder.Zeichen, 'X');
 }
 
 TEST(Dekoder, ALineFoundAtOneIsNotAStartUntilItRested) {
@@ -310,7 +314,7 @@ TEST(Dekoder, SampleMomentsComputedLaterReadTheFrameAsDecoded) {
             EXPECT_EQ(r.EndeNs, momente.back() + T / 2) << name;
         }
     }
-    EXPECT_TRUE(Abtastmomente(text, 10 * T + 1, T).empty());  // no start edge there
+    EXPECT_TRUE(Abtastmomente(text, 10 * T - T / 2, T).empty());  // the line rests there
     EXPECT_TRUE(Abtastmomente({}, 10 * T, T).empty());
 }
 
@@ -320,17 +324,17 @@ struct Loch {
 };
 
 // "abc" begin at 10, 34 and 58 bit times. The rest seen before the hole says
-// nothing of the rest after it: after a hole the receiver hunts for rest
-// again, also on a line found at 0.
+// nothing of the rest after it: after a hole the receiver looks for the
+// phase again, also on a line found at 0. The rest that ends the text shows
+// that 'c' was its last frame, however little of the rest before it was seen.
 TEST(Dekoder, AHoleInTheRecordingDropsTheFrameItCut) {
     const std::vector<Loch> faelle = {
         // the gap after 'b' begins: 3 bit times of rest seen before 'c'
         {55 * T, "ac"},
         // found at 0 inside 'b', 1.5 bit times before one of its rising edges
         {47 * T + T / 2, "ac"},
-        // 1 bit time of rest seen: 'c' cannot be told from an edge inside a
-        // frame; the hunt goes on into it and takes an edge after 3 of its 0 bits
-        {57 * T, std::string("a\0~", 3)},
+        // 1 bit time of rest seen before 'c'
+        {57 * T, "ac"},
     };
     const Welle welle = Sende(Textzeichen("abc", T), T);
     for (const Loch& f : faelle) {
