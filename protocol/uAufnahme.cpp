@@ -38,7 +38,8 @@ TLesung TAufnahme::Lies(std::int64_t StartNs) const {
         lesung.Ergebnis = TLesung::Fehlstart;  // shorter than half a bit: a glitch, no start
         return lesung;
     }
-    TAbtaster abtaster(&*naechste, Wechsel.data() + Wechsel.size(), Bitzeit, StartNs);
+    const TPegelwechsel* erste = Wechsel.data() + (naechste - Wechsel.begin());
+    TAbtaster abtaster(erste, Wechsel.data() + Wechsel.size(), Bitzeit, StartNs);
     TRahmenBits bits{};
     bool pauseNull = true;
     std::int64_t moment = 0;

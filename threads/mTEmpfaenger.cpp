@@ -99,6 +99,7 @@ void TEmpfaenger::Melde(const TDekodierterRahmen& Rahmen) {
         FLueckeVerworfen += Rahmen.PauseNull ? 0 : 1;
         FRasterVerworfen += Rahmen.PauseNull && !Rahmen.ImRaster ? 1 : 0;
     }
+    FRahmenstart.store(Rahmen.StartNs);
     FText = EmpfangenerText(rahmen, GetEAdr(), Rahmen.PauseNull && Rahmen.ImRaster);
     if (FOnEmpfang) {
         Queue([melde = FOnEmpfang, text = FText] { melde(text); });

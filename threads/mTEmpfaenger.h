@@ -74,6 +74,9 @@ public:
     // not at rest, or because the line changed off the bit raster. Any thread.
     std::uint64_t LueckeVerworfen() const { return FLueckeVerworfen.load(); }
     std::uint64_t RasterVerworfen() const { return FRasterVerworfen.load(); }
+    // Where the frame last shown began (CLOCK_MONOTONIC ns, as the line
+    // dated its start edge): lets a benchmark tell which frame was shown.
+    std::int64_t RahmenstartNs() const { return FRahmenstart.load(); }
 
 protected:
     void Execute() override;
@@ -104,6 +107,7 @@ private:
     std::atomic<std::uint64_t> FSpaetVerworfen{0};
     std::atomic<std::uint64_t> FLueckeVerworfen{0};
     std::atomic<std::uint64_t> FRasterVerworfen{0};
+    std::atomic<std::int64_t> FRahmenstart{0};
 };
 
 }  // namespace linkwart
