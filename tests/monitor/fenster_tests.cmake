@@ -19,25 +19,29 @@ gtest_add_tests(TARGET fenster_test TEST_LIST fenster_tests)
 set_tests_properties(${fenster_tests} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${fenster_sanitizer_environment}"
                      LABELS monitor TIMEOUT 120)
 
-# Redraw times with an hour of recording: a measurement, not a test.
-add_executable(fenster_bench fenster_bench.cpp)
-target_link_libraries(fenster_bench PRIVATE fenster_test_support linkwart_options)
+# Measurements, pictures and the desktop entry's validation come out the
+# same under a sanitizer: only the plain build makes them.
+if(NOT LINKWART_SANITIZE)
+  # Redraw times with an hour of recording: a measurement, not a test.
+  add_executable(fenster_bench fenster_bench.cpp)
+  target_link_libraries(fenster_bench PRIVATE fenster_test_support linkwart_options)
 
-# The window on a real X server (Xvfb); its picture is left in the build
-# folder as monitor.png (docs/monitor.png is a copy of it).
-find_program(XVFB_RUN xvfb-run REQUIRED)
-add_executable(fenster_bild fenster_bild.cpp)
-target_link_libraries(fenster_bild PRIVATE fenster_test_support Qt6::Test linkwart_options)
-add_test(NAME fenster_bild_xvfb
-  COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x900x24" $<TARGET_FILE:fenster_bild> ${CMAKE_CURRENT_BINARY_DIR}/monitor.png)
-set_tests_properties(fenster_bild_xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;${fenster_sanitizer_environment}"
-                     LABELS "monitor;xvfb" TIMEOUT 120)
+  # The window on a real X server (Xvfb); its picture is left in the build
+  # folder as monitor.png (docs/monitor.png is a copy of it).
+  find_program(XVFB_RUN xvfb-run REQUIRED)
+  add_executable(fenster_bild fenster_bild.cpp)
+  target_link_libraries(fenster_bild PRIVATE fenster_test_support Qt6::Test linkwart_options)
+  add_test(NAME fenster_bild_xvfb
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x900x24" $<TARGET_FILE:fenster_bild> ${CMAKE_CURRENT_BINARY_DIR}/monitor.png)
+  set_tests_properties(fenster_bild_xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;${fenster_sanitizer_environment}"
+                       LABELS "monitor;xvfb" TIMEOUT 120)
 
-# The desktop entry that `cmake --install` puts beside the main window's.
-find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
-add_test(NAME fenster_desktop_eintrag
-  COMMAND ${DESKTOP_FILE_VALIDATE} ${PROJECT_SOURCE_DIR}/monitor/linkwart-monitor.desktop)
-set_tests_properties(fenster_desktop_eintrag PROPERTIES LABELS monitor)
+  # The desktop entry that `cmake --install` puts beside the main window's.
+  find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
+  add_test(NAME fenster_desktop_eintrag
+    COMMAND ${DESKTOP_FILE_VALIDATE} ${PROJECT_SOURCE_DIR}/monitor/linkwart-monitor.desktop)
+  set_tests_properties(fenster_desktop_eintrag PROPERTIES LABELS monitor)
+endif()
 
 # The window on a virtual line with a sending station, in real time.
 add_executable(fenster_realtime_test fenster_main.cpp fenster_realtime_test.cpp)
