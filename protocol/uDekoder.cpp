@@ -17,8 +17,10 @@ constexpr std::int64_t kNachlaufBits = 2 * kZeichenBits;
 // The phase of a frame that passed takes the line back this many frames later at most.
 constexpr int kRueckkehrRahmen = 3;
 
-// A record this long while out of step is cut: the oldest characters held are given up.
-constexpr std::size_t kHoechstensGehalten = std::size_t{1} << 16;
+// A record this long while out of step is cut: the oldest characters held are
+// given up. The look back reads every start in it at each feed, so it stays
+// short enough for a feed every bit time (a few hundred frames).
+constexpr std::size_t kHoechstensGehalten = std::size_t{1} << 13;
 
 }  // namespace
 

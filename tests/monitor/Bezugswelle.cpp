@@ -21,7 +21,7 @@ std::vector<bool> Zeichenpegel(const Gesendet& g) {
 }
 
 Welle Sende(const std::vector<Gesendet>& Zeichen, std::int64_t BitzeitNs) {
-    Welle w{{-kRuheVorherBits * BitzeitNs, false}};
+    Welle w{{0, false}};
     for (const Gesendet& g : Zeichen) {
         const std::vector<bool> pegel = Zeichenpegel(g);
         for (std::size_t i = 0; i < pegel.size(); ++i) {
@@ -67,6 +67,13 @@ Welle Oder(const Welle& a, const Welle& b) {
 
 Welle Umgekehrt(const Welle& w, std::int64_t Von, std::int64_t Bis) {
     return AlsWelle(Inverted(AlsWaveform(w), std::chrono::nanoseconds(Von), std::chrono::nanoseconds(Bis)), Anfang(w));
+}
+
+Welle NachRuhe(Welle w, std::int64_t BitzeitNs) {
+    if (!w.empty()) {
+        w.front().ZeitNs -= kRuheVorherBits * BitzeitNs;
+    }
+    return w;
 }
 
 Welle Zusammengefasst(const Welle& w) {

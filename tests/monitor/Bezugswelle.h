@@ -13,10 +13,7 @@ namespace linkwart::test {
 // the line at 0; later entries are changes.
 using Welle = std::vector<TPegelwechsel>;
 
-// A sent wave's record begins this many bit times before time 0, as one
-// begun on an idle line: its first frame follows more rest than a text
-// holds inside, so the receiver knows it for a start.
-inline constexpr std::int64_t kRuheVorherBits = 30;
+
 
 // One character as a station puts it on the line.
 struct Gesendet {
@@ -40,5 +37,11 @@ std::vector<Gesendet> Textzeichen(const std::string& Text, std::int64_t BitzeitN
 Welle Oder(const Welle& a, const Welle& b);
 Welle Umgekehrt(const Welle& w, std::int64_t Von, std::int64_t Bis);  // level inverted in [Von, Bis)
 Welle Zusammengefasst(const Welle& w);                                // repeats dropped
+
+// `w` with its record begun kRuheVorherBits bit times earlier, as one begun on
+// an idle line: its first frame follows more rest than a text holds inside,
+// so a receiver knows it for a start.
+inline constexpr std::int64_t kRuheVorherBits = 30;
+Welle NachRuhe(Welle w, std::int64_t BitzeitNs);
 
 }  // namespace linkwart::test

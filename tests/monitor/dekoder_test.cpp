@@ -30,6 +30,12 @@ std::string Text(const std::vector<TDekodierterRahmen>& rahmen) {
     return text;
 }
 
+// Decoded from a record begun on an idle line, as by a monitor started
+// before the text: the first frame follows a rest longer than any inside a text.
+std::vector<TDekodierterRahmen> Dekodiere(const Welle& welle, std::int64_t b) {
+    return DekodiereRahmen(NachRuhe(welle, b), b);
+}
+
 // The level of `welle` at `moment`, read straight from its entries.
 bool PegelBei(const Welle& welle, std::int64_t moment) {
     const auto danach = std::upper_bound(welle.begin(), welle.end(), moment,
@@ -42,7 +48,7 @@ TEST(Dekoder, ReadsTheSampleTextWithEveryFieldAndSampleMoment) {
     for (const std::int64_t b : {1 * kMs, 3 * kMs, T, 16 * kMs, 100 * kMs}) {
         const std::vector<Gesendet> gesendet = Textzeichen(kBeispieltext, b);
         const Welle welle = Sende(gesendet, b);
-        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, b);
+        const std::vector<TDekodierterRahmen> rahmen = Dekodiere(welle, b);
         ASSERT_EQ(Text(rahmen), kBeispieltext) << b;
         for (std::size_t i = 0; i < rahmen.size(); ++i) {
             const TDekodierterRahmen& r = rahmen[i];
@@ -63,7 +69,7 @@ TEST(Dekoder, ReadsTheSampleTextWithEveryFieldAndSampleMoment) {
 
 TEST(Dekoder, FieldSpansFollowTheFrameLayout) {
     const Welle welle = Sende({{5 * T, 3, 3, 'W'}}, T);
-    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
+    const std::vector<TDekodierterRahmen> rahmen = Dekodiere(welle, T);
     ASSERT_EQ(rahmen.size(), 1u);
     EXPECT_EQ(rahmen[0].Felder.Pruefsumme, 15);
     const std::vector<TFeldbereich> bereiche = Feldbereiche(5 * T, Abtastmomente(welle, 5 * T, T), T);
@@ -85,7 +91,7 @@ TEST(Dekoder, EveryByteValueWithEveryAddressPairBackToBack) {
         const auto z = static_cast<std::uint8_t>(wert % 16), q = static_cast<std::uint8_t>(wert / 16);
         gesendet.push_back({(3 + 24 * wert) * T, z, q, static_cast<std::uint8_t>(wert)});
     }
-    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(Sende(gesendet, T), T);
+    const std::vector<TDekodierterRahmen> rahmen = Dekodiere(Sende(gesendet, T), T);
     ASSERT_EQ(rahmen.size(), 256u);
     for (int wert = 0; wert < 256; ++wert) {
         const TRahmen& f = rahmen[wert].Felder;
@@ -103,7 +109,7 @@ TEST(Dekoder, AFlippedBitInAnyFieldDamagesThatFrameOnly) {
         const std::vector<Gesendet> gesendet = {{4 * T, 3, 3, 'W'}, {34 * T, 1, 7, 'A'}};
         const std::int64_t von = gesendet[0].StartNs + bit * T;
         const Welle welle = Umgekehrt(Sende(gesendet, T), von, von + T);
-        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
+        const std::vector<TDekodierterRahmen> rahmen = Dekodiere(welle, T);
         ASSERT_EQ(rahmen.size(), 2u) << "bit " << bit;
         std::vector<bool> pegel = Zeichenpegel(gesendet[0]);
         pegel[bit] = !pegel[bit];
@@ -127,7 +133,7 @@ TEST(Dekoder, AWrongCheckValueAndAHeldLineSayWhy) {
     // Line held at 1 from 100 bit times on, for 200 bit times, then a frame after rest.
     Welle welle = Sende({{4 * T, 3, 3, 'W', 14}, {350 * T, 3, 3, 'X'}}, T);
     welle = Umgekehrt(welle, 100 * T, 300 * T);
-    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
+    const std::vector<TDekodierterRahmen> rahmen = Dekodiere(welle, T);
     ASSERT_EQ(rahmen.size(), 11u);
     EXPECT_EQ(rahmen[0].Grund, "Prüfsumme falsch");
     EXPECT_TRUE(rahmen[0].PauseNull);
@@ -166,7 +172,7 @@ TEST(Dekoder, GlitchesCostAtMostTheFrameTheyHit) {
     for (const Stoerung& f : faelle) {
         const std::vector<Gesendet> gesendet = {{10 * T, 3, 3, 'W'}, {40 * T, 1, 7, 'A'}};
         const Welle welle = Umgekehrt(Sende(gesendet, T), 10 * T + f.VonNs, 10 * T + f.VonNs + f.BreiteNs);
-        EXPECT_EQ(Text(DekodiereRahmen(welle, T)), f.Text) << f.Name;
+        EXPECT_EQ(Text(Dekodiere(welle, T)), f.Text) << f.Name;
     }
 }
 
@@ -174,7 +180,7 @@ TEST(Dekoder, TwoStationsStartingTogetherReadAsTheirWiredOr) {
     const std::vector<std::pair<char, char>> paare = {{'W', 'A'}, {'a', 'b'}, {'x', 'x'}, {0, 'Z'}};
     for (const auto& [a, b] : paare) {
         const Gesendet ga{5 * T, 3, 3, static_cast<std::uint8_t>(a)}, gb{5 * T, 4, 7, static_cast<std::uint8_t>(b)};
-        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(Oder(Sende({ga}, T), Sende({gb}, T)), T);
+        const std::vector<TDekodierterRahmen> rahmen = Dekodiere(Oder(Sende({ga}, T), Sende({gb}, T)), T);
         ASSERT_EQ(rahmen.size(), 1u);
         const std::vector<bool> pa = Zeichenpegel(ga), pb = Zeichenpegel(gb);
         unsigned gelesen = 0;
@@ -191,7 +197,7 @@ TEST(Dekoder, AStationCuttingIntoAFrameDamagesItAndTheLineRecovers) {
     for (int versatz = 1; versatz <= 20; versatz += 3) {
         const Welle a = Sende({{5 * T, 3, 3, 'W'}, {80 * T, 3, 3, 'O'}, {104 * T, 3, 3, 'K'}}, T);
         const Welle b = Sende({{(5 + versatz) * T, 4, 4, 'c'}}, T);
-        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(Oder(a, b), T);
+        const std::vector<TDekodierterRahmen> rahmen = Dekodiere(Oder(a, b), T);
         ASSERT_GE(rahmen.size(), 3u) << versatz;
         EXPECT_FALSE(rahmen[0].Intakt && rahmen[0].Felder.Zeichen != 'W') << versatz;
         EXPECT_EQ(Text({rahmen.end() - 2, rahmen.end()}), "OK") << versatz;
@@ -220,7 +226,7 @@ TEST(Dekoder, ASenderOffByFivePercentOrJitteringStillReads) {
     for (const Abweichung& f : faelle) {
         const std::int64_t sendeBit = Sendebit(f);
         const Welle welle = Gezittert(Sende(Textzeichen(kBeispieltext, sendeBit), sendeBit), f.Zittern);
-        EXPECT_EQ(Text(DekodiereRahmen(welle, T)), kBeispieltext) << f.Faktor << " " << f.Zittern;
+        EXPECT_EQ(Text(Dekodiere(welle, T)), kBeispieltext) << f.Faktor << " " << f.Zittern;
     }
 }
 
@@ -239,7 +245,7 @@ TEST(Dekoder, AfterADamagedFrameAContinuousTextIsBackInStepAtTheNextFrame) {
                 const Welle welle = Gezittert(Umgekehrt(Sende(gesendet, sendeBit), von, von + sendeBit), f.Zittern);
                 std::string erwartet = text;
                 erwartet.insert(i + 1, "~");
-                EXPECT_EQ(Text(DekodiereRahmen(welle, T)), erwartet)
+                EXPECT_EQ(Text(Dekodiere(welle, T)), erwartet)
                     << f.Faktor << " " << f.Zittern << " frame " << i << " bit " << bit;
             }
         }
@@ -248,7 +254,8 @@ TEST(Dekoder, AfterADamagedFrameAContinuousTextIsBackInStepAtTheNextFrame) {
 
 TEST(Dekoder, FedInPiecesItFindsTheSameFramesAsAtOnce) {
     // Long enough that the decoder drops what it no longer needs on the way.
-    const Welle welle = Sende(Textzeichen(kBeispieltext + kBeispieltext + kBeispieltext + kBeispieltext, T), T);
+    const Welle welle =
+        NachRuhe(Sende(Textzeichen(kBeispieltext + kBeispieltext + kBeispieltext + kBeispieltext, T), T), T);
     ASSERT_GT(welle.size(), 5000u);
     const std::vector<TDekodierterRahmen> ganz = DekodiereRahmen(welle, T);
     for (std::size_t stueck : {1u, 2u, 7u, 50u}) {
@@ -291,7 +298,7 @@ TEST(Dekoder, SampleMomentsComputedLaterReadTheFrameAsDecoded) {
         {"held line", Umgekehrt(text, 40 * T, 100 * T)},
     };
     for (const auto& [name, welle] : wellen) {
-        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
+        const std::vector<TDekodierterRahmen> rahmen = Dekodiere(welle, T);
         ASSERT_FALSE(rahmen.empty()) << name;
         for (const TDekodierterRahmen& r : rahmen) {
             const std::vector<std::int64_t> momente = Abtastmomente(welle, r.StartNs, T);
@@ -336,7 +343,7 @@ TEST(Dekoder, AHoleInTheRecordingDropsTheFrameItCut) {
         // 1 bit time of rest seen before 'c'
         {57 * T, "ac"},
     };
-    const Welle welle = Sende(Textzeichen("abc", T), T);
+    const Welle welle = NachRuhe(Sende(Textzeichen("abc", T), T), T);
     for (const Loch& f : faelle) {
         Welle vorher, nachher;
         for (const TPegelwechsel& w : welle) {
@@ -356,7 +363,7 @@ TEST(Dekoder, AHoleInTheRecordingDropsTheFrameItCut) {
 }
 
 TEST(Dekoder, AFrameNotFinishedWhenTheRecordingEndsIsNotReported) {
-    const Welle welle = Sende(Textzeichen("ab", T), T);
+    const Welle welle = NachRuhe(Sende(Textzeichen("ab", T), T), T);
     EXPECT_EQ(Text(DekodiereRahmen(welle, T, 10 * T + 24 * T + 23 * T)), "a");
     EXPECT_EQ(Text(DekodiereRahmen(welle, T, 10 * T + 48 * T)), "ab");
     EXPECT_TRUE(DekodiereRahmen({}, T).empty());

@@ -145,7 +145,7 @@ TEST(Phase, APulseInAGapCostsNoFrame) {
     for (const std::int64_t breite : {T / 10, 3 * T / 10}) {
         for (int zehntel = 210; zehntel < 240; ++zehntel) {
             const std::int64_t von = gesendet[3].StartNs + zehntel * T / 10;
-            const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(Umgekehrt(welle, von, von + breite), T);
+            const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(NachRuhe(Umgekehrt(welle, von, von + breite), T), T);
             const std::string wo = std::to_string(breite * 10 / T) + "/10 bit at " + std::to_string(zehntel) + "/10";
             ASSERT_EQ(rahmen.size(), gesendet.size()) << wo;
             for (std::size_t i = 0; i < rahmen.size(); ++i) {
@@ -204,7 +204,7 @@ TEST(Phase, RepeatedDamageIsShownEveryTime) {
         g.Quelle = 19;
         g.Pruefsumme = BerechneCRC(static_cast<std::uint16_t>(((15 * 16 + 19) % 256) * 256 + '-'));
     }
-    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(Sende(gesendet, T), T);
+    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(NachRuhe(Sende(gesendet, T), T), T);
     ASSERT_EQ(rahmen.size(), 12u);
     for (const TDekodierterRahmen& r : rahmen) {
         EXPECT_EQ(r.Felder.Zeichen, '-');
@@ -222,7 +222,7 @@ TEST(Phase, ASlowerFramePeriodLosesOnlyTheDamagedFrame) {
             for (const int bit : {2, 9, 20}) {
                 const std::int64_t von = gesendet[i].StartNs + bit * T;
                 const std::vector<TDekodierterRahmen> rahmen =
-                    DekodiereRahmen(Umgekehrt(Sende(gesendet, T), von, von + T), T);
+                    DekodiereRahmen(NachRuhe(Umgekehrt(Sende(gesendet, T), von, von + T), T), T);
                 ASSERT_EQ(rahmen.size(), text.size()) << abstand << " frame " << i << " bit " << bit;
                 for (std::size_t k = 0; k < text.size(); ++k) {
                     EXPECT_EQ(rahmen[k].Intakt, k != i) << abstand << " frame " << i << " bit " << bit;
