@@ -74,7 +74,7 @@ public:
             next_ = line_->recorded.load(std::memory_order_acquire);
             vline::Recorded newest;
             const bool known = vline::ReadNewest(line_, newest);
-            out.push_back({known ? newest.timeNs : record.knownUpToNs, known && newest.level});
+            out.push_back({known ? newest.timeNs : 0, known && newest.level});  // never changed: at rest since ever
         }
         record.lost = vline::ReadFrom(line_, next_, out);
         if (!out.empty()) {

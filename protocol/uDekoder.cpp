@@ -34,11 +34,14 @@ struct TDekoder::TZustand {
     std::optional<TLesung> Letzte;      // the last frame read in step
     std::optional<std::int64_t> Anker;  // start of the last frame that carried the phase
     bool Dauer = true;                  // a line held at 1 may start the next frame
+    std::optional<std::int64_t> FehlerAb;  // after the first of the frames failing in a row
+    int Fehler = 0;                        // frames failed in a row
 
     void Nimm(const std::vector<TPegelwechsel>& Neue);
     std::optional<std::int64_t> Rueckkehr() const;
     std::optional<std::int64_t> NaechsterStart(bool& Dauerstart) const;
     void Merke(const TLesung& l);
+    bool Wechsle(std::vector<TDekodierterRahmen>& Rahmen);
     std::vector<TDekodierterRahmen> Dekodiere();
     void Verwirf();
 };
@@ -51,6 +54,7 @@ void TDekoder::TZustand::Nimm(const std::vector<TPegelwechsel>& Neue) {
             ImTakt = false;
             Letzte.reset();
             Anker.reset();
+            FehlerAb.reset();
             Anfang = false;
         } else if (w.ZeitNs >= A.Wechsel.back().ZeitNs && w.Pegel != A.Wechsel.back().Pegel) {
             A.Wechsel.push_back(w);  // repeats and entries out of order say nothing new
@@ -95,11 +99,39 @@ std::optional<std::int64_t> TDekoder::TZustand::NaechsterStart(bool& Dauerstart)
 }
 
 void TDekoder::TZustand::Merke(const TLesung& l) {
+    if (!l.Traegt() && (!Letzte || Letzte->Traegt())) {
+        FehlerAb = l.Rahmen.StartNs + 1;  // a run of failed frames begins
+    }
+    Fehler = l.Traegt() ? 0 : Fehler + 1;
     Letzte = l;
     Dauer = true;
     if (l.Traegt()) {
         Anker = l.Rahmen.StartNs;
     }
+}
+
+// Frames that keep failing in step (two in a row) may be read in a false phase (a text
+// joined at another rate, a sender that started anew without a long rest):
+// the look back over the record since the failures began may find the true
+// one ahead. Its frames read meanwhile follow, the ones already shown not again.
+bool TDekoder::TZustand::Wechsle(std::vector<TDekodierterRahmen>& Rahmen) {
+    if (Fehler < 2 || !FehlerAb) {
+        return false;
+    }
+    const std::int64_t ab =
+        std::max(*FehlerAb, Letzte->Rahmen.StartNs - kRueckkehrRahmen * 2 * kZeichenBits * A.Bitzeit);
+    const std::optional<std::vector<TLesung>> kette = FindePhase(A, ab, TPhasenregel::NurPaar);
+    if (!kette || kette->back().Rahmen.StartNs <= Letzte->Rahmen.StartNs) {
+        return false;
+    }
+    const std::int64_t gezeigt = Letzte->Rahmen.StartNs;
+    for (const TLesung& l : *kette) {
+        if (l.Rahmen.StartNs != gezeigt) {
+            Rahmen.push_back(l.Rahmen);
+        }
+        Merke(l);
+    }
+    return true;
 }
 
 std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
@@ -115,6 +147,9 @@ std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
                 rahmen.push_back(l.Rahmen);
             }
             ImTakt = true;
+            continue;
+        }
+        if (Wechsle(rahmen)) {
             continue;
         }
         bool dauerstart = false;

@@ -18,6 +18,8 @@ class TSuche {
 public:
     TSuche(const TAufnahme& Aufnahme, std::int64_t AbNs) : A(Aufnahme), Ab(AbNs) { Sammle(); }
 
+    std::optional<std::vector<TLesung>> FindePaar() const;
+
     std::optional<std::vector<TLesung>> Finde() const;
 
 private:
@@ -174,10 +176,20 @@ std::optional<std::vector<TLesung>> TSuche::Finde() const {
     return K.empty() ? std::nullopt : Ende(K.size());
 }
 
+std::optional<std::vector<TLesung>> TSuche::FindePaar() const {
+    for (const TKandidat& k : K) {
+        if (Paar(k)) {
+            return Kette(k);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-std::optional<std::vector<TLesung>> FindePhase(const TAufnahme& Aufnahme, std::int64_t AbNs) {
-    return TSuche(Aufnahme, AbNs).Finde();
+std::optional<std::vector<TLesung>> FindePhase(const TAufnahme& Aufnahme, std::int64_t AbNs, TPhasenregel Regel) {
+    const TSuche suche(Aufnahme, AbNs);
+    return Regel == TPhasenregel::NurPaar ? suche.FindePaar() : suche.Finde();
 }
 
 }  // namespace linkwart

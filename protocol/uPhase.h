@@ -24,6 +24,11 @@ namespace linkwart {
 //
 // Returns the frames of that phase read since `AbNs`, oldest first: the
 // characters read while the phase was being found. Empty while in doubt.
-std::optional<std::vector<TLesung>> FindePhase(const TAufnahme& Aufnahme, std::int64_t AbNs);
+//
+// NurPaar: only the second rule, for a receiver in step whose frames keep
+// failing: the others it follows anyway.
+enum class TPhasenregel { Alle, NurPaar };
+std::optional<std::vector<TLesung>> FindePhase(const TAufnahme& Aufnahme, std::int64_t AbNs,
+                                               TPhasenregel Regel = TPhasenregel::Alle);
 
 }  // namespace linkwart
