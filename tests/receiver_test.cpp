@@ -109,7 +109,7 @@ TEST(TEmpfaenger, NeverWaitsForTheMainThread) {
 
 TEST(TEmpfaenger, ALineStuckAtOneGivesDamagedFramesOfAllOnes) {
     ReceiverSetup setup{{{Ms(10), true}}, 100, 3, {}, {}, {}};
-    setup.until = Ms(10 + 3 * 225);
+    setup.until = Ms(10 + 4 * 240);  // three frames decided, each once the line is known 23.5 bit times on
     const ReceiverRun run = RunReceiver(setup);
     ASSERT_GE(run.texts.size(), 3U);
     for (const std::string& text : run.texts) {
