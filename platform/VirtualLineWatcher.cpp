@@ -18,17 +18,24 @@ public:
 
     std::uint64_t ReadChanges(std::vector<LineChange>& out) override {
         seenChanges_.store(line_->changes.load());
-        if (mapped_->Gone() != 0) {
+        if (mapped_->Gone() != 0 || !NewestIsReadable()) {
             return 0;
         }
-        return vline::ReadFrom(line_, next_, out);
+        bool broken = false;
+        const std::uint64_t lost = vline::ReadFrom(line_, next_, out, broken);
+        if (broken) {
+            mapped_->MarkBroken();
+        }
+        return lost;
     }
 
     bool Level() override {
         seenChanges_.store(line_->changes.load());
         vline::Recorded newest;
-        return mapped_->Gone() == 0 && vline::ReadNewest(line_, newest) && newest.level;
+        return mapped_->Gone() == 0 && NewestIsReadable(&newest) && newest.level;
     }
+
+    int Error() override { return mapped_->Gone(); }
 
     void WaitForChange(std::chrono::nanoseconds timeout) override {
         if (!cancelled_.exchange(false)) {
@@ -44,6 +51,18 @@ public:
     }
 
 private:
+    bool NewestIsReadable(vline::Recorded* newest = nullptr) {
+        vline::Recorded read;
+        const vline::Newest found = vline::FindNewest(line_, newest != nullptr ? *newest : read);
+        if (found == vline::Newest::kBroken) {
+            mapped_->MarkBroken();
+        }
+        if (found == vline::Newest::kEmpty && newest != nullptr) {
+            newest->level = false;
+        }
+        return found != vline::Newest::kBroken;
+    }
+
     std::unique_ptr<MappedLine> mapped_;
     SharedLine* line_;
     std::uint64_t next_;
