@@ -17,6 +17,12 @@ constexpr std::int64_t kNachlaufBits = 2 * kZeichenBits;
 // The phase of a frame that passed takes the line back this many frames later at most.
 constexpr int kRueckkehrRahmen = 3;
 
+// Out of step this many frames' time without a phase for sure, the decoder
+// reads on from the first start it can take, showing no frame intact until
+// two in a row pass with the same addresses: a line of damaged frames is
+// shown as it goes, and the look back stays short.
+constexpr std::int64_t kGeduldRahmen = 8;
+
 // A record this long while out of step is cut: the oldest characters held are
 // given up. The look back reads every start in it at each feed, so it stays
 // short enough for a feed every bit time (a few hundred frames).
@@ -36,11 +42,14 @@ struct TDekoder::TZustand {
     bool Dauer = true;                  // a line held at 1 may start the next frame
     std::optional<std::int64_t> FehlerAb;  // after the first of the frames failing in a row
     int Fehler = 0;                        // frames failed in a row
+    bool Unsicher = false;                 // the phase was taken without the rules' certainty
 
     void Nimm(const std::vector<TPegelwechsel>& Neue);
     std::optional<std::int64_t> Rueckkehr() const;
     std::optional<std::int64_t> NaechsterStart(bool& Dauerstart) const;
     void Merke(const TLesung& l);
+    void Zeige(const TLesung& l, std::vector<TDekodierterRahmen>& Rahmen);
+    std::optional<std::vector<TLesung>> Phase();
     bool Wechsle(std::vector<TDekodierterRahmen>& Rahmen);
     std::vector<TDekodierterRahmen> Dekodiere();
     void Verwirf();
@@ -55,6 +64,7 @@ void TDekoder::TZustand::Nimm(const std::vector<TPegelwechsel>& Neue) {
             Letzte.reset();
             Anker.reset();
             FehlerAb.reset();
+            Unsicher = false;
             Anfang = false;
         } else if (w.ZeitNs >= A.Wechsel.back().ZeitNs && w.Pegel != A.Wechsel.back().Pegel) {
             A.Wechsel.push_back(w);  // repeats and entries out of order say nothing new
@@ -119,32 +129,62 @@ bool TDekoder::TZustand::Wechsle(std::vector<TDekodierterRahmen>& Rahmen) {
         return false;
     }
     const std::int64_t ab =
-        std::max(*FehlerAb, Letzte->Rahmen.StartNs - kRueckkehrRahmen * 2 * kZeichenBits * A.Bitzeit);
+        std::max(*FehlerAb, Letzte->Rahmen.StartNs - 2 * kZeichenBits * A.Bitzeit);  // room for one pair
     const std::optional<std::vector<TLesung>> kette = FindePhase(A, ab, TPhasenregel::NurPaar);
     if (!kette || kette->back().Rahmen.StartNs <= Letzte->Rahmen.StartNs) {
         return false;
     }
     const std::int64_t gezeigt = Letzte->Rahmen.StartNs;
+    Unsicher = false;  // the two-frame rule found it
     for (const TLesung& l : *kette) {
         if (l.Rahmen.StartNs != gezeigt) {
-            Rahmen.push_back(l.Rahmen);
+            Zeige(l, Rahmen);
+        } else {
+            Merke(l);
         }
-        Merke(l);
     }
     return true;
+}
+
+std::optional<std::vector<TLesung>> TDekoder::TZustand::Phase() {
+    std::optional<std::vector<TLesung>> kette = FindePhase(A, SucheAb);
+    if (kette || A.BekanntBis - SucheAb < kGeduldRahmen * kZeichenBits * A.Bitzeit) {
+        return kette;
+    }
+    if (const std::optional<std::int64_t> start = A.Startflanke(SucheAb)) {
+        const TLesung l = A.Lies(*start);
+        if (l.Ergebnis == TLesung::Fertig) {
+            Unsicher = true;
+            return std::vector<TLesung>{l};
+        }
+    }
+    return std::nullopt;
+}
+
+// Two frames in a row that pass with the same addresses make an uncertain phase sure.
+void TDekoder::TZustand::Zeige(const TLesung& l, std::vector<TDekodierterRahmen>& Rahmen) {
+    const bool paar = Letzte && Letzte->Rahmen.Intakt && l.Rahmen.Intakt &&
+                      Letzte->Rahmen.Felder.ZAdr == l.Rahmen.Felder.ZAdr &&
+                      Letzte->Rahmen.Felder.QAdr == l.Rahmen.Felder.QAdr;
+    Unsicher = Unsicher && !paar;
+    Merke(l);
+    Rahmen.push_back(l.Rahmen);
+    if (Unsicher && Rahmen.back().Intakt) {
+        Rahmen.back().Intakt = false;
+        Rahmen.back().Grund = kGrundPhase;
+    }
 }
 
 std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
     std::vector<TDekodierterRahmen> rahmen;
     for (;;) {
         if (!ImTakt) {
-            const std::optional<std::vector<TLesung>> kette = FindePhase(A, SucheAb);
+            const std::optional<std::vector<TLesung>> kette = Phase();
             if (!kette) {
                 break;
             }
             for (const TLesung& l : *kette) {
-                Merke(l);
-                rahmen.push_back(l.Rahmen);
+                Zeige(l, rahmen);
             }
             ImTakt = true;
             continue;
@@ -165,8 +205,7 @@ std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
             Dauer = false;  // the held line fell within half a bit: the next edge decides
             continue;
         }
-        Merke(l);
-        rahmen.push_back(l.Rahmen);
+        Zeige(l, rahmen);
     }
     Verwirf();
     return rahmen;

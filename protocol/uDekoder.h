@@ -35,13 +35,14 @@ struct TDekodierterRahmen {
     bool PruefsummeOK = false;  // the check value read matches the one recomputed
     bool PauseNull = false;     // the 3 gap bit times read 0
     bool ImRaster = false;      // every change inside came on the bit raster (no burst, no glitch)
-    bool Intakt = false;        // PruefsummeOK && PauseNull && ImRaster
+    bool Intakt = false;        // PruefsummeOK && PauseNull && ImRaster, read in a phase known for sure
     std::string Grund;          // "" when intact, else why not (German, UTF-8)
 };
 
 inline constexpr const char* kGrundPruefsumme = "Prüfsumme falsch";
 inline constexpr const char* kGrundPause = "Pause nicht 0";
 inline constexpr const char* kGrundRaster = "Wechsel neben dem Bittakt";
+inline constexpr const char* kGrundPhase = "Phase nicht sicher";
 
 // Decodes every frame of a recording. `Wechsel` is in time order; its first
 // entry is the level the recording starts with (not an edge), every later one

@@ -151,7 +151,7 @@ TEST(RealTime, StationAndMonitorAgree) {
 
     std::vector<std::string> dekodiert;
     for (const TDekodierterRahmen& r : DekodiereRahmen(aufnahme, kBit, bis.BekanntBisNs)) {
-        dekodiert.push_back(EmpfangenerText(r.Felder, 3, r.PauseNull && r.ImRaster));
+        dekodiert.push_back(EmpfangenerText(r.Felder, 3, r.Intakt));
     }
     ASSERT_TRUE(listener.WaitForFrames(dekodiert.size(), 30s));
     EXPECT_EQ(listener.Texts(), dekodiert);

@@ -100,7 +100,7 @@ void TEmpfaenger::Melde(const TDekodierterRahmen& Rahmen) {
         FRasterVerworfen += Rahmen.PauseNull && !Rahmen.ImRaster ? 1 : 0;
     }
     FRahmenstart.store(Rahmen.StartNs);
-    FText = EmpfangenerText(rahmen, GetEAdr(), Rahmen.PauseNull && Rahmen.ImRaster);
+    FText = EmpfangenerText(rahmen, GetEAdr(), Rahmen.Intakt);
     if (FOnEmpfang) {
         Queue([melde = FOnEmpfang, text = FText] { melde(text); });
     }
