@@ -28,6 +28,11 @@ constexpr std::int64_t kGeduldRahmen = 8;
 // short enough for a feed every bit time (a few hundred frames).
 constexpr std::size_t kHoechstensGehalten = std::size_t{1} << 13;
 
+// How far past the last frame read in step the look back for a phase ahead
+// reaches: a pair and the frames that check its rivals. It runs at every
+// failed frame, so it must not read the whole record known ahead.
+constexpr std::int64_t kVorausRahmen = 6;
+
 }  // namespace
 
 struct TDekoder::TZustand {
@@ -130,7 +135,8 @@ bool TDekoder::TZustand::Wechsle(std::vector<TDekodierterRahmen>& Rahmen) {
     }
     const std::int64_t ab =
         std::max(*FehlerAb, Letzte->Rahmen.StartNs - 2 * kZeichenBits * A.Bitzeit);  // room for one pair
-    const std::optional<std::vector<TLesung>> kette = FindePhase(A, ab, TPhasenregel::NurPaar);
+    const std::optional<std::vector<TLesung>> kette = FindePhase(
+        A, ab, TPhasenregel::NurPaar, Letzte->Rahmen.StartNs + kVorausRahmen * kZeichenBits * A.Bitzeit);
     if (!kette || kette->back().Rahmen.StartNs <= Letzte->Rahmen.StartNs) {
         return false;
     }

@@ -16,7 +16,9 @@ struct TKandidat {
 
 class TSuche {
 public:
-    TSuche(const TAufnahme& Aufnahme, std::int64_t AbNs) : A(Aufnahme), Ab(AbNs) { Sammle(); }
+    TSuche(const TAufnahme& Aufnahme, std::int64_t AbNs, std::int64_t BisNs) : A(Aufnahme), Ab(AbNs), Bis(BisNs) {
+        Sammle();
+    }
 
     std::optional<std::vector<TLesung>> FindePaar() const;
 
@@ -39,11 +41,12 @@ private:
 
     const TAufnahme& A;
     const std::int64_t Ab;
+    const std::int64_t Bis;
     std::vector<TKandidat> K;  // every confirmed start from Ab on whose frame is known, in time order
 };
 
 void TSuche::Sammle() {
-    for (auto s = A.Startflanke(Ab); s; s = A.Startflanke(*s + 1)) {
+    for (auto s = A.Startflanke(Ab); s && *s <= Bis; s = A.Startflanke(*s + 1)) {
         TLesung l = A.Lies(*s);
         if (l.Ergebnis != TLesung::Fertig) {
             break;
@@ -187,8 +190,9 @@ std::optional<std::vector<TLesung>> TSuche::FindePaar() const {
 
 }  // namespace
 
-std::optional<std::vector<TLesung>> FindePhase(const TAufnahme& Aufnahme, std::int64_t AbNs, TPhasenregel Regel) {
-    const TSuche suche(Aufnahme, AbNs);
+std::optional<std::vector<TLesung>> FindePhase(const TAufnahme& Aufnahme, std::int64_t AbNs, TPhasenregel Regel,
+                                               std::int64_t BisNs) {
+    const TSuche suche(Aufnahme, AbNs, BisNs);
     return Regel == TPhasenregel::NurPaar ? suche.FindePaar() : suche.Finde();
 }
 

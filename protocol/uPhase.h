@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -27,8 +28,12 @@ namespace linkwart {
 //
 // NurPaar: only the second rule, for a receiver in step whose frames keep
 // failing: the others it follows anyway.
+//
+// Starts after `BisNs` are not looked at: a caller that looks again at every
+// frame keeps each look short, whatever length of record lies ahead.
 enum class TPhasenregel { Alle, NurPaar };
 std::optional<std::vector<TLesung>> FindePhase(const TAufnahme& Aufnahme, std::int64_t AbNs,
-                                               TPhasenregel Regel = TPhasenregel::Alle);
+                                               TPhasenregel Regel = TPhasenregel::Alle,
+                                               std::int64_t BisNs = std::numeric_limits<std::int64_t>::max());
 
 }  // namespace linkwart
