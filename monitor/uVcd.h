@@ -37,4 +37,14 @@ std::string SchreibeVcdDatei(const std::string& Pfad, const TAufzeichnung& Aufze
 // Never waits for a FIFO's writer to appear.
 std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel, const std::function<void()>& NachJederGabe = {});
 
+// How far a file was read: bytes read so far of its size (0 when the size
+// is not known, as for a FIFO).
+struct TFortschritt {
+    std::int64_t Gelesen = 0;
+    std::int64_t Groesse = 0;
+};
+// The same, telling after each batch how far it got, for a reader that shows it.
+std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel,
+                         const std::function<void(TFortschritt)>& NachJederGabe);
+
 }  // namespace linkwart

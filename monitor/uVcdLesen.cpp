@@ -258,14 +258,30 @@ std::string LiesVcd(std::istream& Quelle, TAufzeichnung& Ziel, const std::functi
 }
 
 std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel, const std::function<void()>& NachJederGabe) {
+    return LiesVcdDatei(Pfad, Ziel, [&NachJederGabe](TFortschritt) {
+        if (NachJederGabe) {
+            NachJederGabe();
+        }
+    });
+}
+
+std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel,
+                         const std::function<void(TFortschritt)>& NachJederGabe) {
     const int fd = OeffneOhneWarten(Pfad);
     if (fd < 0) {
         return "Die Datei „" + Zitat(Pfad) + "“ lässt sich nicht lesen: " + DateiUrsache(-fd) +
                " (Fehler: " + std::to_string(-fd) + ").";
     }
+    struct stat info {};
+    TFortschritt fortschritt;
+    fortschritt.Groesse = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : 0;
     __gnu_cxx::stdio_filebuf<char> puffer(fd, std::ios::in | std::ios::binary);
     std::istream datei(&puffer);
-    const std::string fehler = LiesVcd(datei, Ziel, NachJederGabe);
+    // The descriptor's offset runs a buffer ahead of the reader: near enough to show.
+    const std::string fehler = LiesVcd(datei, Ziel, [&] {
+        fortschritt.Gelesen = std::max<std::int64_t>(0, lseek(fd, 0, SEEK_CUR));
+        NachJederGabe(fortschritt);
+    });
     return fehler.empty() ? "" : "„" + Zitat(Pfad) + "“: " + fehler;
 }
 
