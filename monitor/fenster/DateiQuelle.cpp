@@ -8,6 +8,10 @@
 namespace linkwart {
 namespace {
 
+// Batches of entries (4096 each) read ahead of what the window took: what
+// it decodes in one look, a few hundredths of a second.
+constexpr std::uint64_t kVoraus = 4;
+
 // Thrown from the reader's batch callback to leave the file unread.
 struct TAbbruch {};
 
@@ -17,8 +21,31 @@ TDateiQuelle::TDateiQuelle(std::string pfad)
     : TLinienQuelle(false, 0), FPfad(std::move(pfad)), FArbeiter([this] { Lies(); }) {}
 
 TDateiQuelle::~TDateiQuelle() {
-    FAbbrechen = true;
+    {
+        const std::lock_guard<std::mutex> sperre(FSperre);
+        FAbbrechen = true;
+    }
+    FGenommenMeldung.notify_all();
     FArbeiter.join();
+}
+
+void TDateiQuelle::Nimmt() {
+    {
+        const std::lock_guard<std::mutex> sperre(FSperre);
+        FGenommen = FGegeben;
+    }
+    FGenommenMeldung.notify_all();
+}
+
+// Waits until the window caught up, or until the source goes.
+void TDateiQuelle::Gegeben() {
+    std::unique_lock<std::mutex> sperre(FSperre);
+    ++FGegeben;
+    FFertigMeldung.notify_all();
+    FGenommenMeldung.wait(sperre, [this] { return FAbbrechen || FGegeben - FGenommen <= kVoraus; });
+    if (FAbbrechen) {
+        throw TAbbruch{};
+    }
 }
 
 void TDateiQuelle::Lies() {
@@ -27,9 +54,7 @@ void TDateiQuelle::Lies() {
         fehler = LiesVcdDatei(FPfad, Aufzeichnung(), [this](TFortschritt fortschritt) {
             FGroesse = fortschritt.Groesse;
             FGelesen = fortschritt.Gelesen;
-            if (FAbbrechen) {
-                throw TAbbruch{};
-            }
+            Gegeben();
         });
     } catch (const TAbbruch&) {
     } catch (const std::bad_alloc&) {
@@ -45,7 +70,8 @@ void TDateiQuelle::Lies() {
 
 bool TDateiQuelle::WarteAufAnfang(std::chrono::milliseconds hoechstens) {
     std::unique_lock<std::mutex> sperre(FSperre);
-    FFertigMeldung.wait_for(sperre, hoechstens, [this] { return FFertig; });
+    // Waiting on stops where the worker waits for the window.
+    FFertigMeldung.wait_for(sperre, hoechstens, [this] { return FFertig || FGegeben - FGenommen > kVoraus; });
     return FFertig;
 }
 

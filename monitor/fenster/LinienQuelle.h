@@ -35,6 +35,10 @@ public:
     // its size is not known; nothing once it is read (and for a line).
     virtual std::optional<int> Laden() const { return std::nullopt; }
 
+protected:
+    // Told just before the window takes everything recorded so far.
+    virtual void Nimmt() {}
+
 private:
     TAufzeichnung FAufzeichnung;
     std::size_t FWeiter = 0;
