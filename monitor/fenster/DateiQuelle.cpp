@@ -51,14 +51,20 @@ void TDateiQuelle::Gegeben() {
 void TDateiQuelle::Lies() {
     std::string fehler;
     try {
-        fehler = LiesVcdDatei(FPfad, Aufzeichnung(), [this](TFortschritt fortschritt) {
-            FGroesse = fortschritt.Groesse;
-            FGelesen = fortschritt.Gelesen;
-            Gegeben();
-        });
+        fehler = LiesVcdDatei(
+            FPfad, Aufzeichnung(),
+            [this](TFortschritt fortschritt) {
+                FGroesse = fortschritt.Groesse;
+                FGelesen = fortschritt.Gelesen;
+                Gegeben();
+            },
+            &FAbbrechen);
     } catch (const TAbbruch&) {
     } catch (const std::bad_alloc&) {
         fehler = "„" + Zitat(FPfad) + "“: Für diese Aufzeichnung reicht der Speicher nicht.";
+    }
+    if (FAbbrechen) {
+        fehler.clear();  // what an end cut short says is not the file's fault
     }
     {
         const std::lock_guard<std::mutex> sperre(FSperre);

@@ -44,9 +44,9 @@ private:
     mutable std::mutex FSperre;
     std::condition_variable FFertigMeldung;  // read to the end, or a batch more
     std::condition_variable FGenommenMeldung;
-    bool FAbbrechen = false;
-    std::uint64_t FGegeben = 0;   // batches read
-    std::uint64_t FGenommen = 0;  // of them, taken by the window
+    std::atomic<bool> FAbbrechen{false};  // set under FSperre; the reader also looks while a FIFO is silent
+    std::uint64_t FGegeben = 0;           // batches read
+    std::uint64_t FGenommen = 0;          // of them, taken by the window
     bool FFertig = false;
     std::string FFehler;
     std::thread FArbeiter;  // last: starts once everything it uses exists

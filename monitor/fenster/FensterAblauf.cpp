@@ -22,7 +22,7 @@ constexpr int kRollSchritte = 10000;
 constexpr int kTaktMs = 40;  // 25 looks a second: fluid, and a busy line at rate 1000 costs under a tenth of a core
 // What the window holds of a recording at most; the oldest goes first.
 constexpr std::size_t kHoechstBytes = std::size_t{256} << 20;
-constexpr int kLadeTaktMs = 5;     // while a file loads: a bounded share each look, often
+constexpr int kLadeTaktMs = 5;       // while a file loads: a bounded share each look, often
 constexpr int kRuhigerTaktMs = 100;  // while the line rests; a first change shows a tenth of a second late at most
 constexpr int kRuhigMs = 1000;       // how often the view of an idle line moves on
 constexpr int kNachziehMs = 250;     // how often the table follows and the status line is renewed

@@ -1,6 +1,9 @@
 // The window's files: a recording saved as VCD and opened again, the frame
 // table as CSV, the waveform as PNG, and what a failing file says.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -166,7 +169,8 @@ TEST(FensterDateien, LargeRecordingLoadsWhileTheWindowWorks) {
     QTRY_VERIFY_WITH_TIMEOUT(!fenster.Quelle()->Laden(), 110000);
     QTRY_COMPARE_WITH_TIMEOUT(fenster.Modell()->rowCount(), static_cast<int>(text.size()), 10000);
     EXPECT_GE(takteBeimLaden, 3);
-    EXPECT_FALSE(stati.filter(QRegularExpression(QStringLiteral("Lade Datei … \\d+ %"))).isEmpty()) << stati.join('\n').toStdString();
+    EXPECT_FALSE(stati.filter(QRegularExpression(QStringLiteral("Lade Datei … \\d+ %"))).isEmpty())
+        << stati.join('\n').toStdString();
     const std::vector<TDekodierterRahmen>& rahmen = fenster.Daten().Rahmen();
     for (std::size_t i = 0; i < text.size(); ++i) {
         ASSERT_EQ(rahmen[i].Felder.Zeichen, static_cast<std::uint8_t>(text[i])) << i;
@@ -174,6 +178,25 @@ TEST(FensterDateien, LargeRecordingLoadsWhileTheWindowWorks) {
     }
     EXPECT_TRUE(fenster.Statuszeile()->text().startsWith(QStringLiteral("Datei gross.vcd  ·  Rate 1000")));
     EXPECT_FALSE(fenster.Statuszeile()->text().contains(QStringLiteral("Lade")));
+}
+
+// A FIFO whose writer says nothing: the window loads on, and lets go of it
+// when closed.
+TEST(FensterDateien, SilentFifoLoadsUntilTheWindowCloses) {
+    QTemporaryDir ordner;
+    const QByteArray pfad = ordner.filePath(QStringLiteral("still.vcd")).toLocal8Bit();
+    ASSERT_EQ(mkfifo(pfad.constData(), 0600), 0);
+    const int schreiber = open(pfad.constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(schreiber, 0);
+    const char kopf[] = "$timescale 1 ns $end\n$var wire 1 ! leitung $end\n";
+    ASSERT_EQ(write(schreiber, kopf, sizeof kopf - 1), static_cast<ssize_t>(sizeof kopf - 1));
+    {
+        TMonitorFenster fenster("", 1000);
+        ASSERT_TRUE(fenster.OeffneVcd(QString::fromLocal8Bit(pfad)));
+        EXPECT_EQ(fenster.Quelle()->Laden(), -1);
+        QTRY_VERIFY(fenster.Statuszeile()->text().contains(QStringLiteral("Lade Datei …")));
+    }
+    close(schreiber);
 }
 
 TEST(FensterDateien, SaveDialogOffersANameAndAddsTheExtension) {
