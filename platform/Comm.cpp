@@ -6,7 +6,11 @@
 #include <mutex>
 #include <optional>
 
+#ifdef _WIN32
+#include "WinSerialPort.h"
+#else
 #include "PosixSerialPort.h"
+#endif
 #include "VirtualLine.h"
 
 namespace linkwart {
@@ -77,7 +81,12 @@ std::optional<std::string> FromEnvironment(long number) { return FromEnvironment
 
 std::string DefaultDevice(long number) {
     const std::optional<std::string> device = FromEnvironment("LINKWART_DEFAULT_COM", number);
-    return device && !device->empty() ? *device : "/dev/ttyS" + std::to_string(number - 1);
+#ifdef _WIN32
+    const std::string system = "\\\\.\\COM" + std::to_string(number);
+#else
+    const std::string system = "/dev/ttyS" + std::to_string(number - 1);
+#endif
+    return device && !device->empty() ? *device : system;
 }
 
 }  // namespace

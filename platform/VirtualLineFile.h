@@ -11,6 +11,13 @@ namespace linkwart::vline {
 
 // The shared object of one line, checked and mapped: the descriptor (whose
 // slot lock, once taken, lives as long as it) and the memory.
+// NAME as docs/virtual-line.md allows it.
+bool IsValidLineName(const std::string& name);
+
+// The first station to attach stamps the header; everyone checks it. 0 or
+// EPROTO (not a line of this version).
+int CheckHeader(SharedLine& line);
+
 class MappedLine {
 public:
     // Opens, checks and maps line `name`, creating it when it does not exist.

@@ -1,0 +1,22 @@
+#include "Win32.h"
+
+#include "RealTimePriority.h"
+
+namespace linkwart {
+
+// THREAD_PRIORITY_TIME_CRITICAL comes before all ordinary work of a process
+// of normal priority class, and every user may ask for it. The workers only
+// ever block between line operations, so it cannot starve the machine.
+PriorityWay TakeRealTimePriority() {
+    return SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL) ? PriorityWay::Direct
+                                                                                 : PriorityWay::Ordinary;
+}
+
+bool RunsAtRealTimePriority() { return GetThreadPriority(GetCurrentThread()) == THREAD_PRIORITY_TIME_CRITICAL; }
+
+const char* Describe(PriorityWay way) {
+    return way == PriorityWay::Ordinary ? "normal (Windows granted no THREAD_PRIORITY_TIME_CRITICAL)"
+                                        : "THREAD_PRIORITY_TIME_CRITICAL";
+}
+
+}  // namespace linkwart

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <atomic>
+
+#include "Dispatcher.h"
+#include "Win32.h"
+
+namespace linkwart {
+
+// Runs the workers' notifications in the message loop of the thread that
+// made it (the window's), through a message-only window of its own.
+class WindowDispatcher final : public MainThreadDispatcher {
+public:
+    WindowDispatcher();
+    // Methods still queued are dropped; waiters are let go.
+    ~WindowDispatcher() override;
+    WindowDispatcher(const WindowDispatcher&) = delete;
+    WindowDispatcher& operator=(const WindowDispatcher&) = delete;
+
+    void RunOnMainThread(const TThreadMethod& method) override;
+    void PostToMainThread(const TThreadMethod& method) override;
+
+private:
+    static LRESULT CALLBACK Receive(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    HWND window_;
+    DWORD thread_;
+    std::atomic<bool> closing_{false};
+};
+
+}  // namespace linkwart
