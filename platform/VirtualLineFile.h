@@ -47,6 +47,8 @@ private:
 
     int fd_;
     SharedLine* line_;
+    // Windows: the named mapping, whose name lives only as long as a handle to it.
+    void* mapping_ = nullptr;
     MappingGuard guard_;
     std::atomic<bool> broken_{false};
 };

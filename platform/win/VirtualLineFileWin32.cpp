@@ -104,10 +104,10 @@ int MappedLine::Open(const std::string& name, std::unique_ptr<MappedLine>& out) 
     if (opened.error == 0 && view == nullptr) {
         opened.error = ErrnoFromWin32(GetLastError());
     }
-    if (opened.mapping != nullptr) {
-        CloseHandle(opened.mapping);  // the view keeps it
-    }
     if (opened.error != 0) {
+        if (opened.mapping != nullptr) {
+            CloseHandle(opened.mapping);
+        }
         if (opened.file != INVALID_HANDLE_VALUE) {
             CloseHandle(opened.file);
         }
@@ -116,6 +116,7 @@ int MappedLine::Open(const std::string& name, std::unique_ptr<MappedLine>& out) 
     // A descriptor, as on Linux: the slot locks are taken through it.
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(opened.file), _O_RDWR);
     out.reset(new MappedLine(fd, static_cast<SharedLine*>(view)));
+    out->mapping_ = opened.mapping;
     if (const int header = CheckHeader(*out->Line()); header != 0) {
         out.reset();
         return header;
@@ -127,6 +128,7 @@ MappedLine::MappedLine(int fd, SharedLine* line) : fd_(fd), line_(line), guard_(
 
 MappedLine::~MappedLine() {
     UnmapViewOfFile(line_);
+    CloseHandle(mapping_);
     _close(fd_);
 }
 
