@@ -5,6 +5,11 @@
 // Port 1 is what LINKWART_COM1 names, e.g. sim:NAME for a virtual line.
 #include <iostream>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include "Listener.h"
 #include "SysUtils.h"
 
@@ -14,6 +19,9 @@ int main(int argc, char** argv) {
         std::cerr << "Aufruf: linkwart_listener <Baud> <eigene Adresse> <Rahmen> <Sekunden>\n";
         return 2;
     }
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);  // the text as it came, line ends included
+#endif
     try {
         TNetzHW netz;
         netz.Oeffne(1);

@@ -48,6 +48,9 @@ std::chrono::nanoseconds MonotonicNow() {
 // Relative due times: the timer's absolute ones count in system time, which
 // the user may set.
 void SleepUntilMonotonic(std::chrono::nanoseconds deadline) {
+    if (wine::LinuxSleepUntil(deadline.count())) {
+        return;
+    }
     for (std::chrono::nanoseconds now = MonotonicNow(); now < deadline; now = MonotonicNow()) {
         LARGE_INTEGER due{};
         due.QuadPart = -std::max<LONGLONG>(1, (deadline - now).count() / 100);

@@ -1,6 +1,7 @@
 #include "Win32.h"
 
 #include "RealTimePriority.h"
+#include "WineHost.h"
 
 namespace linkwart {
 
@@ -8,8 +9,9 @@ namespace linkwart {
 // of normal priority class, and every user may ask for it. The workers only
 // ever block between line operations, so it cannot starve the machine.
 PriorityWay TakeRealTimePriority() {
-    return SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL) ? PriorityWay::Direct
-                                                                                 : PriorityWay::Ordinary;
+    const bool windows = SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL) != 0;
+    const bool linux = wine::TakeLinuxRealTimePriority();
+    return windows || linux ? PriorityWay::Direct : PriorityWay::Ordinary;
 }
 
 bool RunsAtRealTimePriority() { return GetThreadPriority(GetCurrentThread()) == THREAD_PRIORITY_TIME_CRITICAL; }

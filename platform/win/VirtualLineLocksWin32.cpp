@@ -35,7 +35,7 @@ constexpr std::int64_t kNanosPerMs = 1'000'000;
 }  // namespace
 
 // Linux stations on a line shared under Wine wait on the futex: they are
-// woken as well.
+// woken as well, and wake this station's waiters in turn.
 void AnnounceChange(SharedLine* line) {
     line->changes.fetch_add(1);
     wine::WakeLinuxWaiters(&line->changes);
@@ -44,6 +44,9 @@ void AnnounceChange(SharedLine* line) {
 // Sleep() counts in milliseconds: a poll interval below one sleeps one,
 // which timeBeginPeriod(1) keeps close to it.
 void WaitWhileUnchanged(SharedLine* line, std::uint32_t seen, std::int64_t timeoutNs, std::int64_t pollNs) {
+    if (wine::WaitLinuxFutex(&line->changes, seen, timeoutNs)) {
+        return;  // under Wine on Linux, every station's change wakes it
+    }
     const std::int64_t end = MonotonicNow().count() + timeoutNs;
     const auto pollMs = static_cast<DWORD>(std::max<std::int64_t>(1, pollNs / kNanosPerMs));
     for (std::int64_t now = MonotonicNow().count(); now < end && line->changes.load() == seen;

@@ -2,28 +2,49 @@
 
 #include "Win32.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace linkwart::wine {
 namespace {
 
 #if defined(__x86_64__)
+constexpr long long kSysSchedSetscheduler = 144;
+constexpr long long kSchedFifo = 1;
+constexpr int kLowestFifoPriority = 1;
 constexpr long long kSysFutex = 202;
 constexpr long long kSysClockGettime = 228;
 constexpr long long kClockMonotonic = 1;
-constexpr long long kFutexWake = 1;  // not the private one: the waiters are other processes
+constexpr long long kSysClockNanosleep = 230;
+constexpr long long kTimerAbstime = 1;
+constexpr long long kEintr = -4;
+constexpr long long kFutexWait = 0;
+constexpr long long kFutexWake = 1;  // not the private ones: the waiters are other processes
 constexpr long long kAllWaiters = 0x7fffffff;
 
 // Windows' long has 32 bits; the registers take 64.
-long long Syscall(long long number, long long a, long long b, long long c) {
+long long Syscall(long long number, long long a, long long b, long long c, long long d = 0) {
     long long result = 0;
-    asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a), "S"(b), "d"(c) : "rcx", "r11", "memory");
+    register long long r10 asm("r10") = d;
+    asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a), "S"(b), "d"(c), "r"(r10) : "rcx", "r11", "memory");
     return result;
 }
+
+// struct timespec of x86-64 Linux.
+struct LinuxTime {
+    long long seconds;
+    long long nanos;
+};
+
+LinuxTime ToLinuxTime(std::int64_t ns) { return {ns / 1'000'000'000LL, ns % 1'000'000'000LL}; }
 #endif
 
 bool AskWine() {
 #if defined(__x86_64__)
+    // Tests run the code Windows itself runs this way.
+    if (const char* asWindows = std::getenv("LINKWART_WINE_AS_WINDOWS"); asWindows != nullptr && *asWindows == '1') {
+        return false;
+    }
     using HostVersion = void (*)(const char** system, const char** release);
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     const auto ask = ntdll != nullptr ? reinterpret_cast<HostVersion>(
@@ -51,16 +72,53 @@ bool OnLinux() {
 std::int64_t LinuxMonotonicNs() {
 #if defined(__x86_64__)
     if (OnLinux()) {
-        struct {
-            long long seconds;
-            long long nanos;
-        } now{};
+        LinuxTime now{};
         if (Syscall(kSysClockGettime, kClockMonotonic, reinterpret_cast<long long>(&now), 0) == 0) {
             return now.seconds * 1'000'000'000LL + now.nanos;
         }
     }
 #endif
     return -1;
+}
+
+bool TakeLinuxRealTimePriority() {
+#if defined(__x86_64__)
+    if (OnLinux()) {
+        int priority = kLowestFifoPriority;  // struct sched_param
+        return Syscall(kSysSchedSetscheduler, 0, kSchedFifo, reinterpret_cast<long long>(&priority)) == 0;
+    }
+#endif
+    return false;
+}
+
+bool LinuxSleepUntil(std::int64_t deadlineNs) {
+#if defined(__x86_64__)
+    if (OnLinux()) {
+        const LinuxTime deadline = ToLinuxTime(deadlineNs);
+        const auto at = reinterpret_cast<long long>(&deadline);
+        while (Syscall(kSysClockNanosleep, kClockMonotonic, kTimerAbstime, at, 0) == kEintr) {
+        }
+        return true;
+    }
+#else
+    (void)deadlineNs;
+#endif
+    return false;
+}
+
+bool WaitLinuxFutex(void* word, std::uint32_t seen, std::int64_t timeoutNs) {
+#if defined(__x86_64__)
+    if (OnLinux()) {
+        const LinuxTime timeout = ToLinuxTime(timeoutNs);
+        Syscall(kSysFutex, reinterpret_cast<long long>(word), kFutexWait, seen, reinterpret_cast<long long>(&timeout));
+        return true;
+    }
+#else
+    (void)word;
+    (void)seen;
+    (void)timeoutNs;
+#endif
+    return false;
 }
 
 void WakeLinuxWaiters(void* word) {

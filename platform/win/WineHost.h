@@ -9,13 +9,28 @@
 // anything but x86-64 Linux, these do nothing.
 namespace linkwart::wine {
 
-// Wine on Linux, x86-64 (asked once).
+// Wine on Linux, x86-64 (asked once), unless the environment variable
+// LINKWART_WINE_AS_WINDOWS is 1: then the program does as on Windows.
 bool OnLinux();
 
 // CLOCK_MONOTONIC in ns; -1 where not OnLinux.
 std::int64_t LinuxMonotonicNs();
 
+// Wine does not carry Windows' thread priorities over to Linux: the calling
+// thread takes the lowest SCHED_FIFO priority itself, as the Linux stations'
+// workers do, where Linux permits. False where it did not, or not OnLinux.
+bool TakeLinuxRealTimePriority();
+
+// Sleeps until `deadlineNs` on CLOCK_MONOTONIC in the kernel: Wine's own
+// timers and sleeps pass through the wineserver, which wakes its clients
+// milliseconds late on a busy machine. False (at once) where not OnLinux.
+bool LinuxSleepUntil(std::int64_t deadlineNs);
+
 // FUTEX_WAKE on a word of shared memory, for waiters in Linux processes.
 void WakeLinuxWaiters(void* word);
+
+// FUTEX_WAIT on such a word while it holds `seen`, for `timeoutNs` at most;
+// Linux stations' changes wake it. False (at once) where not OnLinux.
+bool WaitLinuxFutex(void* word, std::uint32_t seen, std::int64_t timeoutNs);
 
 }  // namespace linkwart::wine
