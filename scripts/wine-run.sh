@@ -56,8 +56,9 @@ mkdir -p "$prefix"
     rm -f "$prefix"/dosdevices/com*
     touch "$prefix/.linkwart-ports"
   fi
-  # A server that stays saves every later test the seconds of starting one.
-  "$wineserver" -p 9>&- 2>/dev/null || true
+  # A server that stays saves every later test the seconds of starting one;
+  # it ends half a minute after its last program.
+  "$wineserver" -p30 9>&- 2>/dev/null || true
 ) 9>"$prefix.lock"
 
 exec "$wine" "$@"

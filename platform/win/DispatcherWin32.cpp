@@ -32,7 +32,7 @@ WindowDispatcher::WindowDispatcher() : thread_(GetCurrentThreadId()) {
 }
 
 WindowDispatcher::~WindowDispatcher() {
-    closing_.store(true);
+    closing_->store(true);
     DestroyWindow(window_);  // the messages still queued for it go with it
     MSG message;
     while (PeekMessageW(&message, nullptr, kRun, kRun, PM_REMOVE)) {
@@ -50,7 +50,7 @@ LRESULT CALLBACK WindowDispatcher::Receive(HWND window, UINT message, WPARAM wPa
 }
 
 void WindowDispatcher::PostToMainThread(const TThreadMethod& method) {
-    if (closing_.load()) {
+    if (closing_->load()) {
         return;
     }
     auto* queued = new TThreadMethod(method);
@@ -66,11 +66,12 @@ void WindowDispatcher::RunOnMainThread(const TThreadMethod& method) {
     }
     auto done = std::make_shared<std::promise<void>>();
     std::future<void> ran = done->get_future();
+    const std::shared_ptr<std::atomic<bool>> closing = closing_;
     PostToMainThread([method, done] {
         method();
         done->set_value();
     });
-    while (!closing_.load() && ran.wait_for(kLookAgain) != std::future_status::ready) {
+    while (!closing->load() && ran.wait_for(kLookAgain) != std::future_status::ready) {
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 
 #include "Dispatcher.h"
 #include "Win32.h"
@@ -25,7 +26,9 @@ private:
 
     HWND window_;
     DWORD thread_;
-    std::atomic<bool> closing_{false};
+    // Shared with every waiting worker, which may look at it after the
+    // dispatcher is gone.
+    std::shared_ptr<std::atomic<bool>> closing_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace linkwart
