@@ -8,6 +8,8 @@
 #include "WinErrors.h"
 #include "Win32.h"
 
+#include <timeapi.h>
+
 namespace linkwart {
 namespace {
 
@@ -85,6 +87,9 @@ public:
 
     ~DeviceCalls() override {
         EndPendingWait();
+        if (finePeriod_) {
+            ::timeEndPeriod(1);
+        }
         CloseHandle(device_);
         CloseHandle(event_);
         CloseHandle(cancel_);
@@ -115,7 +120,7 @@ public:
                 return;  // a change had come already
             }
             if (GetLastError() != ERROR_IO_PENDING) {
-                WaitForSingleObject(cancel_, pollMs);  // no events from this device: a plain pause
+                PollPause(pollMs);
                 return;
             }
             pending_ = true;
@@ -131,6 +136,17 @@ public:
     void Cancel() override { SetEvent(cancel_); }
 
 private:
+    // A device that gives no events is read every poll interval, a fraction
+    // of a bit: the timers must be as fine as a millisecond for it, which
+    // Windows grants only on request (otherwise 15.6 ms), for as long as
+    // the port is open.
+    void PollPause(std::uint32_t pollMs) {
+        if (!finePeriod_) {
+            finePeriod_ = ::timeBeginPeriod(1) == TIMERR_NOERROR;
+        }
+        WaitForSingleObject(cancel_, pollMs);
+    }
+
     void EndPendingWait() {
         if (pending_) {
             CancelIoEx(device_, &overlapped_);
@@ -145,6 +161,7 @@ private:
     OVERLAPPED overlapped_{};
     DWORD mask_ = 0;
     bool pending_ = false;
+    bool finePeriod_ = false;
 };
 
 // RTS belongs to the program, not to the driver's flow control.
