@@ -9,8 +9,6 @@
 
 namespace linkwart::vline {
 
-// The shared object of one line, checked and mapped: the descriptor (whose
-// slot lock, once taken, lives as long as it) and the memory.
 // NAME as docs/virtual-line.md allows it.
 bool IsValidLineName(const std::string& name);
 
@@ -18,6 +16,8 @@ bool IsValidLineName(const std::string& name);
 // EPROTO (not a line of this version).
 int CheckHeader(SharedLine& line);
 
+// The shared object of one line, checked and mapped: the descriptor (whose
+// slot lock, once taken, lives as long as it) and the memory.
 class MappedLine {
 public:
     // Opens, checks and maps line `name`, creating it when it does not exist.
