@@ -112,10 +112,10 @@ TEST(Phase, JoinsAtEveryQuarterBitAreInStepWithinTwoFrames) {
             }
         }
     }
-    // For the pairs whose start inside the header passes, a join after that
-    // start in the frame before leaves the two-frame rule in doubt until the
-    // third frame shows the other phase's addresses changing.
-    EXPECT_GE(inZwei * 100, joins * 60) << inZwei << " of " << joins;
+    // For the pairs whose start inside the header passes, the phase started
+    // there stays in doubt until its next frame's addresses are read; where
+    // two neighbouring characters are alike (prose's "ll") that takes a third frame.
+    EXPECT_GE(inZwei * 100, joins * 99) << inZwei << " of " << joins;
     EXPECT_EQ(inDrei, joins);
     std::cout << "in step within 2 frames: " << inZwei << " of " << joins << ", within 3: " << inDrei << "\n";
 }
