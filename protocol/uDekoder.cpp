@@ -56,6 +56,7 @@ struct TDekoder::TZustand {
     void Zeige(const TLesung& l, std::vector<TDekodierterRahmen>& Rahmen);
     std::optional<std::vector<TLesung>> Phase();
     bool Wechsle(std::vector<TDekodierterRahmen>& Rahmen);
+    bool Entscheide(std::vector<TDekodierterRahmen>& Rahmen);
     std::vector<TDekodierterRahmen> Dekodiere();
     void Verwirf();
 };
@@ -177,12 +178,24 @@ std::optional<std::vector<TLesung>> TDekoder::TZustand::Phase() {
     return std::nullopt;
 }
 
-// Two frames in a row that pass with the same addresses make an uncertain phase sure.
+// A phase taken without certainty is made sure only by the rules that find
+// one: two frames alike in it prove nothing where a rival phase reads alike
+// too (a character repeated). Once they decide, the frames of the phase found
+// are shown from the record since the search began: the held characters,
+// after the frames shown meanwhile as not in step.
+bool TDekoder::TZustand::Entscheide(std::vector<TDekodierterRahmen>& Rahmen) {
+    const std::optional<std::vector<TLesung>> kette = FindePhase(A, SucheAb);
+    if (!kette) {
+        return false;
+    }
+    Unsicher = false;
+    for (const TLesung& l : *kette) {
+        Zeige(l, Rahmen);
+    }
+    return true;
+}
+
 void TDekoder::TZustand::Zeige(const TLesung& l, std::vector<TDekodierterRahmen>& Rahmen) {
-    const bool paar = Letzte && Letzte->Rahmen.Intakt && l.Rahmen.Intakt &&
-                      Letzte->Rahmen.Felder.ZAdr == l.Rahmen.Felder.ZAdr &&
-                      Letzte->Rahmen.Felder.QAdr == l.Rahmen.Felder.QAdr;
-    Unsicher = Unsicher && !paar;
     Merke(l);
     Rahmen.push_back(l.Rahmen);
     if (Unsicher && Rahmen.back().Intakt) {
@@ -203,6 +216,9 @@ std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
                 Zeige(l, rahmen);
             }
             ImTakt = true;
+            continue;
+        }
+        if (Unsicher && Entscheide(rahmen)) {
             continue;
         }
         if (Wechsle(rahmen)) {
