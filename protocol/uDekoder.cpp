@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "uAbtastung.h"
 #include "uAufnahme.h"
 #include "uPhase.h"
 
@@ -274,6 +275,19 @@ std::vector<TDekodierterRahmen> TDekoder::Fuettere(const std::vector<TPegelwechs
         return {};
     }
     return Zustand->Dekodiere();
+}
+
+std::optional<std::int64_t> TDekoder::NaechsteEntscheidungNs() const {
+    const TZustand& z = *Zustand;
+    if (!z.ImTakt || !z.Letzte || z.Unsicher) {
+        return std::nullopt;
+    }
+    bool dauerstart = false;
+    const std::optional<std::int64_t> start = z.NaechsterStart(dauerstart);
+    if (!start) {
+        return std::nullopt;
+    }
+    return *start + (2 * kAbtastungen + 1) * z.A.Bitzeit / 2;
 }
 
 void TDekoder::Luecke() {
