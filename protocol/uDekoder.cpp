@@ -34,6 +34,10 @@ constexpr std::size_t kHoechstensGehalten = std::size_t{1} << 13;
 // failed frame, so it must not read the whole record known ahead.
 constexpr std::int64_t kVorausRahmen = 6;
 
+// How many of the frames shown in doubt the decision may show again, read in
+// the phase found: the held characters.
+constexpr std::size_t kZweifelRahmen = 16;
+
 }  // namespace
 
 struct TDekoder::TZustand {
@@ -49,6 +53,8 @@ struct TDekoder::TZustand {
     std::optional<std::int64_t> FehlerAb;  // after the first of the frames failing in a row
     int Fehler = 0;                        // frames failed in a row
     bool Unsicher = false;                 // the phase was taken without the rules' certainty
+    std::vector<std::int64_t> ImZweifel;   // starts of the last frames shown while Unsicher
+    std::int64_t NaechsterVersuch = 0;     // when Entscheide looks again
 
     void Nimm(const std::vector<TPegelwechsel>& Neue);
     std::optional<std::int64_t> Rueckkehr() const;
@@ -173,6 +179,8 @@ std::optional<std::vector<TLesung>> TDekoder::TZustand::Phase() {
         const TLesung l = A.Lies(*start);
         if (l.Ergebnis == TLesung::Fertig) {
             Unsicher = true;
+            ImZweifel.clear();
+            NaechsterVersuch = 0;
             return std::vector<TLesung>{l};
         }
     }
@@ -184,19 +192,39 @@ std::optional<std::vector<TLesung>> TDekoder::TZustand::Phase() {
 // too (a character repeated). Once they decide, the frames of the phase found
 // are shown from the record since the search began: the held characters,
 // after the frames shown meanwhile as not in step.
+// A frame shown damaged in doubt and read damaged in the phase found is not
+// shown twice. The look is made once a frame's time and reaches back a few
+// frames: a text that stays in doubt costs no more than one in step.
 bool TDekoder::TZustand::Entscheide(std::vector<TDekodierterRahmen>& Rahmen) {
-    const std::optional<std::vector<TLesung>> kette = FindePhase(A, SucheAb);
+    if (A.BekanntBis < NaechsterVersuch) {
+        return false;
+    }
+    NaechsterVersuch = A.BekanntBis + kZeichenBits * A.Bitzeit;
+    const std::int64_t ab = std::max(SucheAb, Letzte->Rahmen.StartNs - static_cast<std::int64_t>(kZweifelRahmen) * kZeichenBits * A.Bitzeit);
+    const std::optional<std::vector<TLesung>> kette = FindePhase(A, ab);
     if (!kette) {
         return false;
     }
     Unsicher = false;
     for (const TLesung& l : *kette) {
-        Zeige(l, Rahmen);
+        const bool gezeigt = std::find(ImZweifel.begin(), ImZweifel.end(), l.Rahmen.StartNs) != ImZweifel.end();
+        if (gezeigt && !l.Rahmen.Intakt) {
+            Merke(l);
+        } else {
+            Zeige(l, Rahmen);
+        }
     }
+    ImZweifel.clear();
     return true;
 }
 
 void TDekoder::TZustand::Zeige(const TLesung& l, std::vector<TDekodierterRahmen>& Rahmen) {
+    if (Unsicher) {
+        if (ImZweifel.size() == kZweifelRahmen) {
+            ImZweifel.erase(ImZweifel.begin());
+        }
+        ImZweifel.push_back(l.Rahmen.StartNs);
+    }
     Merke(l);
     Rahmen.push_back(l.Rahmen);
     if (Unsicher && Rahmen.back().Intakt) {

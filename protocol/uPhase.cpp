@@ -16,7 +16,10 @@ struct TKandidat {
 
 class TSuche {
 public:
-    TSuche(const TAufnahme& Aufnahme, std::int64_t AbNs, std::int64_t BisNs) : A(Aufnahme), Ab(AbNs), Bis(BisNs) {
+    // A record that no longer reaches back to `AbNs` is looked at from its
+    // start: a frame before that is unknown, not missing.
+    TSuche(const TAufnahme& Aufnahme, std::int64_t AbNs, std::int64_t BisNs)
+        : A(Aufnahme), Ab(std::max(AbNs, Aufnahme.AnfangNs())), Bis(BisNs) {
         Sammle();
     }
 

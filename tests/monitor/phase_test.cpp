@@ -164,6 +164,13 @@ TEST(Phase, ACharacterRepeatedNeverShowsAWrongCharacterIntact) {
             }
         }
     }
+    // In doubt longer than the record is kept: still no wrong character
+    // intact, and the rest that ends the text decides.
+    const std::vector<Gesendet> lang = Zeichen(std::string(600, 'a'), {1, 2});
+    const std::vector<TDekodierterRahmen> rahmen = Laufend(AbMoment(Sende(lang, T), lang[0].StartNs + 30 * T));
+    PruefeNurGesendetes(rahmen, lang, "600 a 1->2");
+    ASSERT_FALSE(rahmen.empty());
+    EXPECT_TRUE(rahmen.back().Intakt && rahmen.back().StartNs == lang.back().StartNs);
 }
 
 // A pulse shorter than half a bit is no start and costs no frame, wherever
