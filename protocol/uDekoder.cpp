@@ -20,8 +20,8 @@ constexpr int kRueckkehrRahmen = 3;
 
 // Out of step this many frames' time without a phase for sure, the decoder
 // reads on from the first start it can take, showing no frame intact until
-// two in a row pass with the same addresses: a line of damaged frames is
-// shown as it goes, and the look back stays short.
+// the rules that find a phase decide (Entscheide): a line of damaged frames
+// is shown as it goes, and the look back stays short.
 constexpr std::int64_t kGeduldRahmen = 8;
 
 // A record this long while out of step is cut: the oldest characters held are
