@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "CtsReads.h"
 #include "MonotonicTime.h"
@@ -46,8 +47,8 @@ public:
         return true;
     }
 
-    // Windows keeps no count of CTS changes: each change found is dated
-    // between this read and the last.
+    // Windows keeps no count of CTS changes: each change found is dated at
+    // the wake its event caused, else between this read and the last.
     ChangeRecord ReadChanges(std::vector<LineChange>& out) override {
         std::uint32_t bits = 0;
         if (!calls_->ModemStatus(bits)) {
@@ -55,11 +56,12 @@ public:
         }
         const std::int64_t now = MonotonicNow().count();
         const bool level = (bits & win32::kCtsOn) != 0;
+        const std::optional<std::int64_t> woke = std::exchange(firstWake_, std::nullopt);
         if (!reads_) {
             reads_.emplace(level, now, std::nullopt);
             out.push_back({now, level});
         } else {
-            reads_->Read(level, now, std::nullopt, out);
+            reads_->Read(level, now, std::nullopt, out, woke);
         }
         return {0, now, 0};
     }
@@ -67,14 +69,17 @@ public:
     // The driver wakes the waiter on a CTS change, so an idle line costs
     // nothing; a device that gives no events is read every poll interval.
     void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval) override {
-        calls_->WaitForCts(WholeMs(timeout), WholeMs(std::min(timeout, pollInterval)));
+        if (calls_->WaitForCts(WholeMs(timeout), WholeMs(std::min(timeout, pollInterval))) && !firstWake_) {
+            firstWake_ = MonotonicNow().count();
+        }
     }
 
     void CancelWait() override { calls_->Cancel(); }
 
 private:
     std::unique_ptr<SerialCalls> calls_;
-    std::optional<CtsReads> reads_;  // the reader's thread only
+    std::optional<CtsReads> reads_;           // the reader's thread only, as firstWake_
+    std::optional<std::int64_t> firstWake_;  // the first wake by an event since the last read
 };
 
 // The device itself: overlapped, so that a wait for EV_CTS can time out.
@@ -111,26 +116,28 @@ public:
 
     // A wait that timed out stays pending for the next call: a change in
     // between still ends it.
-    void WaitForCts(std::uint32_t timeoutMs, std::uint32_t pollMs) override {
+    bool WaitForCts(std::uint32_t timeoutMs, std::uint32_t pollMs) override {
         if (!pending_) {
             ResetEvent(event_);
             overlapped_ = OVERLAPPED{};
             overlapped_.hEvent = event_;
             if (WaitCommEvent(device_, &mask_, &overlapped_)) {
-                return;  // a change had come already
+                return true;  // a change had come already
             }
             if (GetLastError() != ERROR_IO_PENDING) {
                 PollPause(pollMs);
-                return;
+                return false;
             }
             pending_ = true;
         }
         const HANDLE both[2] = {event_, cancel_};
-        if (WaitForMultipleObjects(2, both, FALSE, timeoutMs) == WAIT_OBJECT_0) {
-            DWORD done = 0;
-            GetOverlappedResult(device_, &overlapped_, &done, FALSE);
-            pending_ = false;
+        if (WaitForMultipleObjects(2, both, FALSE, timeoutMs) != WAIT_OBJECT_0) {
+            return false;
         }
+        DWORD done = 0;
+        GetOverlappedResult(device_, &overlapped_, &done, FALSE);
+        pending_ = false;
+        return true;
     }
 
     void Cancel() override { SetEvent(cancel_); }

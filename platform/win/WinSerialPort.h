@@ -18,8 +18,9 @@ public:
     // GetCommModemStatus: the Win32 bits (MS_CTS_ON 0x10).
     virtual bool ModemStatus(std::uint32_t& bits) = 0;
     // Waits for an EV_CTS event for at most `timeoutMs`, or until Cancel; a
-    // device that gives no events is waited for `pollMs` at most.
-    virtual void WaitForCts(std::uint32_t timeoutMs, std::uint32_t pollMs) = 0;
+    // device that gives no events is waited for `pollMs` at most. True when
+    // an event ended the wait.
+    virtual bool WaitForCts(std::uint32_t timeoutMs, std::uint32_t pollMs) = 0;
     // Ends a WaitForCts in progress, and every later one at once.
     virtual void Cancel() = 0;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "WinSerialPort.h"
+#include "Win32.h"
 
 namespace linkwart {
 namespace {
@@ -18,6 +19,7 @@ struct Device {
     std::uint32_t bits = 0;
     std::vector<std::uint32_t> escapes;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> waits;  // timeout, poll (ms)
+    bool eventsWake = false;                                     // an EV_CTS event ends each wait
     int cancels = 0;
 };
 
@@ -34,8 +36,9 @@ public:
         }
         return device_.answers;
     }
-    void WaitForCts(std::uint32_t timeoutMs, std::uint32_t pollMs) override {
+    bool WaitForCts(std::uint32_t timeoutMs, std::uint32_t pollMs) override {
         device_.waits.emplace_back(timeoutMs, pollMs);
+        return device_.eventsWake;
     }
     void Cancel() override { ++device_.cancels; }
 
@@ -91,6 +94,22 @@ TEST_F(PortOnFake, ReadsDateEachChangeBetweenTwoReads) {
     device.answers = false;
     EXPECT_NE(port->ReadChanges(changes).error, 0);
     EXPECT_FALSE(port->RecordsChanges());
+}
+
+// A change whose event woke the reader is dated at that wake, however late
+// the reader comes to read it; the first of several wakes counts.
+TEST_F(PortOnFake, AChangeThatWokeTheReaderIsDatedAtTheWake) {
+    std::vector<LineChange> changes;
+    port->ReadChanges(changes);
+    device.bits = 0x10;
+    device.eventsWake = true;
+    port->WaitForInputChange(std::chrono::milliseconds{20}, std::chrono::milliseconds{5});
+    Sleep(300);
+    port->WaitForInputChange(std::chrono::milliseconds{20}, std::chrono::milliseconds{5});
+    const ChangeRecord read = port->ReadChanges(changes);
+    ASSERT_EQ(changes.size(), 2u);
+    // Halfway between the reads would be about 150 ms before the second.
+    EXPECT_LT(changes[1].timeNs, read.knownUpToNs - 200'000'000) << "dated at the wake";
 }
 
 // Milliseconds rounded up: a wait of a fraction of one must not become a
