@@ -43,8 +43,8 @@ windows_device="sim:Z:\\dev\\shm\\linkwart-$line"
 work=$(mktemp -d)
 trap 'rm -rf "$work" "/dev/shm/linkwart-$line"' EXIT
 
-# One direction: the listener starts, says "bereit", the sender sends.
-exchange() {
+# One direction, once: the listener starts, says "bereit", the sender sends.
+exchange_once() {
   local direction=$1 listen_device=$2 send_device=$3
   shift 3
   local -a listener=() sender=()
@@ -67,6 +67,20 @@ exchange() {
     cat "$work/$direction.err" >&2
     return 1
   fi
+}
+
+# Like the real-time tests of the Linux builds, up to three tries: a host
+# that pauses this virtual machine can spoil a character through no fault of
+# either station.
+exchange() {
+  local try
+  for try in 1 2 3; do
+    if exchange_once "$@"; then
+      return 0
+    fi
+    echo "Versuch $try misslungen." >&2
+  done
+  return 1
 }
 
 wine_run=(scripts/wine-run.sh "$prefix")

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "VirtualLineFile.h"
+#include "VirtualLineWin32.h"
 #include "WinErrors.h"
 #include "WinText.h"
+#include "WineHost.h"
 
 namespace linkwart::vline {
 namespace {
@@ -55,6 +57,7 @@ int CheckContents(HANDLE file) {
 
 // The file whose byte locks are the slots, and the mapping of the line.
 struct Opened {
+    std::wstring path;
     HANDLE file = INVALID_HANDLE_VALUE;
     HANDLE mapping = nullptr;
     int error = 0;
@@ -62,7 +65,8 @@ struct Opened {
 
 Opened OpenFileLine(const std::string& path) {
     Opened opened;
-    opened.file = OpenShared(Wide(path));
+    opened.path = Wide(path);
+    opened.file = OpenShared(opened.path);
     if (opened.file == INVALID_HANDLE_VALUE) {
         opened.error = ErrnoFromWin32(GetLastError());
         return opened;
@@ -83,7 +87,8 @@ Opened OpenNamedLine(const std::string& name) {
     }
     wchar_t folder[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
-    opened.file = OpenShared(std::wstring(folder, length) + Wide("linkwart-" + name + ".lock"));
+    opened.path = std::wstring(folder, length) + Wide("linkwart-" + name + ".lock");
+    opened.file = OpenShared(opened.path);
     if (opened.file == INVALID_HANDLE_VALUE) {
         opened.error = ErrnoFromWin32(GetLastError());
         return opened;
@@ -115,6 +120,9 @@ int MappedLine::Open(const std::string& name, std::unique_ptr<MappedLine>& out) 
     }
     // A descriptor, as on Linux: the slot locks are taken through it.
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(opened.file), _O_RDWR);
+    if (const int linuxFd = wine::OpenLinuxFile(opened.path); linuxFd >= 0) {
+        UseLinuxLocks(fd, linuxFd);
+    }
     out.reset(new MappedLine(fd, static_cast<SharedLine*>(view)));
     out->mapping_ = opened.mapping;
     if (const int header = CheckHeader(*out->Line()); header != 0) {
@@ -129,6 +137,7 @@ MappedLine::MappedLine(int fd, SharedLine* line) : fd_(fd), line_(line), guard_(
 MappedLine::~MappedLine() {
     UnmapViewOfFile(line_);
     CloseHandle(mapping_);
+    ForgetLinuxLocks(fd_);
     _close(fd_);
 }
 

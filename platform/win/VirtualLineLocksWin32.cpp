@@ -3,14 +3,18 @@
 // do not reach Linux processes), so a waiter looks at the change counter
 // every poll interval, a fraction of its bit time. Slot locks are byte locks
 // (LockFileEx) on the line's file, which Windows drops when the station's
-// process ends, and which Wine makes POSIX locks that Linux stations see.
+// process ends; under Wine on Linux they are Linux's own, as Linux stations
+// take them (see wine::OpenLinuxFile for why).
 #include <io.h>
 #include "Win32.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include "MonotonicTime.h"
 #include "VirtualLineShared.h"
+#include "VirtualLineWin32.h"
 #include "WineHost.h"
 
 namespace linkwart::vline {
@@ -32,7 +36,41 @@ void UnlockSlot(HANDLE file, int slot) {
 
 constexpr std::int64_t kNanosPerMs = 1'000'000;
 
+struct LinuxFiles {
+    std::mutex mutex;
+    std::map<int, int> byFd;
+};
+
+LinuxFiles& Linux() {
+    static LinuxFiles files;
+    return files;
+}
+
+// The Linux descriptor for the line's `fd`; -1 on Windows itself.
+int LinuxFileOf(int fd) {
+    LinuxFiles& files = Linux();
+    std::lock_guard<std::mutex> lock(files.mutex);
+    const auto found = files.byFd.find(fd);
+    return found == files.byFd.end() ? -1 : found->second;
+}
+
 }  // namespace
+
+void UseLinuxLocks(int fd, int linuxFd) {
+    LinuxFiles& files = Linux();
+    std::lock_guard<std::mutex> lock(files.mutex);
+    files.byFd[fd] = linuxFd;
+}
+
+void ForgetLinuxLocks(int fd) {
+    LinuxFiles& files = Linux();
+    std::lock_guard<std::mutex> lock(files.mutex);
+    const auto found = files.byFd.find(fd);
+    if (found != files.byFd.end()) {
+        wine::CloseLinuxFile(found->second);
+        files.byFd.erase(found);
+    }
+}
 
 // Linux stations on a line shared under Wine wait on the futex: they are
 // woken as well, and wake this station's waiters in turn.
@@ -58,6 +96,9 @@ void WaitWhileUnchanged(SharedLine* line, std::uint32_t seen, std::int64_t timeo
 // There is no asking who holds a byte lock: trying to take it tells. A
 // station taking a free slot at that moment takes the next one instead.
 bool SlotIsHeld(int fd, int slot) {
+    if (const int linuxFd = LinuxFileOf(fd); linuxFd >= 0) {
+        return wine::LinuxLockIsHeld(linuxFd, kLockOffset + slot);
+    }
     const HANDLE file = FileOf(fd);
     if (!LockSlot(file, slot)) {
         return true;
@@ -67,9 +108,10 @@ bool SlotIsHeld(int fd, int slot) {
 }
 
 int TakeFreeSlot(int fd) {
+    const int linuxFd = LinuxFileOf(fd);
     const HANDLE file = FileOf(fd);
     for (int slot = 0; slot < kSlots; ++slot) {
-        if (LockSlot(file, slot)) {
+        if (linuxFd >= 0 ? wine::TakeLinuxLock(linuxFd, kLockOffset + slot) : LockSlot(file, slot)) {
             return slot;
         }
     }

@@ -9,6 +9,14 @@ namespace linkwart::wine {
 namespace {
 
 #if defined(__x86_64__)
+constexpr long long kSysClose = 3;
+constexpr long long kSysFcntl = 72;
+constexpr long long kSysOpen = 2;
+constexpr long long kOpenReadWriteCloexec = 02 | 02000000;
+constexpr long long kOfdGetLock = 36;
+constexpr long long kOfdSetLock = 37;
+constexpr short kWriteLock = 1;  // F_WRLCK
+constexpr short kUnlocked = 2;   // F_UNLCK
 constexpr long long kSysSchedSetscheduler = 144;
 constexpr long long kSchedFifo = 1;
 constexpr int kLowestFifoPriority = 1;
@@ -61,6 +69,20 @@ bool AskWine() {
     return false;
 #endif
 }
+
+#if defined(__x86_64__)
+// struct flock of x86-64 Linux.
+struct LinuxLock {
+    short type;
+    short whence;
+    long long start;
+    long long length;
+    int pid;
+    int padding;
+};
+
+LinuxLock ByteLock(long long offset) { return {kWriteLock, 0, offset, 1, 0, 0}; }
+#endif
 
 }  // namespace
 
@@ -128,6 +150,68 @@ void WakeLinuxWaiters(void* word) {
     }
 #else
     (void)word;
+#endif
+}
+
+}  // namespace linkwart::wine
+
+namespace linkwart::wine {
+
+int OpenLinuxFile(const std::wstring& windowsPath) {
+#if defined(__x86_64__)
+    if (!OnLinux()) {
+        return -1;
+    }
+    using UnixName = char* (*)(const wchar_t* dosName);
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const auto unixName = kernel != nullptr ? reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+                                                  GetProcAddress(kernel, "wine_get_unix_file_name")))
+                                            : nullptr;
+    char* path = unixName != nullptr ? unixName(windowsPath.c_str()) : nullptr;
+    if (path == nullptr) {
+        return -1;
+    }
+    const long long fd = Syscall(kSysOpen, reinterpret_cast<long long>(path), kOpenReadWriteCloexec, 0);
+    HeapFree(GetProcessHeap(), 0, path);
+    return fd >= 0 ? static_cast<int>(fd) : -1;
+#else
+    (void)windowsPath;
+    return -1;
+#endif
+}
+
+bool TakeLinuxLock(int fd, long long offset) {
+#if defined(__x86_64__)
+    LinuxLock lock = ByteLock(offset);
+    return Syscall(kSysFcntl, fd, kOfdSetLock, reinterpret_cast<long long>(&lock)) == 0;
+#else
+    (void)fd;
+    (void)offset;
+    return false;
+#endif
+}
+
+bool LinuxLockIsHeld(int fd, long long offset) {
+#if defined(__x86_64__)
+    LinuxLock lock = ByteLock(offset);
+    if (Syscall(kSysFcntl, fd, kOfdGetLock, reinterpret_cast<long long>(&lock)) != 0) {
+        return true;
+    }
+    return lock.type != kUnlocked;
+#else
+    (void)fd;
+    (void)offset;
+    return true;
+#endif
+}
+
+void CloseLinuxFile(int fd) {
+#if defined(__x86_64__)
+    if (fd >= 0) {
+        Syscall(kSysClose, fd, 0, 0);
+    }
+#else
+    (void)fd;
 #endif
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // A Windows station under Wine on Linux shares its virtual lines with Linux
 // stations: it has to stamp changes on their clock and wake their waiters.
@@ -32,5 +33,19 @@ void WakeLinuxWaiters(void* word);
 // FUTEX_WAIT on such a word while it holds `seen`, for `timeoutNs` at most;
 // Linux stations' changes wake it. False (at once) where not OnLinux.
 bool WaitLinuxFutex(void* word, std::uint32_t seen, std::int64_t timeoutNs);
+
+// The file `windowsPath` names, opened for reading and writing with the
+// Linux call; -1 where not OnLinux or it cannot be opened. Its
+// open-file-description locks are the ones Linux stations look at: Wine's
+// own byte locks (LockFileEx) vanish for Linux's F_OFD_GETLK now and then
+// (a quarter of the looks, measured), as the wineserver sets them anew.
+int OpenLinuxFile(const std::wstring& windowsPath);
+
+// F_OFD_SETLK (take) or F_OFD_GETLK (look), a write lock on byte `offset`
+// of a file from OpenLinuxFile. Take: true when taken. Look: true when
+// another holds it (or it cannot tell).
+bool TakeLinuxLock(int fd, long long offset);
+bool LinuxLockIsHeld(int fd, long long offset);
+void CloseLinuxFile(int fd);
 
 }  // namespace linkwart::wine
