@@ -56,6 +56,20 @@ public:
         return true;
     }
 
+    bool PeekInput(std::uint32_t& status, std::optional<std::chrono::nanoseconds>& since) override {
+        since.reset();
+        vline::Recorded newest;
+        const bool known = Intact() && vline::ReadNewest(line_, newest);
+        if (!Intact()) {
+            return false;
+        }
+        if (known) {
+            since = std::chrono::nanoseconds{newest.timeNs};
+        }
+        status = known && newest.level ? MS_CTS_ON : 0;
+        return true;
+    }
+
     // Every drive change wakes the waiters, so no polling is needed.
     void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds /*pollInterval*/) override {
         vline::WaitWhileUnchanged(line_, seenChanges_.load(), timeout.count());

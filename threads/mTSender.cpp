@@ -3,10 +3,11 @@
 #include "uUtil.h"
 
 #include <algorithm>
+#include <random>
 
 namespace linkwart {
 
-TSender::TSender(Clock& clock) : TThread(true, clock) {
+TSender::TSender(Clock& clock) : TThread(true, clock), FSaat(std::random_device{}()) {
     SetFreeOnTerminate(true);
     SetZAdr(1);
     SetEAdr(7);
@@ -29,6 +30,7 @@ std::uint8_t TSender::GetZAdr() const { return FZAdr.load(); }
 
 void TSender::Execute() {
     Synchronize(FOnStart);
+    TLeitungsruhe ruhe(*FNetz, Uhr(), FSaat);
     const std::size_t n = FText.size();
     for (std::size_t i = 0; i < n && !Terminated(); ++i) {
         const std::optional<int> t = Bitzeit(GetBaud());
@@ -42,9 +44,49 @@ void TSender::Execute() {
         const std::uint8_t eAdr = GetEAdr();
         BerechnePruefsumme(zAdr, eAdr);
         BildeRahmen(zAdr, eAdr);
-        SendeRahmen(*t);
+        if (!FVermeiden || FHoertSich == false) {
+            SendeRahmen(*t, false);
+        } else if (!SendeGeteilt(*t, ruhe)) {
+            break;
+        }
+    }
+    if (Terminated() && FEnde.load() == TSendeEnde::Gesendet) {
+        FEnde.store(TSendeEnde::Abgebrochen);
     }
     Synchronize(FOnEnde);
+}
+
+bool TSender::SendeGeteilt(int Bitzeit, TLeitungsruhe& ruhe) {
+    const std::chrono::milliseconds t{Bitzeit};
+    for (int versuch = 1;; ++versuch) {
+        switch (ruhe.Warte(t, [this] { return Terminated(); })) {
+            case TRuhe::Frei:
+                break;
+            case TRuhe::Belegt:
+                FEnde.store(TSendeEnde::LeitungBelegt);
+                return false;
+            case TRuhe::Gestoppt:
+                FEnde.store(TSendeEnde::Abgebrochen);
+                return false;
+        }
+        const Clock::Time start = Uhr().Now();
+        if (SendeRahmen(Bitzeit, true)) {
+            ruhe.HaeltLeitung(Uhr().Now() - kLueckeBits * t);
+            return true;
+        }
+        ruhe.GibtFrei(start, t);
+        FWiederholungen.fetch_add(1);
+        Queue(FOnWiederholung);
+        if (versuch >= kVersuche) {
+            FEnde.store(TSendeEnde::KeinDurchkommen);
+            return false;
+        }
+    }
+}
+
+bool TSender::LeitungHoch() {
+    std::optional<std::chrono::nanoseconds> seit;
+    return FNetz->HoereLeitung(seit);
 }
 
 void TSender::BerechnePruefsumme(std::uint8_t ZAdr, std::uint8_t EAdr) {
@@ -61,20 +103,39 @@ void TSender::BildeRahmen(std::uint8_t ZAdr, std::uint8_t EAdr) {
 // since receivers rely on that rest to find the next start. A processor
 // that halts between two edges may wake too late for the next one, so the
 // clock is asked to keep it awake over the frame.
-void TSender::SendeRahmen(int Bitzeit) {
+//
+// Listening, it reads the line in the middle of its start bit and of every 0
+// it sends, where receivers sample too. The first start bit of a text tells
+// whether this line brings the station's own level back (a wired line, the
+// virtual one); where it does not, the reads tell nothing and stop. A 1 read
+// over a 0 sent is another station's frame: this one lets go (its 0 is
+// already set) so that the other frame goes on unharmed.
+bool TSender::SendeRahmen(int Bitzeit, bool hoeren) {
     const std::chrono::milliseconds t{Bitzeit};
     const Clock::Time start = Uhr().Now();
     FNetz->SetzeLeitung(true);
     // Through the gap and the next start bit of a text that goes on.
     Uhr().StayAwakeUntil(start + (kZeichenBits + 1) * t);
+    if (hoeren) {
+        Uhr().SleepUntil(start + t / 2);
+        FHoertSich = FHoertSich.value_or(LeitungHoch());
+        hoeren = *FHoertSich;
+    }
     Uhr().SleepUntil(start + t);
     for (int j = 1; j <= kRahmenBits; ++j) {
         FNetz->SetzeLeitung(FBits[j]);
+        if (hoeren && !FBits[j]) {
+            Uhr().SleepUntil(start + j * t + t / 2);
+            if (LeitungHoch()) {
+                return false;
+            }
+        }
         Uhr().SleepUntil(start + (j + 1) * t);
     }
     FNetz->SetzeLeitung(false);
     const Clock::Time ruhe = Uhr().Now();
     Uhr().SleepUntil(std::max(start + kZeichenBits * t, ruhe + kLueckeBits * t));
+    return true;
 }
 
 }  // namespace linkwart
