@@ -288,6 +288,16 @@ void TForm1::bSendeClick() {
         ShowMessage(KeinPortOffen(FPortNr, GeraetDesPorts()));
         return;
     }
+    const std::string text = TextFuerLeitung(mSend->document()->toRawText());
+    if (!FLaufendeSender.empty()) {
+        FWarteschlange.push_back(text);
+        ZeigeAktiv();
+        return;
+    }
+    StarteSender(text);
+}
+
+void TForm1::StarteSender(const std::string& Text) {
     // Held here until it runs: a sender that never starts is freed again.
     auto sender = std::make_unique<TSender>();
     if (!SetThreadPriorityBoost(sender->Handle(), true)) {
@@ -297,7 +307,8 @@ void TForm1::bSendeClick() {
     sender->SetZAdr(Adresse(eZAdr->text()));
     sender->SetEAdr(Adresse(eEAdr->text()));
     sender->SetNetz(FNetz);
-    sender->SetText(TextFuerLeitung(mSend->document()->toRawText()));
+    sender->SetText(Text);
+    sender->SetVermeiden(true);
     const TSender* eigener = sender.get();
     sender->SetOnStart(Benachrichtigung([this] { SenderAktiv(); }));
     sender->SetOnEnde(Benachrichtigung([this, eigener] { SenderFertig(eigener); }));
@@ -314,6 +325,8 @@ TSender* TForm1::LaufenderSender() const { return FSendet ? FSender : nullptr; }
 // Every text of this window stops after its current character, not only the
 // newest: each one runs until its OnEnde, so each is alive here.
 void TForm1::bStopClick() {
+    FWarteschlange.clear();
+    ZeigeAktiv();
     for (const auto& laufend : FLaufendeSender) {
         laufend.first->Terminate();
     }
@@ -429,7 +442,17 @@ void TForm1::ZeigeEmpfang(const std::string& FrameText) {
 void TForm1::SenderAktiv() {
     ++FAktiveSender;
     FSendet = true;
-    lAktiv->setText(kAktiv);
+    ZeigeAktiv();
+}
+
+void TForm1::ZeigeAktiv() {
+    if (!FSendet) {
+        lAktiv->setText(QString());
+    } else if (FWarteschlange.empty()) {
+        lAktiv->setText(kAktiv);
+    } else {
+        lAktiv->setText(QStringLiteral("aktiv, %1 warten").arg(FWarteschlange.size()));
+    }
 }
 
 // "aktiv" stays while any text of this window is going out.
@@ -444,6 +467,20 @@ void TForm1::SenderFertig(const TSender* Sender) {
                           FLaufendeSender.end());
     if (FSender == Sender) {
         FSender = nullptr;
+    }
+    // Alive until this returns: its OnEnde runs through Synchronize.
+    const TSendeEnde ende = Sender->Ende();
+    if (ende == TSendeEnde::LeitungBelegt || ende == TSendeEnde::KeinDurchkommen) {
+        FWarteschlange.clear();
+        ZeigeAktiv();
+        ShowMessage(ende == TSendeEnde::LeitungBelegt
+                        ? "Leitung belegt: die Leitung steht dauernd auf 1, der Text wurde nicht gesendet."
+                        : "Der Text wurde abgebrochen: andere Stationen belegten die Leitung bei jedem Versuch.");
+    }
+    if (FLaufendeSender.empty() && !FWarteschlange.empty() && FPortOffen) {
+        const std::string naechster = FWarteschlange.front();
+        FWarteschlange.pop_front();
+        StarteSender(naechster);
     }
 }
 
