@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "Geraeteliste.h"
 #include "Portspeicher.h"
+#include "Sendeeinstellung.h"
 #include "QtDialogs.h"
 #include "QtDispatcher.h"
 #include "SysUtils.h"
@@ -102,6 +103,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     tasten->StrgEnterDrueckt(mSend, bSende);
 
     LadeGewaehlteGeraete();
+    cbVermeiden->setChecked(LadeKollisionenVermeiden());
     InstallQtPlatform();
     QtMainThreadDispatcher::Instance().Open();
     FormCreate();
@@ -126,7 +128,7 @@ void TForm1::Anordnen() {
         {lAktiv, {W::Fest, S::Fest}},          {bStop, {W::Fest, S::Fest}},
         {mSend, {W::Breiter, S::ObenHoeher}},  {gbEmpf, {W::Breiter, S::UntenBereich}},
         {bLoesche, {W::Fest, S::Fest}},        {mEmpf, {W::Breiter, S::UntenHoeher}},
-        {lStatus, {W::Breiter, S::Boden}},
+        {lStatus, {W::Breiter, S::Boden}},     {cbVermeiden, {W::Fest, S::Fest}},
     };
     for (const auto& [steuerelement, regel] : regeln) {
         FAnordnung->Erfasse(steuerelement, regel);
@@ -194,6 +196,7 @@ void TForm1::Verbinde() {
     connect(cbBaud, &QComboBox::activated, this, handler(&TForm1::cbBaudSelect));
     connect(eEAdr, &QLineEdit::textChanged, this, handler(&TForm1::eEAdrChange));
     connect(eZAdr, &QLineEdit::textChanged, this, handler(&TForm1::eZAdrChange));
+    connect(cbVermeiden, &QCheckBox::toggled, this, handler(&TForm1::cbVermeidenClick));
     connect(cbGeraet, &TGeraeteWahl::Gewaehlt, this,
             [this](const QString& geraet) { RunEventHandler([this, geraet] { cbGeraetSelect(geraet); }); });
 }
@@ -308,7 +311,11 @@ void TForm1::StarteSender(const std::string& Text) {
     sender->SetEAdr(Adresse(eEAdr->text()));
     sender->SetNetz(FNetz);
     sender->SetText(Text);
-    sender->SetVermeiden(true);
+    sender->SetVermeiden(cbVermeiden->isChecked());
+    sender->SetOnWiederholung(Benachrichtigung([this] {
+        ++FWiederholt;
+        ZeigeStatuszeile();
+    }));
     const TSender* eigener = sender.get();
     sender->SetOnStart(Benachrichtigung([this] { SenderAktiv(); }));
     sender->SetOnEnde(Benachrichtigung([this, eigener] { SenderFertig(eigener); }));
@@ -374,9 +381,20 @@ void TForm1::ZeigeStatus(int Fehler, TAnlass Anlass) {
     const std::string geraet = GeraetDesPorts();
     const QString zeile =
         QString::fromStdString(Statuszeile(FPortNr, geraet, Beschreibung(GeraeteQuellen(), geraet), Fehler, Anlass));
+    FStatuszeile = zeile;
+    ZeigeStatuszeile();
+}
+
+void TForm1::ZeigeStatuszeile() {
+    QString zeile = FStatuszeile;
+    if (FWiederholt > 0) {
+        zeile += QStringLiteral(" – nach Kollisionen neu gesendet: %1 Rahmen").arg(FWiederholt);
+    }
     lStatus->setText(zeile);
     lStatus->setToolTip(zeile);
 }
+
+void TForm1::cbVermeidenClick() { SpeichereKollisionenVermeiden(cbVermeiden->isChecked()); }
 
 // The chooser shows the selected port's device; a device named on the
 // command line or in the environment holds for this run, so the chooser
