@@ -63,9 +63,8 @@ public:
         if (!Intact()) {
             return false;
         }
-        if (known) {
-            since = std::chrono::nanoseconds{newest.timeNs};
-        }
+        // A line that never changed has rested since long before anyone looked.
+        since = std::chrono::nanoseconds{known ? newest.timeNs : 0};
         status = known && newest.level ? MS_CTS_ON : 0;
         return true;
     }
