@@ -11,6 +11,10 @@ struct SharingRun {
     int intactAtAll = 0;  // shown intact at every receiver (the fewest of any)
     int vanished = 0;     // sent but neither intact nor damaged at some receiver (the most of any)
     bool whole = false;   // every receiver showed each text whole, one after the other
+    // The line itself, read from its record by a plain reader of the frame
+    // format: what any receiver could have shown, whatever its own delays.
+    int intactOnLine = 0;
+    bool wholeOnLine = false;
 };
 SharingRun MeasureSharing(std::int32_t rate, int stations, int characters, bool avoid);
 

@@ -52,19 +52,22 @@ void PrintWorkCost(int scale) {
 void PrintSharing(int characters) {
     std::cout << "### Three stations sending " << characters << " characters each at once\n\n";
     Table table{{"rate", "stations listen", "intact at every receiver", "vanished (most at one receiver)",
-                 "texts whole, one after the other"},
+                 "texts whole, one after the other", "intact on the line", "whole on the line"},
                 {}};
     for (const std::int32_t rate : {100, 1000}) {
         for (const bool avoid : {false, true}) {
             const SharingRun run = MeasureSharing(rate, 3, characters, avoid);
             table.rows.push_back({std::to_string(rate), avoid ? "yes" : "no (plain)",
                                   CountAndRate(run.intactAtAll, run.sent), std::to_string(run.vanished),
-                                  run.whole ? "yes" : "no"});
+                                  run.whole ? "yes" : "no", CountAndRate(run.intactOnLine, run.sent),
+                                  run.wholeOnLine ? "yes" : "no"});
             if (avoid) {
                 const std::string at = ", three stations at once, rate " + std::to_string(rate);
                 PrintGoal(std::cout, {"line", "intact at every receiver" + at, ">=", 99.5,
                                       100.0 * run.intactAtAll / run.sent, "%"});
                 PrintGoal(std::cout, {"line", "characters vanished" + at, "=", 0, double(run.vanished), ""});
+                PrintGoal(std::cout, {"line", "intact on the line (its record, a plain reader)" + at, ">=", 99.5,
+                                      100.0 * run.intactOnLine / run.sent, "%"});
             }
         }
     }

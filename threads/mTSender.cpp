@@ -118,7 +118,9 @@ bool TSender::SendeRahmen(int Bitzeit, bool hoeren) {
     Uhr().StayAwakeUntil(start + (kZeichenBits + 1) * t);
     if (hoeren) {
         Uhr().SleepUntil(start + t / 2);
-        FHoertSich = FHoertSich.value_or(LeitungHoch());
+        if (!FHoertSich) {
+            FHoertSich = LeitungHoch();
+        }
         hoeren = *FHoertSich;
     }
     Uhr().SleepUntil(start + t);
