@@ -9,6 +9,8 @@ class OrdinaryClock final : public Clock {
 public:
     Time Now() const override { return SystemClock().Now(); }
     void SleepUntil(Time deadline) override { SystemClock().SleepUntil(deadline); }
+    void KeepTimeUntil(Time until, Time bitTime) override { SystemClock().KeepTimeUntil(until, bitTime); }
+    void StopKeepingTime() override { SystemClock().StopKeepingTime(); }
 };
 
 }  // namespace

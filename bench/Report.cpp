@@ -160,6 +160,7 @@ void PrintIdleCpu(std::ostream& out, const BenchResults& results) {
                   Ratio(results.idleCpuOurs, results.idleCpuLiteral)},
                  {"serial port", "see emulated test", "see emulated test", "–"}}};
     table.Print(out);
+    PrintGoal(out, {"line", "processor time of an idle station", "<=", 0.5, results.idleCpuOurs, "% of a core"});
 }
 
 std::vector<double> GoodputFigures(const TransferResult& r, std::int32_t rate) {
@@ -178,7 +179,7 @@ void PrintGoodput(std::ostream& out, const BenchResults& results) {
     table.Print(out);
 }
 
-std::vector<std::string> PriorityRow(const TransferResult& r, bool loaded, const char* priority) {
+std::vector<std::string> PriorityRow(const TransferResult& r, bool loaded, const std::string& priority) {
     const Summary edges = Summarise(r.edgeLateUs);
     const Summary starts = Summarise(r.startUs);
     const Outcomes& o = r.outcomes;
@@ -196,7 +197,7 @@ void PrintPriority(std::ostream& out, const BenchResults& results) {
                  "start p50", "start p99"},
                 {}};
     for (const bool loaded : {false, true}) {
-        const char* granted = results.realTime ? "SCHED_FIFO" : "ordinary (FIFO not granted)";
+        const std::string granted = results.realTime ? results.priorityWay : "ordinary (not granted)";
         table.rows.push_back(PriorityRow(Of(results, 1000, loaded, Design::Ours), loaded, granted));
         table.rows.push_back(PriorityRow(Of(results, 1000, loaded, Design::OursOrdinary), loaded, "ordinary"));
     }
@@ -275,8 +276,7 @@ void PrintGoals(std::ostream& out, const BenchResults& results) {
 }  // namespace
 
 void PrintReport(std::ostream& out, const BenchResults& results) {
-    out << "Workers' real-time priority (SCHED_FIFO): " << (results.realTime ? "granted" : "not granted")
-        << ". Literal threads run at ordinary priority.\n\n";
+    out << "Workers' priority: " << results.priorityWay << ". Literal threads run at ordinary priority.\n\n";
     PrintFailures(out, results);
     PrintEdges(out, results);
     PrintPauses(out, results);

@@ -21,7 +21,8 @@ struct BenchResults {
     double idleCpuOurs = 0;
     double idleCpuLiteral = 0;
     double idleSeconds = 0;
-    bool realTime = false;  // the workers got SCHED_FIFO
+    bool realTime = false;       // the workers got a real-time priority
+    std::string priorityWay;     // and which way, in a few words
 };
 
 // The line measurements as Markdown, ours against literal.

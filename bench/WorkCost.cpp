@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "LineName.h"
 #include "Listener.h"
@@ -49,6 +51,29 @@ pid_t StartSendingProcess(const test::UniqueLine& line, const std::string& text,
     return child;
 }
 
+// A station with own address `eAdr` while another process sends `text` to
+// address 3: its processor time, and how many frames it reported.
+std::pair<double, int> StationBeside(const std::string& text, std::int32_t rate, std::uint8_t eAdr) {
+    const test::UniqueLine line;
+    int go[2];
+    if (pipe(go) != 0) {
+        return {0, 0};
+    }
+    const pid_t child = StartSendingProcess(line, text, rate, go[0]);
+    TNetzHW netz(line.Opener());
+    netz.Oeffne(1);
+    test::Listener listener(netz, rate, eAdr);
+    const double percent = CpuPercent([&] {
+        (void)!write(go[1], "g", 1);
+        waitpid(child, nullptr, 0);
+        // The sender ends with the last frame's gap; the receiver reports it by then.
+        listener.WaitForFrames(eAdr == 3 ? text.size() : 0, std::chrono::seconds{1});
+    });
+    close(go[0]);
+    close(go[1]);
+    return {percent, static_cast<int>(listener.Texts().size())};
+}
+
 }  // namespace
 
 WorkCost MeasureWorkCost(std::int32_t rate, int characters) {
@@ -61,23 +86,8 @@ WorkCost MeasureWorkCost(std::int32_t rate, int characters) {
         netz.Oeffne(1);
         cost.sendingPercent = CpuPercent([&] { test::SendAndWait(netz, text, rate, 3, 7); });
     }
-    const test::UniqueLine line;
-    int go[2];
-    if (pipe(go) != 0) {
-        return cost;
-    }
-    const pid_t child = StartSendingProcess(line, text, rate, go[0]);
-    TNetzHW netz(line.Opener());
-    netz.Oeffne(1);
-    test::Listener listener(netz, rate, 3);
-    cost.receivingPercent = CpuPercent([&] {
-        (void)!write(go[1], "g", 1);
-        listener.WaitForFrames(text.size(), std::chrono::seconds{600});
-    });
-    cost.received = static_cast<int>(listener.Texts().size());
-    waitpid(child, nullptr, 0);
-    close(go[0]);
-    close(go[1]);
+    std::tie(cost.receivingPercent, cost.received) = StationBeside(text, rate, 3);
+    cost.listeningPercent = StationBeside(text, rate, 5).first;
     return cost;
 }
 

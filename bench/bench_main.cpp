@@ -10,6 +10,7 @@
 #include "LineName.h"
 #include "Load.h"
 #include "PauseProbe.h"
+#include "RealTimePriority.h"
 #include "Report.h"
 #include "Station.h"
 #include "Timing.h"
@@ -95,13 +96,13 @@ void RunTransfers(BenchResults& results, const Plan& plan, const std::string& di
     results.cpus = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-bool WorkersGetRealTime() {
-    bool granted = false;
+// Which way a worker gets its priority, asked as the real clock's workers ask.
+void WorkersPriority(BenchResults& results) {
     std::thread([&] {
-        SystemClock().PrepareWorkerThread();
-        granted = sched_getscheduler(0) == SCHED_FIFO;
+        const PriorityWay way = TakeRealTimePriority();
+        results.realTime = way != PriorityWay::Ordinary;
+        results.priorityWay = Describe(way);
     }).join();
-    return granted;
 }
 
 Options Parse(int argc, char** argv) {
@@ -120,7 +121,7 @@ int Main(const Options& options) {
     const Plan& plan = options.quick ? kQuick : kFull;
     const std::string work = WorkDir();
     BenchResults results;
-    results.realTime = WorkersGetRealTime();
+    WorkersPriority(results);
     RunTransfers(results, plan, work);
     results.idleSeconds = plan.idleMs / 1000.0;
     results.idleCpuOurs = IdleCpuPercent(Design::Ours, std::chrono::milliseconds{plan.idleMs});

@@ -8,6 +8,7 @@
 // --sharing: only the stations sharing one line.
 #include <cstring>
 #include <iostream>
+#include <tuple>
 
 #include "Goal.h"
 #include "Sharing.h"
@@ -34,16 +35,23 @@ void PrintStartDetection(int edges) {
                           errors.fromLine.p99, "µs"});
 }
 
+// Goals: a station sending or receiving costs at most 3 % of a core at rate
+// 100 and 30 % at rate 1000; one that only listens is asked for.
 void PrintWorkCost(int scale) {
-    std::cout << "### Processor time while sending and receiving a text (% of one core)\n\n";
-    Table table{{"rate", "characters", "sending", "receiving", "received"}, {}};
-    for (const auto& [rate, characters] : {std::pair{100, 3 * scale}, std::pair{1000, 30 * scale}}) {
+    std::cout << "### Processor time while a text travels (% of one core)\n\n";
+    Table table{{"rate", "characters", "sending", "receiving", "received", "listening (text for another station)"},
+                {}};
+    for (const auto& [rate, characters, limit] : {std::tuple{100, 3 * scale, 3.0}, std::tuple{1000, 30 * scale, 30.0}}) {
         const WorkCost cost = MeasureWorkCost(rate, characters);
         table.rows.push_back({std::to_string(rate), std::to_string(characters), Fixed(cost.sendingPercent, 2),
-                              Fixed(cost.receivingPercent, 2), std::to_string(cost.received)});
+                              Fixed(cost.receivingPercent, 2), std::to_string(cost.received),
+                              Fixed(cost.listeningPercent, 2)});
         const std::string at = " a text at rate " + std::to_string(rate);
-        PrintReported(std::cout, "line", "processor time sending" + at, cost.sendingPercent, "% of a core");
-        PrintReported(std::cout, "line", "processor time receiving" + at, cost.receivingPercent, "% of a core");
+        PrintGoal(std::cout, {"line", "processor time sending" + at, "<=", limit, cost.sendingPercent, "% of a core"});
+        PrintGoal(std::cout,
+                  {"line", "processor time receiving" + at, "<=", limit, cost.receivingPercent, "% of a core"});
+        PrintReported(std::cout, "line", "processor time listening to" + at + " for another station",
+                      cost.listeningPercent, "% of a core");
     }
     table.Print(std::cout);
 }

@@ -23,6 +23,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The received text shows control bytes as their pictures (U+2400 ff.), which
 # only this of Debian's fonts draws.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-freefont-ttf")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
+# rtkit grants the workers real-time priority without any setup by the user.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme, rtkit")
 
 include(CPack)

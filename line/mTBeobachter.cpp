@@ -25,6 +25,9 @@ public:
         const std::int64_t bekannt = Jetzt() - kVeroeffentlichungNs;
         if (FStartNs < 0) {
             const bool pegel = FLeitung->Level();
+            if (const int fehler = FLeitung->Error(); fehler != 0) {
+                return {0, 0, fehler};  // not even the starting level is known
+            }
             FStartNs = Jetzt();
             Neue.push_back({FStartNs, pegel});
         }
@@ -38,6 +41,10 @@ public:
             }
         }
         FBeschaeftigt = !FGelesen.empty();
+        if (const int fehler = FLeitung->Error(); fehler != 0) {
+            // Known only as far as the last change read before the line broke.
+            return {verloren, FGelesen.empty() ? 0 : std::max(FStartNs, FGelesen.back().timeNs), fehler};
+        }
         return {verloren, letzte, 0};
     }
     // A busy line is looked at every kSammeln, an idle one wakes the watcher

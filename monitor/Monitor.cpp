@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <iostream>
 
+#include "Meldungen.h"
 #include "uAufruf.h"
 #include "uKopflos.h"
 
@@ -33,7 +34,9 @@ int main(int argc, char** argv) {
     using linkwart::TAufruf;
     const TAufruf aufruf = linkwart::LiesAufruf(Argumente(argc, argv));
     if (!aufruf.Fehler.empty()) {
-        std::cerr << "linkwart-monitor: " << aufruf.Fehler << "\nHilfe: linkwart-monitor --help\n";
+        // It may repeat what was typed: written out harmlessly.
+        std::cerr << "linkwart-monitor: " << linkwart::Zitat(aufruf.Fehler, 300)
+                  << "\nHilfe: linkwart-monitor --help\n";
         return 2;
     }
     switch (aufruf.Modus) {

@@ -13,6 +13,9 @@ void TAufzeichnung::Lege(const std::vector<TPegelwechsel>& Neue, const TBeobacht
         Nimm(w);
     }
     FBekanntBis = std::max(FBekanntBis, Beobachtet.BekanntBisNs);
+    if (Beobachtet.Fehler != 0) {
+        OeffneLuecke(0);  // what came after the line broke was not seen
+    }
 }
 
 void TAufzeichnung::Luecke(std::uint64_t Verloren) {
@@ -39,7 +42,7 @@ void TAufzeichnung::Nimm(const TPegelwechsel& w) {
     }
     if (FLueckeOffen) {
         FOffen.BisNs = std::max(FOffen.VonNs, w.ZeitNs);
-        FOffen.AbIndex = FWechsel.size();
+        FOffen.AbIndex = FErster + FWechsel.size();
         FLuecken.push_back(FOffen);
         FLueckeOffen = false;
     } else if (!FNeuerAnfang && w.Pegel == FWechsel.back().Pegel) {
@@ -59,15 +62,16 @@ TStueck TAufzeichnung::Stueck(std::size_t Von, std::size_t Bis, std::int64_t Bek
         stueck.Luecke = *luecke;
     }
     stueck.BekanntBisNs = BekanntBis;
-    stueck.Wechsel.assign(FWechsel.begin() + static_cast<std::ptrdiff_t>(Von),
-                          FWechsel.begin() + static_cast<std::ptrdiff_t>(Bis));
+    stueck.Wechsel.assign(FWechsel.begin() + static_cast<std::ptrdiff_t>(Von - FErster),
+                          FWechsel.begin() + static_cast<std::ptrdiff_t>(Bis - FErster));
     return stueck;
 }
 
 TNeues TAufzeichnung::Seit(std::size_t Ab) const {
     std::lock_guard<std::mutex> sperre(FSperre);
     TNeues neues;
-    std::size_t von = std::min(Ab, FWechsel.size());
+    const std::size_t ende = FErster + FWechsel.size();
+    std::size_t von = std::clamp(Ab, FErster, ende);
     for (const TAufzeichnungsluecke& l : FLuecken) {
         if (l.AbIndex > von) {
             neues.Stuecke.push_back(Stueck(von, l.AbIndex, l.VonNs));
@@ -75,28 +79,57 @@ TNeues TAufzeichnung::Seit(std::size_t Ab) const {
         }
     }
     // While a gap is open the line is not known past its start.
-    neues.Stuecke.push_back(Stueck(von, FWechsel.size(), FLueckeOffen ? FOffen.VonNs : FBekanntBis));
-    neues.Weiter = FWechsel.size();
+    neues.Stuecke.push_back(Stueck(von, ende, FLueckeOffen ? FOffen.VonNs : FBekanntBis));
+    neues.Weiter = ende;
     return neues;
 }
 
 std::size_t TAufzeichnung::IndexAb(std::int64_t ZeitNs) const {
     const auto it = std::lower_bound(FWechsel.begin(), FWechsel.end(), ZeitNs,
                                      [](const TPegelwechsel& w, std::int64_t t) { return w.ZeitNs < t; });
-    return static_cast<std::size_t>(it - FWechsel.begin());
+    return FErster + static_cast<std::size_t>(it - FWechsel.begin());
 }
 
 std::vector<TPegelwechsel> TAufzeichnung::Bereich(std::int64_t VonNs, std::int64_t BisNs) const {
     std::lock_guard<std::mutex> sperre(FSperre);
     const std::size_t erster = IndexAb(VonNs);
-    const std::size_t von = erster > 0 ? erster - 1 : 0;
+    const std::size_t von = erster > FErster ? erster - 1 : FErster;
     const std::size_t bis = std::max(von, IndexAb(BisNs));
-    return {FWechsel.begin() + static_cast<std::ptrdiff_t>(von), FWechsel.begin() + static_cast<std::ptrdiff_t>(bis)};
+    return {FWechsel.begin() + static_cast<std::ptrdiff_t>(von - FErster),
+            FWechsel.begin() + static_cast<std::ptrdiff_t>(bis - FErster)};
+}
+
+std::optional<std::int64_t> TAufzeichnung::OffeneLueckeAb() const {
+    std::lock_guard<std::mutex> sperre(FSperre);
+    return FLueckeOffen ? std::optional<std::int64_t>(FOffen.VonNs) : std::nullopt;
 }
 
 std::vector<TAufzeichnungsluecke> TAufzeichnung::Luecken() const {
     std::lock_guard<std::mutex> sperre(FSperre);
     return FLuecken;
+}
+
+void TAufzeichnung::VergissBis(std::size_t Bis) {
+    std::lock_guard<std::mutex> sperre(FSperre);
+    if (FWechsel.empty()) {
+        return;
+    }
+    // The newest entry stays: the next ones are compared with it.
+    const std::size_t weg = std::min(Bis, FErster + FWechsel.size() - 1) - std::min(Bis, FErster);
+    FWechsel.erase(FWechsel.begin(), FWechsel.begin() + static_cast<std::ptrdiff_t>(weg));
+    FErster += weg;
+    const auto alt = std::find_if(FLuecken.begin(), FLuecken.end(),
+                                  [this](const TAufzeichnungsluecke& l) { return l.AbIndex >= FErster; });
+    FLuecken.erase(FLuecken.begin(), alt);
+}
+
+void TAufzeichnung::VergissVor(std::int64_t ZeitNs) {
+    std::size_t bis = 0;
+    {
+        std::lock_guard<std::mutex> sperre(FSperre);
+        bis = IndexAb(ZeitNs);
+    }
+    VergissBis(bis);
 }
 
 std::size_t TAufzeichnung::Anzahl() const {

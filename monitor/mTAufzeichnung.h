@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "mTAufnahme.h"
@@ -37,7 +38,9 @@ struct TNeues {
 // The recording of one line: its entries in time order and the gaps between
 // them. The first entry, and the first after each gap, is the level the line
 // had (a starting level); every other entry is a change. Repeated levels and
-// entries out of time order are dropped. Each entry takes 16 bytes.
+// entries out of time order are dropped. Each entry takes 16 bytes. Entries
+// are numbered from the first ever taken; the oldest may be forgotten, and
+// the numbers of the others stay.
 //
 // Threads: one writer (the recording thread, or a file reader) and any
 // number of readers at once.
@@ -54,9 +57,17 @@ public:
     // (which gives the level there) and every one up to BisNs.
     std::vector<TPegelwechsel> Bereich(std::int64_t VonNs, std::int64_t BisNs) const;
     std::vector<TAufzeichnungsluecke> Luecken() const;
+    // Where the gap begins that no entry has followed yet (the line broke, say).
+    std::optional<std::int64_t> OffeneLueckeAb() const;
 
-    std::size_t Anzahl() const;
-    std::size_t Bytes() const;  // what entries and gaps hold in memory
+    // Forgets the entries before number `Bis` (a reader has taken them) and
+    // the gaps among them; the newest entry stays in any case.
+    void VergissBis(std::size_t Bis);
+    // The same for the entries before `ZeitNs`.
+    void VergissVor(std::int64_t ZeitNs);
+
+    std::size_t Anzahl() const;  // entries held
+    std::size_t Bytes() const;   // what entries and gaps hold in memory
     std::int64_t AnfangNs() const;
     std::int64_t BekanntBisNs() const;
 
@@ -68,6 +79,7 @@ private:
 
     mutable std::mutex FSperre;
     std::deque<TPegelwechsel> FWechsel;
+    std::size_t FErster = 0;  // the number of FWechsel.front()
     std::vector<TAufzeichnungsluecke> FLuecken;
     std::int64_t FBekanntBis = 0;
     bool FNeuerAnfang = true;

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 
+#include "Meldungen.h"
 #include "uRahmen.h"
 
 namespace linkwart {
@@ -36,10 +37,10 @@ std::string LiesBaud(const QCommandLineParser& Parser, std::int32_t& Baud) {
     bool ok = false;
     Baud = text.trimmed().toInt(&ok);
     if (!ok) {
-        return "'" + text.toStdString() + "' ist kein gültiger Integerwert.";
+        return KeineGanzeZahl(text.toStdString());
     }
     if (!Bitzeit(Baud)) {
-        return "Die Baudrate " + std::to_string(Baud) + " ist nicht verwendbar. Erlaubt sind 1 bis 1999 Baud.";
+        return BaudNichtVerwendbar(Baud);
     }
     return "";
 }

@@ -1,8 +1,12 @@
 #include "uKopflos.h"
 
+#include <algorithm>
 #include <chrono>
+#include <new>
+#include <optional>
 #include <ostream>
 
+#include "Meldungen.h"
 #include "StopSignals.h"
 #include "mTAufnahme.h"
 #include "mTAufzeichnung.h"
@@ -17,20 +21,36 @@ namespace {
 std::int64_t BitzeitNs(std::int32_t Baud) { return std::int64_t{Bitzeit(Baud).value_or(0)} * 1'000'000; }
 
 void Bilanz(std::ostream& Meldungen, const TAufzeichnung& a, const std::string& Datei) {
-    Meldungen << "Aufgenommen: " << a.Anzahl() << " Pegel, " << a.Luecken().size() << " Lücken, "
-              << (a.Bytes() + 1023) / 1024 << " KiB im Speicher; gespeichert in „" << Datei << "“.\n";
+    const std::size_t luecken = a.Luecken().size() + (a.OffeneLueckeAb() ? 1 : 0);
+    Meldungen << "Aufgenommen: " << a.Anzahl() << " Pegel, " << luecken << " Lücken, " << (a.Bytes() + 1023) / 1024
+              << " KiB im Speicher; gespeichert in „" << Zitat(Datei) << "“.\n";
+}
+
+// Until the time is up, a stop signal came or the line broke (there is no
+// point in waiting for a line that will not answer again).
+void WarteAufEnde(const TAufnahme& Aufnahme, std::chrono::nanoseconds Dauer) {
+    constexpr std::chrono::milliseconds kNachsehen{100};
+    const auto ende = std::chrono::steady_clock::now() + Dauer;
+    for (auto rest = Dauer; rest.count() > 0 && Aufnahme.Fehler() == 0;
+         rest = ende - std::chrono::steady_clock::now()) {
+        if (WaitForStopSignal(std::min<std::chrono::nanoseconds>(rest, kNachsehen))) {
+            return;
+        }
+    }
 }
 
 // Records until the time is up or a stop signal came; false when the line failed.
-bool Zeichne(TBeobachter& Beobachter, TAufzeichnung& Aufzeichnung, double Sekunden, std::ostream& Meldungen) {
+bool Zeichne(TBeobachter& Beobachter, TAufzeichnung& Aufzeichnung, double Sekunden, const std::string& Leitung,
+             std::ostream& Meldungen) {
     TAufnahme aufnahme(Beobachter, Aufzeichnung);
     aufnahme.Starte();
     Meldungen << "Aufnahme läuft (" << Sekunden << " s, Strg+C beendet sie früher).\n" << std::flush;
-    WaitForStopSignal(std::chrono::nanoseconds(static_cast<std::int64_t>(Sekunden * 1e9)));
+    WarteAufEnde(aufnahme, std::chrono::nanoseconds(static_cast<std::int64_t>(Sekunden * 1e9)));
     aufnahme.BeendeUndWarte();
     const int fehler = aufnahme.Fehler();
     if (fehler != 0) {
-        Meldungen << "Die Leitung antwortet nicht mehr (Fehler: " << fehler << ").\n";
+        Meldungen << "Die Leitung antwortet nicht mehr; die Aufnahme endet hier.\n"
+                  << Fehlermeldung(fehler, Leitung, TAnlass::Betrieb) << '\n';
     }
     return fehler == 0;
 }
@@ -43,7 +63,7 @@ int NimmAuf(const std::string& Datei, double Sekunden, const std::string& Leitun
     int fehler = 0;
     std::unique_ptr<TBeobachter> beobachter = TBeobachter::Oeffne(Leitung, BitzeitNs(Baud), fehler);
     if (!beobachter) {
-        Meldungen << "Fehler: " << fehler << '\n';
+        Meldungen << Fehlermeldung(fehler, Leitung) << '\n';
         return 1;
     }
     if (const std::string probe = SchreibeVcdDatei(Datei, TAufzeichnung{}); !probe.empty()) {
@@ -51,7 +71,7 @@ int NimmAuf(const std::string& Datei, double Sekunden, const std::string& Leitun
         return 1;
     }
     TAufzeichnung aufzeichnung;
-    const bool gut = Zeichne(*beobachter, aufzeichnung, Sekunden, Meldungen);
+    const bool gut = Zeichne(*beobachter, aufzeichnung, Sekunden, Leitung, Meldungen);
     const std::string gespeichert = SchreibeVcdDatei(Datei, aufzeichnung, TZeiteinheit::Nanosekunde, Leitung);
     if (!gespeichert.empty()) {
         Meldungen << gespeichert << '\n';
@@ -61,14 +81,49 @@ int NimmAuf(const std::string& Datei, double Sekunden, const std::string& Leitun
     return gut ? 0 : 1;
 }
 
+// Frames are written as the file is read, and what was decoded is
+// forgotten: memory stays bounded however long the recording.
 int DekodiereDatei(const std::string& Datei, std::int32_t Baud, std::ostream& Aus, std::ostream& Meldungen) {
     TAufzeichnung aufzeichnung;
-    const std::string fehler = LiesVcdDatei(Datei, aufzeichnung);
+    TDekoder dekoder(BitzeitNs(Baud));
+    std::size_t weiter = 0;
+    std::optional<std::int64_t> nullpunkt;
+    bool kopf = false;  // not before the file proved a recording
+    const auto schreibeKopf = [&] {
+        if (!kopf) {
+            Aus << kCsvKopf << '\n';
+            kopf = true;
+        }
+    };
+    const auto nimm = [&] {
+        schreibeKopf();
+        const TNeues neues = aufzeichnung.Seit(weiter);
+        for (const TStueck& stueck : neues.Stuecke) {
+            if (stueck.NachLuecke) {
+                dekoder.Luecke();
+            }
+            if (!nullpunkt && !stueck.Wechsel.empty()) {
+                nullpunkt = stueck.Wechsel.front().ZeitNs;
+            }
+            for (const TDekodierterRahmen& r : dekoder.Fuettere(stueck.Wechsel, stueck.BekanntBisNs)) {
+                Aus << CsvZeile(r, nullpunkt.value_or(0)) << '\n';
+            }
+        }
+        weiter = neues.Weiter;
+        aufzeichnung.VergissBis(weiter);
+    };
+    std::string fehler;
+    try {
+        fehler = LiesVcdDatei(Datei, aufzeichnung, nimm);
+    } catch (const std::bad_alloc&) {
+        fehler = "„" + Zitat(Datei) + "“: nicht genug Speicher.";
+    }
     if (!fehler.empty()) {
+        Aus.flush();
         Meldungen << fehler << '\n';
         return 1;
     }
-    SchreibeCsv(Aus, DekodiereAufzeichnung(aufzeichnung, BitzeitNs(Baud)), aufzeichnung.AnfangNs());
+    schreibeKopf();
     Aus.flush();
     return Aus ? 0 : 1;
 }

@@ -6,6 +6,8 @@
 #include <istream>
 #include <ostream>
 
+#include "Meldungen.h"
+
 namespace linkwart {
 namespace {
 
@@ -67,6 +69,9 @@ void SchreibeVcd(std::ostream& Ziel, const TAufzeichnung& Aufzeichnung, TZeitein
             schreiber.Wert(w.ZeitNs, w.Pegel ? '1' : '0');
         }
     }
+    if (const std::optional<std::int64_t> offen = Aufzeichnung.OffeneLueckeAb(); offen && Aufzeichnung.Anzahl() > 0) {
+        schreiber.Wert(*offen, 'x');  // nothing after it was seen
+    }
     if (Aufzeichnung.Anzahl() > 0) {
         schreiber.Stempel(std::max(Aufzeichnung.BekanntBisNs(), nullpunkt));  // where the recording ends
     }
@@ -80,7 +85,9 @@ std::string SchreibeVcdDatei(const std::string& Pfad, const TAufzeichnung& Aufze
         datei.close();
     }
     if (!datei) {
-        return "Die Datei „" + Pfad + "“ lässt sich nicht schreiben (Fehler: " + std::to_string(errno) + ").";
+        const int fehler = errno;
+        return "Die Datei „" + Zitat(Pfad) + "“ lässt sich nicht schreiben: " + DateiUrsache(fehler) +
+               " (Fehler: " + std::to_string(fehler) + ").";
     }
     return "";
 }

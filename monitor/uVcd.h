@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -19,12 +20,17 @@ void SchreibeVcd(std::ostream& Ziel, const TAufzeichnung& Aufzeichnung,
 // Reads a Value Change Dump into `Ziel` (which starts empty): the 1-bit
 // signal named "leitung", else the first 1-bit signal. Any time scale;
 // times become nanoseconds from the file's zero; x and z become gaps.
-// Returns "" or what is wrong, in German.
-std::string LiesVcd(std::istream& Quelle, TAufzeichnung& Ziel);
+// Returns "" or what is wrong, in German, with what the file said quoted
+// short and with control characters escaped. The entries reach `Ziel` in
+// batches; `NachJederGabe`, when given, is called after each, so that a
+// reader may take them and let the recording forget them (memory stays
+// bounded however long the file). No word may exceed 1024 characters.
+std::string LiesVcd(std::istream& Quelle, TAufzeichnung& Ziel, const std::function<void()>& NachJederGabe = {});
 
 // The same for files; the messages name the file.
 std::string SchreibeVcdDatei(const std::string& Pfad, const TAufzeichnung& Aufzeichnung,
                              TZeiteinheit Einheit = TZeiteinheit::Nanosekunde, const std::string& Leitung = "");
-std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel);
+// Never waits for a FIFO's writer to appear.
+std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel, const std::function<void()>& NachJederGabe = {});
 
 }  // namespace linkwart

@@ -1,11 +1,16 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <fstream>
+#include <ext/stdio_filebuf.h>
 #include <istream>
 #include <limits>
 #include <optional>
 
+#include "Meldungen.h"
 #include "uVcd.h"
 
 namespace linkwart {
@@ -43,13 +48,24 @@ std::optional<TMassstab> Zeitskala(const std::string& Text) {
     return std::nullopt;
 }
 
+// No word of a recording this program reads is longer; a longer one is not a
+// recording, and keeping it would take memory without bound.
+constexpr std::size_t kLaengstesWort = 1024;
+// A header entry ($var, $timescale) has a handful of words; the rest of a
+// longer one ($comment, say) is skipped rather than kept.
+constexpr std::size_t kWoerterJeEintrag = 16;
+// Entries read are handed on in batches of this many, so that a reader that
+// consumes them holds only a batch.
+constexpr std::size_t kStapel = 4096;
+
 class TVcdLeser {
 public:
-    TVcdLeser(std::istream& Quelle, TAufzeichnung& Ziel) : FQuelle(Quelle), FZiel(Ziel) {}
+    TVcdLeser(std::istream& Quelle, TAufzeichnung& Ziel, const std::function<void()>& NachJederGabe)
+        : FQuelle(*Quelle.rdbuf()), FZiel(Ziel), FNachJederGabe(NachJederGabe) {}
     std::string Lies();
 
 private:
-    bool Wort(std::string& w) { return static_cast<bool>(FQuelle >> w); }
+    bool Wort(std::string& w);
     std::vector<std::string> BisEnde();
     std::string LiesKopf();
     std::string Variable(const std::vector<std::string>& Teile);
@@ -58,8 +74,10 @@ private:
     void Wert(char Wert, const std::string& Kennung);
     void Gib();
 
-    std::istream& FQuelle;
+    std::streambuf& FQuelle;
     TAufzeichnung& FZiel;
+    const std::function<void()>& FNachJederGabe;
+    std::string FZuLang;  // the beginning of a word that was too long
     TMassstab FMassstab;
     std::string FKennung, FName;
     std::int64_t FZeit = 0;  // file units
@@ -67,11 +85,29 @@ private:
     std::vector<TPegelwechsel> FNeue;
 };
 
+bool TVcdLeser::Wort(std::string& w) {
+    w.clear();
+    int c = FQuelle.sbumpc();
+    while (c != EOF && std::isspace(c)) {
+        c = FQuelle.sbumpc();
+    }
+    for (; c != EOF && !std::isspace(c); c = FQuelle.sbumpc()) {
+        if (w.size() == kLaengstesWort) {
+            FZuLang = w;
+            return false;
+        }
+        w.push_back(static_cast<char>(c));
+    }
+    return !w.empty();
+}
+
 std::vector<std::string> TVcdLeser::BisEnde() {
     std::vector<std::string> teile;
     std::string w;
     while (Wort(w) && w != "$end") {
-        teile.push_back(w);
+        if (teile.size() < kWoerterJeEintrag) {
+            teile.push_back(w);
+        }
     }
     return teile;
 }
@@ -93,7 +129,7 @@ std::string TVcdLeser::LiesKopf() {
     std::string w;
     while (Wort(w)) {
         if (w.empty() || w[0] != '$') {
-            return "Die Datei ist kein Value Change Dump: „" + w + "“ steht im Kopf.";
+            return "Die Datei ist kein Value Change Dump: „" + Zitat(w) + "“ steht im Kopf.";
         }
         const std::vector<std::string> teile = BisEnde();
         if (w == "$enddefinitions") {
@@ -104,7 +140,7 @@ std::string TVcdLeser::LiesKopf() {
             std::string text;
             for (const std::string& t : teile) text += t;
             const std::optional<TMassstab> massstab = Zeitskala(text);
-            fehler = massstab ? "" : "Unbekannte Zeitskala „" + text + "“.";
+            fehler = massstab ? "" : "Unbekannte Zeitskala „" + Zitat(text) + "“.";
             FMassstab = massstab.value_or(TMassstab{});
         } else if (w == "$var") {
             fehler = Variable(teile);
@@ -119,15 +155,18 @@ std::string TVcdLeser::LiesKopf() {
 std::string TVcdLeser::Zeitstempel(const std::string& w) {
     const std::string zahl = w.substr(1);
     if (zahl.empty() || zahl.size() > 18 || zahl.find_first_not_of("0123456789") != std::string::npos) {
-        return "Ungültige Zeitmarke „" + w + "“.";
+        return "Ungültige Zeitmarke „" + Zitat(w) + "“.";
     }
     const std::int64_t zeit = std::stoll(zahl);
     if (zeit < FZeit) {
-        return "Die Zeit läuft rückwärts: „" + w + "“.";
+        return "Die Zeit läuft rückwärts: „" + Zitat(w) + "“.";
     }
     const __int128 ns = static_cast<__int128>(zeit) * FMassstab.Mal / FMassstab.Durch;
     if (ns > std::numeric_limits<std::int64_t>::max() / 4) {
-        return "Die Zeitmarke „" + w + "“ ist zu groß.";
+        return "Die Zeitmarke „" + Zitat(w) + "“ ist zu groß.";
+    }
+    if (FNeue.size() >= kStapel) {
+        Gib();  // everything up to the time before this one is in
     }
     FZeit = zeit;
     FZeitNs = static_cast<std::int64_t>(ns);
@@ -140,6 +179,9 @@ void TVcdLeser::Gib() {
     bis.BekanntBisNs = FZeitNs;
     FZiel.Lege(FNeue, bis);
     FNeue.clear();
+    if (FNachJederGabe) {
+        FNachJederGabe();
+    }
 }
 
 void TVcdLeser::Wert(char Wert, const std::string& Kennung) {
@@ -172,7 +214,7 @@ std::string TVcdLeser::LiesRumpf() {
                 Wert(static_cast<char>(std::tolower(static_cast<unsigned char>(w.back()))), kennung);
             }
         } else {
-            fehler = "Unbekannter Eintrag „" + w + "“.";
+            fehler = "Unbekannter Eintrag „" + Zitat(w) + "“.";
         }
         if (!fehler.empty()) {
             return fehler;
@@ -183,21 +225,48 @@ std::string TVcdLeser::LiesRumpf() {
 }
 
 std::string TVcdLeser::Lies() {
-    const std::string fehler = LiesKopf();
-    return fehler.empty() ? LiesRumpf() : fehler;
+    std::string fehler = LiesKopf();
+    if (fehler.empty()) {
+        fehler = LiesRumpf();
+    }
+    if (!FZuLang.empty()) {
+        return "Ein Wort ist länger als " + std::to_string(kLaengstesWort) + " Zeichen: „" + Zitat(FZuLang) + "“.";
+    }
+    return fehler;
+}
+
+// Without O_NONBLOCK, opening a FIFO waits for a writer that may never come;
+// once open, it is read as any stream (a FIFO nobody writes ends at once).
+int OeffneOhneWarten(const std::string& Pfad) {
+    const int fd = open(Pfad.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return -errno;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        close(fd);
+        return -EISDIR;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 }  // namespace
 
-std::string LiesVcd(std::istream& Quelle, TAufzeichnung& Ziel) { return TVcdLeser(Quelle, Ziel).Lies(); }
+std::string LiesVcd(std::istream& Quelle, TAufzeichnung& Ziel, const std::function<void()>& NachJederGabe) {
+    return TVcdLeser(Quelle, Ziel, NachJederGabe).Lies();
+}
 
-std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel) {
-    std::ifstream datei(Pfad, std::ios::binary);
-    if (!datei) {
-        return "Die Datei „" + Pfad + "“ lässt sich nicht lesen (Fehler: " + std::to_string(errno) + ").";
+std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel, const std::function<void()>& NachJederGabe) {
+    const int fd = OeffneOhneWarten(Pfad);
+    if (fd < 0) {
+        return "Die Datei „" + Zitat(Pfad) + "“ lässt sich nicht lesen: " + DateiUrsache(-fd) +
+               " (Fehler: " + std::to_string(-fd) + ").";
     }
-    const std::string fehler = LiesVcd(datei, Ziel);
-    return fehler.empty() ? "" : "„" + Pfad + "“: " + fehler;
+    __gnu_cxx::stdio_filebuf<char> puffer(fd, std::ios::in | std::ios::binary);
+    std::istream datei(&puffer);
+    const std::string fehler = LiesVcd(datei, Ziel, NachJederGabe);
+    return fehler.empty() ? "" : "„" + Zitat(Pfad) + "“: " + fehler;
 }
 
 }  // namespace linkwart

@@ -19,10 +19,20 @@ public:
     // Returns once Now() >= deadline. Deadlines in the past return at once.
     virtual void SleepUntil(Time deadline) = 0;
 
-    // A worker is about to keep time to its bit edges until `until`: where
-    // this machine's processors have been seen to wake late, the clock keeps
-    // them from halting until then. The manual clock has nothing to keep.
+    // The receiver reads the line's record of changes and needs nothing kept
+    // awake; its call costs nothing.
     virtual void StayAwakeUntil(Time /*until*/) {}
+
+    // A sender is about to keep time to bit edges `bitTime` apart until
+    // `until` (a frame and the next start bit). The real clock holds a
+    // latency request of the room its edges have, where the system lets it,
+    // or keeps the one processor the sender runs on awake where its wake-ups
+    // have often come later than that room, while that helps. The manual
+    // clock keeps nothing.
+    virtual void KeepTimeUntil(Time /*until*/, Time /*bitTime*/) {}
+
+    // The sender's text is done: whatever KeepTimeUntil holds is let go.
+    virtual void StopKeepingTime() {}
 
     // Called once on every worker thread before it runs, on that thread.
     virtual void PrepareWorkerThread() {}
@@ -31,11 +41,10 @@ public:
 };
 
 // The real clock: CLOCK_MONOTONIC, absolute deadlines, the finest timer
-// slack, and real-time priority for workers where the system permits it.
-// SleepUntil wakes shortly before the deadline and waits the rest actively,
-// by a margin each thread learns from its own lateness (WakeMargin). Once a
-// wake-up came later than that margin can cover, it keeps the processors
-// awake while a worker holds them (StayAwakeUntil), for some time after.
+// slack, and real-time priority for workers where the system permits it,
+// directly or through rtkit. SleepUntil wakes shortly before the deadline and
+// waits the rest actively, by a margin each thread learns from its own
+// lateness (WakeMargin).
 Clock& SystemClock();
 
 }  // namespace linkwart

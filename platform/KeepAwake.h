@@ -11,22 +11,19 @@ inline void CpuRelax() {
 #endif
 }
 
-// Keeps the processors this process may use from halting until `until`
-// (CLOCK_MONOTONIC). A virtual machine's processor that halts because it
-// has nothing to do wakes when its host gets round to it, often a
-// millisecond or more after the timer fired: long enough to spoil a bit.
+// Keeps processor `cpu` from halting until `until` (CLOCK_MONOTONIC): a
+// processor that halts because it has nothing to do may wake later than a
+// bit edge allows (a deep sleep state, a virtual machine's host).
 //
-// One thread per processor, at the lowest priority there is (SCHED_IDLE),
-// waits actively while there is something to keep. Every other thread of
-// the machine takes its processor from it at once, so it only uses time
-// nobody else wants. Between holds the threads wait blocked. Where the
+// One thread, at the lowest priority there is (SCHED_IDLE) and pinned to
+// the processor named last, waits actively while a hold lasts. Every other
+// thread of the machine takes that processor from it at once, so it only
+// uses time nobody else wants. Between holds it waits blocked. Where the
 // lowest priority cannot be had, nothing is kept: a spinning thread at
 // ordinary priority would compete with real work.
-void KeepProcessorsAwakeUntil(std::chrono::nanoseconds until);
+void KeepProcessorAwakeUntil(int cpu, std::chrono::nanoseconds until);
 
-// False in builds under ThreadSanitizer, which puts a lock of its own behind
-// every atomic operation: a worker would wait for it behind threads of the
-// lowest priority. Those builds keep time without them, and hold nothing.
-bool KeepAwakeAvailable();
+// Ends any hold at once.
+void LetProcessorSleep();
 
 }  // namespace linkwart

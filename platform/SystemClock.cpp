@@ -1,37 +1,34 @@
-#include <pthread.h>
 #include <sched.h>
 #include <sys/prctl.h>
 
-#include <atomic>
-#include <cerrno>
-#include <ctime>
-#include <limits>
+#include <chrono>
+#include <memory>
 
 #include "Clock.h"
 #include "KeepAwake.h"
+#include "KeepAwakeChoice.h"
+#include "LatencyRequest.h"
 #include "MonotonicTime.h"
+#include "RealTimePriority.h"
 #include "WakeMargin.h"
 
 namespace linkwart {
 namespace {
 
-// How long a wake-up later than any margin covers is remembered: the
-// processors of a machine that woke one so late are kept awake while the
-// workers keep time. A machine that stops doing so costs nothing after.
-constexpr std::chrono::seconds kLateWakeMemory{60};
+// What a worker thread has learnt of its wake-ups, and what it holds while it
+// sends a text.
+struct ThreadTiming {
+    WakeMargin margin;
+    LatenessRecord lateness;
+    std::unique_ptr<LatencyRequest> request;
+    bool requestTried = false;
+    KeepAwakeChoice keepAwake;
+    bool keepingAwake = false;
+};
 
-// When a worker last woke later than its margin could cover; never at first.
-std::atomic<Clock::Time::rep> lastLateWake{std::numeric_limits<Clock::Time::rep>::min()};
-
-void NoteWakeUp(Clock::Time lateness, Clock::Time now) {
-    if (lateness > WakeMargin::kMost) {
-        lastLateWake.store(now.count(), std::memory_order_relaxed);
-    }
-}
-
-bool WakesLate(Clock::Time now) {
-    const Clock::Time::rep last = lastLateWake.load(std::memory_order_relaxed);
-    return last != std::numeric_limits<Clock::Time::rep>::min() && now - Clock::Time{last} < kLateWakeMemory;
+ThreadTiming& ThisThread() {
+    thread_local ThreadTiming timing;
+    return timing;
 }
 
 class RealClock final : public Clock {
@@ -43,34 +40,59 @@ public:
     // may be. Absolute deadlines keep the time a wake-up takes from adding
     // up over a frame.
     void SleepUntil(Time deadline) override {
-        thread_local WakeMargin margin;
-        const Time wake = deadline - margin.Margin();
+        ThreadTiming& timing = ThisThread();
+        const Time wake = deadline - timing.margin.Margin();
         if (wake > Now()) {
             SleepUntilMonotonic(wake);
             const Time now = Now();
-            margin.Learn(now - wake);
-            NoteWakeUp(now - wake, now);
+            timing.margin.Learn(now - wake);
+            timing.lateness.Learn(std::max(Time{0}, now - deadline));
         }
         while (Now() < deadline) {
             CpuRelax();
         }
     }
 
-    void StayAwakeUntil(Time until) override {
-        if (WakesLate(Now())) {
-            KeepProcessorsAwakeUntil(until);
+    // A latency request of the room keeps every processor ready to wake in
+    // time, with nothing spinning; it asks little at slow rates, whose room
+    // is wide. Without it, the sender's own processor is kept awake once
+    // its wake-ups have often come later than the room allows, while that
+    // helps (KeepAwakeChoice).
+    void KeepTimeUntil(Time until, Time bitTime) override {
+        ThreadTiming& timing = ThisThread();
+        const Time room = EdgeRoom(bitTime);
+        if (!timing.requestTried) {
+            timing.request = LatencyRequest::Open();
+            timing.requestTried = true;
         }
+        if (timing.request) {
+            timing.request->Set(std::chrono::duration_cast<std::chrono::microseconds>(room));
+            return;
+        }
+        const bool keep = timing.keepAwake.Decide(timing.lateness, room);
+        if (keep) {
+            KeepProcessorAwakeUntil(sched_getcpu(), until);
+        } else if (timing.keepingAwake) {
+            LetProcessorSleep();
+        }
+        timing.keepingAwake = keep;
+    }
+
+    void StopKeepingTime() override {
+        ThreadTiming& timing = ThisThread();
+        timing.request.reset();
+        timing.requestTried = false;
+        if (timing.keepingAwake) {
+            LetProcessorSleep();
+            timing.keepingAwake = false;
+        }
+        timing.keepAwake = KeepAwakeChoice{};
     }
 
     // Timer slack defaults to 50 us; the workers want their wake-ups on time.
-    // A real-time policy keeps ordinary load from delaying a bit edge; the
-    // workers only ever block between line operations, so it cannot starve
-    // the machine. Without the right to it the thread silently stays normal.
     void PrepareWorkerThread() override {
         prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-        sched_param param{};
-        param.sched_priority = sched_get_priority_min(SCHED_FIFO);
-        pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+        TakeRealTimePriority();
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <mutex>
 
 #include "VirtualLineFile.h"
 
@@ -18,7 +19,9 @@ class VirtualLinePort final : public ComPort {
 public:
     VirtualLinePort(std::unique_ptr<MappedLine> mapped, int slot)
         : mapped_(std::move(mapped)), line_(mapped_->Line()), slot_(slot) {
-        SetDrive(false);  // a crashed station of this slot may have left it set
+        // A crashed station of this slot may have left its drive set. A ring
+        // found broken is repaired on the way: attaching again starts afresh.
+        UpdateDrive(OwnBit(), 0, true);
     }
 
     ~VirtualLinePort() override {
@@ -47,7 +50,11 @@ public:
         seenChanges_.store(line_->changes.load());
         ReleaseTheDead();
         vline::Recorded newest;
-        const bool known = vline::ReadNewest(line_, newest);
+        const vline::Newest found = vline::FindNewest(line_, newest);
+        if (found == vline::Newest::kBroken) {
+            mapped_->MarkBroken();
+        }
+        const bool known = found == vline::Newest::kFound;
         lastChangeNs_.store(known ? newest.timeNs : kUnknown);
         if (!Intact()) {
             return false;
@@ -88,19 +95,33 @@ private:
 
     std::uint64_t OwnBit() const { return std::uint64_t{1} << slot_; }
 
-    void SetDrive(bool level) {
-        vline::UpdateDrive(line_, mapped_->Fd(), slot_, level ? 0 : OwnBit(), level ? OwnBit() : 0);
+    void SetDrive(bool level) { UpdateDrive(level ? 0 : OwnBit(), level ? OwnBit() : 0, false); }
+
+    // One thread of this station at a time takes the ring lock, so a lock
+    // that names this station's slot was not taken by it.
+    // `attaching`: a broken ring is repaired rather than reported.
+    void UpdateDrive(std::uint64_t clear, std::uint64_t set, bool attaching) {
+        std::lock_guard<std::mutex> turn(driveLock_);
+        const vline::Update done = vline::UpdateDrive(line_, mapped_->Fd(), slot_, clear, set, attaching);
+        if (done == vline::Update::kBroken && !attaching) {
+            mapped_->MarkBroken();
+        }
     }
 
     // The drive of a station that died is cleared, so the line does not
-    // stay at 1 after a crash.
+    // stay at 1 after a crash. All of them in one store: one at a time, the
+    // line would record a pulse that nobody drove.
     void ReleaseTheDead() {
         const std::uint64_t others = line_->driving.load() & ~OwnBit();
+        std::uint64_t dead = 0;
         for (int slot = 0; slot < vline::kSlots; ++slot) {
             const std::uint64_t bit = std::uint64_t{1} << slot;
             if ((others & bit) != 0 && !vline::SlotIsHeld(mapped_->Fd(), slot)) {
-                vline::UpdateDrive(line_, mapped_->Fd(), slot_, bit, 0);
+                dead |= bit;
             }
+        }
+        if (dead != 0) {
+            UpdateDrive(dead, 0, false);
         }
     }
 
@@ -131,6 +152,7 @@ private:
     std::unique_ptr<MappedLine> mapped_;
     SharedLine* line_;
     int slot_;
+    std::mutex driveLock_;
     std::atomic<int> gone_{0};
     std::atomic<std::uint32_t> seenChanges_{0};
     std::atomic<std::int64_t> lastChangeNs_{kUnknown};

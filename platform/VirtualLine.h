@@ -40,7 +40,11 @@ public:
     // Appends every change recorded since the last call, oldest first. Returns how many changes were
     // lost because the ring overwrote them before this reader got to them (0 normally).
     virtual std::uint64_t ReadChanges(std::vector<LineChange>& out) = 0;
-    virtual bool Level() = 0;                                          // the level now
+    virtual bool Level() = 0;  // the level now
+    // 0 while the line is intact, else why it stopped: EIDRM deleted, EIO emptied, overwritten, or
+    // holding values nobody should have put there (a count that goes back, a change in the future).
+    // Nothing is read from it once this is not 0.
+    virtual int Error() = 0;
     virtual void WaitForChange(std::chrono::nanoseconds timeout) = 0;  // blocks; returns on a change or timeout
     virtual void CancelWait() = 0;                                     // wakes a WaitForChange in progress
 };

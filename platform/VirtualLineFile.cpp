@@ -83,15 +83,8 @@ int Check(int fd, struct stat& info) {
     return CheckContents(fd, info.st_size);
 }
 
-int Prepare(int fd, const struct stat& info) {
-    if ((info.st_mode & 07777) != 0600 && fchmod(fd, 0600) != 0) {
-        return errno;
-    }
-    if (info.st_size < kSize && ftruncate(fd, kSize) != 0) {
-        return errno;
-    }
-    return 0;
-}
+// Only a line proved to be one (header included) has its mode put right.
+int Restrict(int fd, mode_t mode) { return (mode & 07777) != 0600 && fchmod(fd, 0600) != 0 ? errno : 0; }
 
 // The first station to attach stamps the header; everyone checks it.
 int CheckHeader(SharedLine& line) {
@@ -109,14 +102,14 @@ int CheckHeader(SharedLine& line) {
     return line.version.load() == kVersion ? 0 : EPROTO;
 }
 
-int MapChecked(int fd, SharedLine*& line) {
+int MapChecked(int fd, SharedLine*& line, mode_t& mode) {
     struct stat info {};
-    int error = Check(fd, info);
-    if (error == 0) {
-        error = Prepare(fd, info);
-    }
-    if (error != 0) {
+    if (const int error = Check(fd, info); error != 0) {
         return error;
+    }
+    mode = info.st_mode;
+    if (info.st_size < kSize && ftruncate(fd, kSize) != 0) {
+        return errno;
     }
     void* memory = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (memory == MAP_FAILED) {
@@ -138,13 +131,18 @@ int MappedLine::Open(const std::string& name, std::unique_ptr<MappedLine>& out) 
         return errno == EINVAL || errno == EISDIR || errno == ENXIO ? EEXIST : errno;
     }
     SharedLine* line = nullptr;
-    const int error = MapChecked(fd, line);
+    mode_t mode = 0;
+    const int error = MapChecked(fd, line, mode);
     if (error != 0) {
         close(fd);
         return error;
     }
     out.reset(new MappedLine(fd, line));
-    if (const int header = CheckHeader(*line); header != 0) {
+    int header = CheckHeader(*line);
+    if (header == 0) {
+        header = Restrict(fd, mode);
+    }
+    if (header != 0) {
         out.reset();
         return header;
     }
@@ -160,7 +158,7 @@ MappedLine::~MappedLine() {
 
 int MappedLine::Gone() const {
     struct stat info {};
-    if (guard_.Lost()) {
+    if (guard_.Lost() || broken_.load()) {
         return EIO;
     }
     if (fstat(fd_, &info) != 0) {

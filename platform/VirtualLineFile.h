@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -29,8 +30,10 @@ public:
 
     // 0 while the line is intact, else why it is gone for this station:
     // EIDRM when its file was deleted, EIO when it was truncated or
-    // overwritten.
+    // overwritten, or found holding values nobody should have put there.
     int Gone() const;
+    // Its contents cannot be true (see Newest::kBroken): gone with EIO from now on.
+    void MarkBroken() { broken_.store(true); }
 
 private:
     MappedLine(int fd, SharedLine* line);
@@ -38,6 +41,7 @@ private:
     int fd_;
     SharedLine* line_;
     MappingGuard guard_;
+    std::atomic<bool> broken_{false};
 };
 
 }  // namespace linkwart::vline

@@ -15,6 +15,17 @@ namespace {
 
 constexpr int kSpinsBeforeSleeping = 100;
 constexpr int kTriesBetweenHolderChecks = 64;
+// Reading the newest entry fails only while a writer overwrites it, which
+// takes the ring's size in further changes: a few quick tries are plenty.
+constexpr int kNewestTries = 64;
+// Stamps are taken before they are published; the slack covers clocks of
+// different processors that disagree by a little.
+constexpr std::int64_t kFutureSlackNs = 1'000'000;
+// The lock is held for a few stores. A live holder that keeps it this long
+// is not holding it at all: its number was written there by someone else.
+constexpr std::int64_t kTakeOverAfterNs = 1'000'000'000;
+// A lock that cannot even be taken over (something keeps writing it).
+constexpr std::int64_t kGiveUpAfterNs = 2'000'000'000;
 
 // The lock is held for a few stores; a holder that does not let go within a
 // few tries has been preempted or has died. A real-time waiter must not spin
@@ -28,18 +39,35 @@ void Pause(int tries) {
     nanosleep(&pause, nullptr);
 }
 
-void LockRing(SharedLine* line, int fd, int slot) {
+bool IsSlotNumber(std::uint32_t holder) { return holder >= 1 && holder <= static_cast<std::uint32_t>(kSlots); }
+
+// Whether the holder cannot be holding the lock: no slot at all, the caller
+// itself (whose own threads take turns before they come here), a slot nobody
+// holds (it died inside), or a live slot that kept it far longer than a few
+// stores take.
+bool HolderIsStale(int fd, std::uint32_t holder, std::uint32_t me, bool check, std::int64_t waitedNs) {
+    if (!IsSlotNumber(holder) || holder == me) {
+        return true;
+    }
+    return check && (waitedNs > kTakeOverAfterNs || !SlotIsHeld(fd, static_cast<int>(holder) - 1));
+}
+
+bool LockRing(SharedLine* line, int fd, int slot) {
     const auto me = static_cast<std::uint32_t>(slot + 1);
+    const std::int64_t start = MonotonicNs();
     for (int tries = 0;; ++tries) {
         std::uint32_t holder = 0;
         if (line->ringLock.compare_exchange_weak(holder, me, std::memory_order_acquire)) {
-            return;
+            return true;
         }
-        // Another thread of this station holds it when holder == me: wait.
         const bool check = tries % kTriesBetweenHolderChecks == kTriesBetweenHolderChecks - 1;
-        if (check && holder != 0 && holder != me && !SlotIsHeld(fd, static_cast<int>(holder) - 1) &&
+        const std::int64_t waited = check ? MonotonicNs() - start : 0;
+        if (holder != 0 && HolderIsStale(fd, holder, me, check, waited) &&
             line->ringLock.compare_exchange_strong(holder, me, std::memory_order_acquire)) {
-            return;  // its holder died inside: the entry it may have begun is not counted
+            return true;  // an entry its holder may have begun is not counted
+        }
+        if (waited > kGiveUpAfterNs) {
+            return false;
         }
         Pause(tries);
     }
@@ -67,39 +95,52 @@ void Record(SharedLine* line, bool level) {
 
 std::int64_t MonotonicNs() { return MonotonicNow().count(); }
 
-bool ReadEntry(SharedLine* line, std::uint64_t n, Recorded& out) {
+EntryState ReadEntryState(SharedLine* line, std::uint64_t n, Recorded& out) {
     RingEntry& entry = Ring(line)[n & (kRingEntries - 1)];
     if (entry.sequence.load(std::memory_order_acquire) != n + 1) {
-        return false;
+        return EntryState::kOverwritten;
     }
     const std::uint64_t stamp = entry.stamp.load(std::memory_order_acquire);
     if (entry.sequence.load(std::memory_order_relaxed) != n + 1) {
-        return false;
+        return EntryState::kOverwritten;
     }
     out.timeNs = static_cast<std::int64_t>(stamp >> 1);
     out.level = (stamp & 1) != 0;
-    return true;
+    return out.timeNs > MonotonicNs() + kFutureSlackNs ? EntryState::kFromTheFuture : EntryState::kComplete;
 }
 
-bool ReadNewest(SharedLine* line, Recorded& out) {
-    for (;;) {
+Newest FindNewest(SharedLine* line, Recorded& out) {
+    for (int tries = 0; tries < kNewestTries; ++tries) {
         const std::uint64_t recorded = line->recorded.load(std::memory_order_acquire);
         if (recorded == 0) {
-            return false;
+            return Newest::kEmpty;
         }
-        if (ReadEntry(line, recorded - 1, out)) {
-            return true;
+        switch (ReadEntryState(line, recorded - 1, out)) {
+            case EntryState::kComplete:
+                return Newest::kFound;
+            case EntryState::kFromTheFuture:
+                return Newest::kBroken;
+            case EntryState::kOverwritten:
+                break;
         }
     }
+    return Newest::kBroken;
 }
 
-bool UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std::uint64_t set) {
-    LockRing(line, fd, slot);
+Update UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std::uint64_t set, bool repair) {
+    if (!LockRing(line, fd, slot)) {
+        return Update::kBroken;
+    }
+    Recorded newest;
+    const Newest found = FindNewest(line, newest);
+    if (found == Newest::kBroken && !repair) {
+        UnlockRing(line);
+        return Update::kBroken;
+    }
     const std::uint64_t driving = (line->driving.load() & ~clear) | set;
     line->driving.store(driving);
-    Recorded newest;
-    const bool before = ReadNewest(line, newest) && newest.level;
-    const bool changed = (driving != 0) != before;
+    const bool before = found == Newest::kFound && newest.level;
+    const bool changed = found == Newest::kBroken || (driving != 0) != before;
     if (changed) {
         Record(line, driving != 0);
     }
@@ -107,7 +148,10 @@ bool UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std::u
     if (changed) {
         AnnounceChange(line);
     }
-    return changed;
+    if (found == Newest::kBroken) {
+        return Update::kBroken;
+    }
+    return changed ? Update::kRecorded : Update::kUnchanged;
 }
 
 void ForgetStaleLock(SharedLine* line, int slot) {

@@ -52,18 +52,41 @@ struct Recorded {
     bool level = false;
 };
 
-// Reads entry `n`; false when the ring has overwritten it or it is not
-// complete yet.
-bool ReadEntry(SharedLine* line, std::uint64_t n, Recorded& out);
+// What reading one entry found. A stamp later than the clock now cannot have
+// been written by a station: the line holds a value nobody should have put
+// there, and its readers treat it as broken.
+enum class EntryState { kComplete, kOverwritten, kFromTheFuture };
 
-// The newest complete entry; false while the ring is empty.
-bool ReadNewest(SharedLine* line, Recorded& out);
+// Reads entry `n`.
+EntryState ReadEntryState(SharedLine* line, std::uint64_t n, Recorded& out);
+
+// Reads entry `n`; false when the ring has overwritten it, it is not
+// complete yet, or it cannot be true.
+inline bool ReadEntry(SharedLine* line, std::uint64_t n, Recorded& out) {
+    return ReadEntryState(line, n, out) == EntryState::kComplete;
+}
+
+// The newest entry. kBroken when it cannot be read after a bounded number of
+// tries (a count ahead of the ring, a sequence that never completes) or its
+// stamp lies in the future: a writer broke the line.
+enum class Newest { kEmpty, kFound, kBroken };
+Newest FindNewest(SharedLine* line, Recorded& out);
+
+// The newest complete entry; false while the ring is empty or broken.
+inline bool ReadNewest(SharedLine* line, Recorded& out) { return FindNewest(line, out) == Newest::kFound; }
+
+// What UpdateDrive did.
+enum class Update { kUnchanged, kRecorded, kBroken };
 
 // Under the ring lock: applies `update` to `driving`, clearing `clear` bits
 // and setting `set` bits, and records a change when the wired OR now differs
-// from the newest entry. `fd` and `slot` identify the caller for the lock.
-// Returns whether a change was recorded (waiters were then woken).
-bool UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std::uint64_t set);
+// from the newest entry. `fd` and `slot` identify the caller for the lock;
+// the caller makes sure no other thread of its own holds the lock with the
+// same slot. A ring found broken is left alone and kBroken returned, so that
+// every station attached to it learns so; with `repair` (a station attaching
+// afresh) it is repaired with an entry for the level now instead. A lock that
+// cannot be had in time returns kBroken as well.
+Update UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std::uint64_t set, bool repair = false);
 
 // Releases the ring lock if the last holder of `slot` died holding it.
 void ForgetStaleLock(SharedLine* line, int slot);

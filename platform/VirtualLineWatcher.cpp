@@ -18,10 +18,14 @@ public:
 
     std::uint64_t ReadChanges(std::vector<LineChange>& out) override {
         seenChanges_.store(line_->changes.load());
-        if (mapped_->Gone() != 0) {
+        if (mapped_->Gone() != 0 || !NewestIsReadable()) {
             return 0;
         }
         const std::uint64_t recorded = line_->recorded.load(std::memory_order_acquire);
+        if (recorded < next_ || recorded - next_ > kMostChangesPerLook) {
+            mapped_->MarkBroken();  // the count never goes back, nor leaps
+            return 0;
+        }
         std::uint64_t lost = 0;
         if (recorded - next_ > vline::kRingEntries) {
             lost = recorded - vline::kRingEntries - next_;
@@ -29,7 +33,12 @@ public:
         }
         for (; next_ < recorded; ++next_) {
             vline::Recorded change;
-            if (vline::ReadEntry(line_, next_, change)) {
+            const vline::EntryState state = vline::ReadEntryState(line_, next_, change);
+            if (state == vline::EntryState::kFromTheFuture) {
+                mapped_->MarkBroken();
+                break;
+            }
+            if (state == vline::EntryState::kComplete) {
                 out.push_back({change.timeNs, change.level});
             } else {
                 ++lost;  // overwritten while this reader was on its way
@@ -41,8 +50,10 @@ public:
     bool Level() override {
         seenChanges_.store(line_->changes.load());
         vline::Recorded newest;
-        return mapped_->Gone() == 0 && vline::ReadNewest(line_, newest) && newest.level;
+        return mapped_->Gone() == 0 && NewestIsReadable(&newest) && newest.level;
     }
+
+    int Error() override { return mapped_->Gone(); }
 
     void WaitForChange(std::chrono::nanoseconds timeout) override {
         if (!cancelled_.exchange(false)) {
@@ -58,6 +69,22 @@ public:
     }
 
 private:
+    // No station changes the line this often between two looks of a watcher
+    // (it would take minutes at the fastest).
+    static constexpr std::uint64_t kMostChangesPerLook = std::uint64_t{1} << 32;
+
+    bool NewestIsReadable(vline::Recorded* newest = nullptr) {
+        vline::Recorded read;
+        const vline::Newest found = vline::FindNewest(line_, newest != nullptr ? *newest : read);
+        if (found == vline::Newest::kBroken) {
+            mapped_->MarkBroken();
+        }
+        if (found == vline::Newest::kEmpty && newest != nullptr) {
+            newest->level = false;
+        }
+        return found != vline::Newest::kBroken;
+    }
+
     std::unique_ptr<MappedLine> mapped_;
     SharedLine* line_;
     std::uint64_t next_;

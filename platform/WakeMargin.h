@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 
 namespace linkwart {
@@ -30,6 +31,47 @@ private:
     static constexpr int kForgetting = 16;  // a late wake-up counts for some dozens of sleeps
 
     Duration recent_ = kStart - kLeast;
+};
+
+// How late a sender's edge may come: an eighth of a bit time. Receivers take
+// a change within a quarter of a bit time of the raster; the other half is
+// left to the line and to the receivers' own reading.
+constexpr std::chrono::nanoseconds EdgeRoom(std::chrono::nanoseconds bitTime) { return bitTime / 8; }
+
+// How far past their deadlines a thread's recent wake-ups came, margin and
+// all. A machine whose processors sleep too deeply for the room wakes most of
+// them late; a pause of its host now and then is no reason to keep a
+// processor awake, which does not help against it.
+class LatenessRecord {
+public:
+    using Duration = std::chrono::nanoseconds;
+
+    void Learn(Duration lateness) {
+        recent_[next_] = lateness;
+        next_ = (next_ + 1) % kKept;
+        known_ = std::min(known_ + 1, kKept);
+    }
+
+    // More than a quarter of the recent wake-ups came later than `room`.
+    bool OftenLaterThan(Duration room) const {
+        const auto late = std::count_if(recent_.begin(), recent_.begin() + known_,
+                                        [room](Duration lateness) { return lateness > room; });
+        return late * 4 > kKept;
+    }
+
+    bool Full() const { return known_ == kKept; }
+
+    void Forget() {
+        next_ = 0;
+        known_ = 0;
+    }
+
+private:
+    static constexpr int kKept = 32;  // more than a frame's deadlines
+
+    std::array<Duration, kKept> recent_{};
+    int next_ = 0;
+    int known_ = 0;
 };
 
 }  // namespace linkwart

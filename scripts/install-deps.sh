@@ -21,6 +21,9 @@ packages=(
   sigrok-cli gtkwave
   # the serial backend on a real UART driver, in an emulated machine
   qemu-system-x86 linux-image-amd64 busybox-static cpio
+  # real-time priority through rtkit over D-Bus (sd-bus), and for its test
+  # a system bus of the test's own with a real rtkit-daemon
+  libsystemd-dev rtkit dbus-daemon
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -18,9 +19,12 @@
 #include <vector>
 
 #include "KeepAwake.h"
+#include "KeepAwakeChoice.h"
+#include "LatencyRequest.h"
 #include "ManualClock.h"
 #include "MonotonicTime.h"
 #include "MappingGuard.h"
+#include "RealTimePriority.h"
 #include "SysUtils.h"
 #include "TThread.h"
 #include "Timing.h"
@@ -174,10 +178,11 @@ TEST(SystemClock, AbsoluteDeadlinesAreNeverEarly) {
 
 struct TaskState {
     char state;
+    int processor;
     int policy;
 };
 
-// State and scheduling policy of every thread of this process, from /proc.
+// State, processor and scheduling policy of every thread of this process, from /proc.
 std::vector<TaskState> Tasks() {
     std::vector<TaskState> tasks;
     DIR* dir = opendir("/proc/self/task");
@@ -190,7 +195,8 @@ std::vector<TaskState> Tasks() {
         std::istringstream fields(stat.substr(stat.rfind(')') + 1));
         std::vector<std::string> field{std::istream_iterator<std::string>(fields), {}};
         if (field.size() > 38) {
-            tasks.push_back({field[0][0], std::stoi(field[38])});  // fields 3 (state) and 41 (policy)
+            // fields 3 (state), 39 (processor) and 41 (policy)
+            tasks.push_back({field[0][0], std::stoi(field[36]), std::stoi(field[38])});
         }
     }
     if (dir != nullptr) {
@@ -199,34 +205,160 @@ std::vector<TaskState> Tasks() {
     return tasks;
 }
 
-int Count(const std::vector<TaskState>& tasks, int policy, bool asleep) {
-    return static_cast<int>(std::count_if(tasks.begin(), tasks.end(), [&](const TaskState& task) {
-        return task.policy == policy && (!asleep || task.state == 'S');
-    }));
+std::vector<TaskState> IdleTasks() {
+    std::vector<TaskState> tasks = Tasks();
+    tasks.erase(std::remove_if(tasks.begin(), tasks.end(), [](const TaskState& t) { return t.policy != SCHED_IDLE; }),
+                tasks.end());
+    return tasks;
 }
 
-// The threads that keep processors awake take only time nobody else wants,
-// and stop spinning once the hold is over. Bounds are generous: a loaded
-// machine may not run a thread of the lowest priority for a while.
-TEST(KeepAwake, SpinsAtTheLowestPriorityOnlyWhileHeld) {
-    if (!KeepAwakeAvailable()) {
-        GTEST_SKIP() << "not in this build";
+// Waits up to 10 s for `done`: a loaded machine may not run a thread of the
+// lowest priority for a while.
+template <typename Done>
+bool WithinTenSeconds(Done done) {
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(10ms);
     }
+    return done();
+}
+
+bool SpinsOn(int cpu) {
+    const std::vector<TaskState> idle = IdleTasks();
+    return idle.size() == 1 && idle[0].state == 'R' && idle[0].processor == cpu;
+}
+
+bool Asleep() {
+    const std::vector<TaskState> idle = IdleTasks();
+    return idle.size() == 1 && idle[0].state == 'S';
+}
+
+// One thread keeps the processor named awake, taking only time nobody else
+// wants; it follows the sender to another processor, and stops spinning once
+// the hold is over or let go.
+TEST(KeepAwake, SpinsOnTheOneProcessorNamedOnlyWhileHeld) {
     cpu_set_t allowed;
     ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-    const int processors = CPU_COUNT(&allowed);
-    KeepProcessorsAwakeUntil(MonotonicNow() + 300ms);
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (Count(Tasks(), SCHED_IDLE, false) < processors && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(10ms);
+    std::vector<int> processors;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &allowed)) {
+            processors.push_back(cpu);
+        }
     }
-    ASSERT_EQ(Count(Tasks(), SCHED_IDLE, false), processors);  // one for each processor
-    EXPECT_EQ(Count(Tasks(), SCHED_OTHER, false) + processors, static_cast<int>(Tasks().size()))
+    KeepProcessorAwakeUntil(processors.back(), MonotonicNow() + 2s);
+    ASSERT_TRUE(WithinTenSeconds([&] { return SpinsOn(processors.back()); })) << "one thread, on that processor";
+    const std::vector<TaskState> tasks = Tasks();
+    EXPECT_EQ(std::count_if(tasks.begin(), tasks.end(), [](const TaskState& t) { return t.policy == SCHED_OTHER; }) + 1,
+              static_cast<std::ptrdiff_t>(tasks.size()))
         << "none took a priority above ordinary work";
-    while (Count(Tasks(), SCHED_IDLE, true) < processors && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(10ms);
+    if (processors.size() > 1) {
+        KeepProcessorAwakeUntil(processors.front(), MonotonicNow() + 2s);
+        EXPECT_TRUE(WithinTenSeconds([&] { return SpinsOn(processors.front()); })) << "follows the sender";
     }
-    EXPECT_EQ(Count(Tasks(), SCHED_IDLE, true), processors) << "still spinning after the hold";
+    EXPECT_TRUE(WithinTenSeconds(Asleep)) << "still spinning after the hold";
+
+    KeepProcessorAwakeUntil(processors.front(), MonotonicNow() + 60s);
+    ASSERT_TRUE(WithinTenSeconds([&] { return SpinsOn(processors.front()); }));
+    LetProcessorSleep();
+    EXPECT_TRUE(WithinTenSeconds(Asleep)) << "still spinning after being let go";
+}
+
+// The kernel's own figure says what is kept: a request holds while its
+// file is open, and a sender's hold ends with its text.
+TEST(LatencyRequest, HoldsTheRoomWhileOpen) {
+    if (!LatencyRequest::Open()) {
+        GTEST_SKIP() << "/dev/cpu_dma_latency cannot be opened here";
+    }
+    const auto before = LatencyRequest::InForce();
+    {
+        const auto request = LatencyRequest::Open();
+        request->Set(125us);
+        EXPECT_LE(LatencyRequest::InForce(), 125us);
+        request->Set(1250us);
+        EXPECT_LE(LatencyRequest::InForce(), 1250us);
+        EXPECT_GT(LatencyRequest::InForce(), 125us) << "a new value replaces the old one";
+    }
+    EXPECT_EQ(LatencyRequest::InForce(), before);
+
+    std::thread([] {
+        Clock& clock = SystemClock();
+        clock.KeepTimeUntil(clock.Now() + 24ms, 1ms);
+        EXPECT_LE(LatencyRequest::InForce(), 125us) << "an eighth of the bit time";
+        clock.StopKeepingTime();
+    }).join();
+    EXPECT_EQ(LatencyRequest::InForce(), before);
+}
+
+// Wake-ups past their deadlines: the processor is kept awake only where many
+// came later than the edges' room, not for a pause of the host now and then.
+TEST(LatenessRecord, OftenLateOnlyWhereManyWakeUpsExceedTheRoom) {
+    using Lateness = std::vector<std::chrono::nanoseconds>;
+    auto repeated = [](int n, std::chrono::nanoseconds value) { return Lateness(static_cast<std::size_t>(n), value); };
+    auto joined = [](Lateness a, const Lateness& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const struct {
+        const char* what;
+        Lateness lateness;
+        std::chrono::milliseconds bitTime;
+        bool often;
+    } cases[] = {
+        {"nothing learnt yet", {}, 1ms, false},
+        {"on time", repeated(100, 30us), 1ms, false},
+        {"a host pause now and then", joined(repeated(30, 30us), {3ms, 0us, 5ms}), 1ms, false},
+        {"a deep sleep state at rate 1000", repeated(40, 300us), 1ms, true},
+        {"the same lateness at rate 100 fits its room", repeated(40, 300us), 10ms, false},
+        {"just at the room is in time", repeated(40, 125us), 1ms, false},
+        {"nine late of the first nine", repeated(9, 200us), 1ms, true},
+        {"old lateness is forgotten", joined(repeated(40, 300us), repeated(32, 0us)), 1ms, false},
+    };
+    for (const auto& c : cases) {
+        LatenessRecord record;
+        for (const auto lateness : c.lateness) {
+            record.Learn(lateness);
+        }
+        EXPECT_EQ(record.OftenLaterThan(EdgeRoom(c.bitTime)), c.often) << c.what;
+    }
+}
+
+// A sender's wake-ups frame by frame, and whether its processor is kept awake
+// after each: from when many came later than the room, as long as that helps.
+TEST(KeepAwakeChoice, KeepsAwakeOnlyWhileItBringsTheWakeUpsIntoTheRoom) {
+    using Frames = std::vector<std::chrono::microseconds>;  // one lateness for a whole frame's 22 wake-ups
+    const struct {
+        const char* what;
+        Frames frames;
+        std::vector<bool> kept;
+    } cases[] = {
+        {"on time", {30us, 30us, 30us}, {false, false, false}},
+        {"late, then on time while kept awake", {300us, 30us, 30us, 30us}, {true, true, true, true}},
+        {"as late while kept awake: no use", {300us, 300us, 300us, 30us}, {true, true, false, false}},
+    };
+    for (const auto& c : cases) {
+        LatenessRecord lateness;
+        KeepAwakeChoice choice;
+        std::vector<bool> kept;
+        for (const auto frame : c.frames) {
+            for (int wakeUp = 0; wakeUp < 22; ++wakeUp) {
+                lateness.Learn(frame);
+            }
+            kept.push_back(choice.Decide(lateness, EdgeRoom(1ms)));
+        }
+        EXPECT_EQ(kept, c.kept) << c.what;
+    }
+}
+
+// Whichever way the system grants, the thread's policy agrees with it; the
+// way through rtkit has a test of its own, with a bus and an rtkit-daemon.
+TEST(RealTimePriority, TheWayTakenMatchesThePolicyInForce) {
+    std::thread([] {
+        const PriorityWay way = TakeRealTimePriority();
+        EXPECT_EQ(RunsAtRealTimePriority(), way != PriorityWay::Ordinary) << Describe(way);
+        if (way == PriorityWay::Direct) {
+            EXPECT_EQ(sched_getscheduler(0), SCHED_FIFO);
+        }
+    }).join();
 }
 
 // Someone else truncates the file under a shared mapping: touching it would

@@ -140,3 +140,51 @@ TEST(TSender, UnusableRateSendsNothingMoreButStillEnds) {
 
 }  // namespace
 }  // namespace linkwart
+
+namespace linkwart {
+namespace {
+
+// What a sender asks its clock to keep, on a manual clock.
+class KeepingClock final : public Clock {
+public:
+    struct Hold {
+        Time at, until, bitTime;
+        bool operator==(const Hold& o) const { return at == o.at && until == o.until && bitTime == o.bitTime; }
+    };
+
+    explicit KeepingClock(std::vector<std::string>& events) : events_(events) {}
+    Time Now() const override { return clock_.Now(); }
+    void SleepUntil(Time deadline) override { clock_.SleepUntil(deadline); }
+    void KeepTimeUntil(Time until, Time bitTime) override { holds.push_back({Now(), until, bitTime}); }
+    void StopKeepingTime() override { events_.push_back("stop"); }
+    ManualClock& Manual() { return clock_; }
+
+    std::vector<Hold> holds;
+
+private:
+    ManualClock clock_;
+    std::vector<std::string>& events_;
+};
+
+// Each frame tells the clock its bit time and how long it keeps time (through
+// the next start bit); the hold ends with the text, before the window hears
+// of its end, so that no latency request outlives a text.
+TEST(TSender, TellsTheClockEachFramesBitTimeAndLetsGoAtTheEnd) {
+    std::vector<std::string> events;
+    KeepingClock clock(events);
+    TNetzHW netz(test::OpenerFor(std::make_unique<test::WaveLine>(clock.Manual(), test::Waveform{})));
+    netz.Oeffne(1);
+    auto* sender = new TSender(clock);
+    sender->SetBaud(100);
+    sender->SetNetz(&netz);
+    sender->SetText("AB");
+    sender->SetOnEnde([&] { events.push_back("ende"); });
+    const auto exit = sender->ExitSignal();
+    sender->Resume();
+    ASSERT_TRUE(exit->WaitFor(std::chrono::minutes{1}));
+    EXPECT_EQ(clock.holds, (std::vector<KeepingClock::Hold>{{Ms(0), Ms(250), Ms(10)}, {Ms(240), Ms(490), Ms(10)}}));
+    EXPECT_EQ(events, (std::vector<std::string>{"stop", "ende"}));
+}
+
+}  // namespace
+}  // namespace linkwart

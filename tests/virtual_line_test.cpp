@@ -13,8 +13,10 @@
 #include <functional>
 #include <thread>
 
+#include "Child.h"
 #include "LineName.h"
 #include "Listener.h"
+#include "StationPair.h"
 #include "VirtualLine.h"
 #include "mTNetzHW.h"
 #include "mTSender.h"
@@ -23,6 +25,7 @@ namespace linkwart {
 namespace {
 
 using namespace std::chrono_literals;
+using test::InChild;
 using test::UniqueLine;
 
 bool Cts(ComPort& port) {
@@ -102,29 +105,6 @@ TEST(VirtualLine, OnlyItsOwnerMayAttach) {
     ASSERT_EQ(stat(("/dev/shm/linkwart-" + line.Name()).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600U);
     EXPECT_EQ(info.st_uid, geteuid());
-}
-
-// Runs `work` in a child process and returns what it returned, or how the
-// child ended when it did not return.
-std::string InChild(const std::function<std::string()>& work) {
-    int pipeFds[2];
-    EXPECT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        const std::string result = work();
-        (void)!write(pipeFds[1], result.data(), result.size());
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    std::string result;
-    char buffer[256];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-        result.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : result;
 }
 
 // What `Oeffne(1)` returns for `device` in a child process that runs as
@@ -533,12 +513,8 @@ TEST(VirtualLine, AnEmptiedLineIsALineAgain) {
 // or how the process ended when it did not survive.
 std::string WhatStationsSayWhenTheLineIsDamaged(const UniqueLine& line, void (*damage)(const std::string&)) {
     return InChild([&line, damage] {
-        std::string said[2];
-        TNetzHW stations[2] = {TNetzHW(line.Opener()), TNetzHW(line.Opener())};
-        for (int i = 0; i < 2; ++i) {
-            stations[i].SetOnFehler([&said, i](int fehler) { said[i] += std::to_string(fehler) + ";"; });
-            stations[i].Oeffne(1);
-        }
+        test::StationPair pair(line.Opener());
+        auto& stations = pair.stations;
         std::atomic<bool> stop{false};
         std::thread sender([&] {
             for (bool level = true; !stop.load(); level = !level) {
@@ -557,7 +533,7 @@ std::string WhatStationsSayWhenTheLineIsDamaged(const UniqueLine& line, void (*d
         stop.store(true);
         sender.join();
         receiver.join();
-        return "sender:" + said[0] + " receiver:" + said[1];
+        return pair.Said();
     });
 }
 

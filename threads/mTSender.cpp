@@ -53,6 +53,7 @@ void TSender::Execute() {
     if (Terminated() && FEnde.load() == TSendeEnde::Gesendet) {
         FEnde.store(TSendeEnde::Abgebrochen);
     }
+    Uhr().StopKeepingTime();
     Synchronize(FOnEnde);
 }
 
@@ -101,8 +102,8 @@ void TSender::BildeRahmen(std::uint8_t ZAdr, std::uint8_t EAdr) {
 // operations and wake-ups in between cost. The gap is the exception: it
 // lasts its full three bit times from the moment the 0 was actually set,
 // since receivers rely on that rest to find the next start. A processor
-// that halts between two edges may wake too late for the next one, so the
-// clock is asked to keep it awake over the frame.
+// that sleeps deeply between two edges may wake too late for the next one,
+// so the clock is told how much room the edges have over the frame.
 //
 // Listening, it reads the line in the middle of its start bit and of every 0
 // it sends, where receivers sample too. The first start bit of a text tells
@@ -115,7 +116,7 @@ bool TSender::SendeRahmen(int Bitzeit, bool hoeren) {
     const Clock::Time start = Uhr().Now();
     FNetz->SetzeLeitung(true);
     // Through the gap and the next start bit of a text that goes on.
-    Uhr().StayAwakeUntil(start + (kZeichenBits + 1) * t);
+    Uhr().KeepTimeUntil(start + (kZeichenBits + 1) * t, t);
     if (hoeren) {
         Uhr().SleepUntil(start + t / 2);
         if (!FHoertSich) {

@@ -1,14 +1,14 @@
 #include "Befehlszeile.h"
 
-#include "Comm.h"
-#include "LinkwartVersion.h"
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHash>
 #include <QTranslator>
-
 #include <cstdio>
+
+#include "Comm.h"
+#include "LinkwartVersion.h"
+#include "Meldungen.h"
 
 namespace linkwart {
 namespace {
@@ -57,13 +57,17 @@ struct Optionen {
                                QStringLiteral("Zeigt die Version und endet.")};
 };
 
+constexpr std::size_t kLaengsteMeldung = 300;
+
 const QString kBeschreibung = QStringLiteral(
     "Linkwart 3 tauscht kurze Texte über die Leitungen RTS und CTS einer seriellen Schnittstelle aus.\n"
     "Gerät von Com<N>: --com<N>, sonst die Umgebungsvariable LINKWART_COM<N>, sonst die im Fenster\n"
     "gewählte Schnittstelle, sonst /dev/ttyS<N-1>.");
 
+// The message may repeat what was typed: written out harmlessly.
 QString Hinweis(const QString& meldung) {
-    return QStringLiteral("linkwart3: %1\nDie Optionen zeigt: linkwart3 --help").arg(meldung);
+    return QStringLiteral("linkwart3: %1\nDie Optionen zeigt: linkwart3 --help")
+        .arg(QString::fromStdString(Zitat(meldung.toStdString(), kLaengsteMeldung)));
 }
 
 Befehlszeile Fehler(const QString& meldung) { return {Befehlszeile::Aktion::Fehler, Hinweis(meldung), {}, {}}; }

@@ -32,10 +32,6 @@ const QString kSteuerbilder = QStringLiteral("FreeSans");
 const QSize kRahmen{8, 27};
 const QPoint kOrt{297, 134};
 
-// The rates whose bit time round(1000 / rate) is at least 1 ms.
-constexpr std::int32_t kKleinsteBaud = 1;
-constexpr std::int32_t kGroessteBaud = 1999;
-
 // Rounded down, so that a caption scaled with its control still fits it
 // whatever the font's hinting does.
 int Schriftpixel(int pixel, double faktor) { return static_cast<int>(std::floor(pixel * faktor)); }
@@ -50,8 +46,7 @@ std::uint8_t Adresse(const QString& text) { return static_cast<std::uint8_t>(Zah
 std::int32_t Baud(const QString& text) {
     const std::int32_t baud = Zahl(text);
     if (!Bitzeit(baud)) {
-        throw EBaudrate("Die Baudrate " + IntToStr(baud) + " ist nicht verwendbar. Erlaubt sind " +
-                        IntToStr(kKleinsteBaud) + " bis " + IntToStr(kGroessteBaud) + " Baud.");
+        throw EBaudrate(BaudNichtVerwendbar(baud));
     }
     return baud;
 }

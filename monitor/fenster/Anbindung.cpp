@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "Meldungen.h"
 #include "mTAufnahme.h"
 #include "mTBeobachter.h"
 #include "uCsv.h"
@@ -13,42 +14,20 @@
 namespace linkwart {
 namespace {
 
-// The number as the main window shows it ("Fehler: <n>", explained in the
-// README), with words for the common ones.
-std::string Fehlertext(int nummer) {
-    const char* worte = nullptr;
-    switch (nummer) {
-        case ENOENT:
-            worte = "kein solches Gerät";
-            break;
-        case EACCES:
-            worte = "keine Berechtigung, Gruppe dialout?";
-            break;
-        case EBUSY:
-            worte = "belegt";
-            break;
-        case EINVAL:
-            worte = "kein gültiger Name einer virtuellen Leitung";
-            break;
-        case ENOTTY:
-            worte = "keine serielle Schnittstelle";
-            break;
-        case EPROTO:
-            worte = "keine Linkwart-Leitung";
-            break;
-        default:
-            break;
-    }
-    const std::string zahl = "Fehler: " + std::to_string(nummer);
-    return worte == nullptr ? zahl : zahl + " (" + worte + ")";
+// As the station's window says it: the number, then the device and the cause.
+std::string Fehlertext(int nummer, const std::string& leitung, TAnlass anlass = TAnlass::Oeffnen) {
+    const std::string text = Fehlermeldung(nummer, leitung, anlass);
+    const std::size_t umbruch = text.find('\n');
+    return text.substr(0, umbruch) + " – " + text.substr(umbruch + 1);
 }
 
 // The watcher's looks go straight into the recording; the worker ends
 // before the recording and the watcher go.
 class TLiveLeitung : public TLinienQuelle {
 public:
-    explicit TLiveLeitung(std::unique_ptr<TBeobachter> beobachter)
+    TLiveLeitung(std::unique_ptr<TBeobachter> beobachter, const std::string& leitung)
         : TLinienQuelle(true, beobachter->AufloesungNs()),
+          FLeitung(leitung),
           FBeobachter(std::move(beobachter)),
           FAufnahme(*FBeobachter, Aufzeichnung()) {
         FAufnahme.Starte();
@@ -56,10 +35,12 @@ public:
 
     std::string Fehler() const override {
         const int fehler = FAufnahme.Fehler();
-        return fehler == 0 ? std::string() : "Die Leitung antwortet nicht mehr: " + Fehlertext(fehler);
+        return fehler == 0 ? std::string()
+                           : "Die Leitung antwortet nicht mehr: " + Fehlertext(fehler, FLeitung, TAnlass::Betrieb);
     }
 
 private:
+    std::string FLeitung;
     std::unique_ptr<TBeobachter> FBeobachter;
     TAufnahme FAufnahme;
 };
@@ -71,10 +52,10 @@ std::unique_ptr<TLinienQuelle> OeffneLinienQuelle(const std::string& leitung, st
     int nummer = 0;
     std::unique_ptr<TBeobachter> beobachter = TBeobachter::Oeffne(leitung, bitzeitNs, nummer);
     if (!beobachter) {
-        fehler = Fehlertext(nummer);
+        fehler = Fehlertext(nummer, leitung);
         return nullptr;
     }
-    return std::make_unique<TLiveLeitung>(std::move(beobachter));
+    return std::make_unique<TLiveLeitung>(std::move(beobachter), leitung);
 }
 
 std::unique_ptr<TLinienQuelle> OeffneVcdQuelle(const std::string& pfad, std::string& fehler) {

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "Anbindung.h"
+#include "Meldungen.h"
 #include "MonitorFenster.h"
 #include "RahmenModell.h"
 #include "Wellenform.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr int kRollSchritte = 10000;
 constexpr int kTaktMs = 40;  // 25 looks a second: fluid, and a busy line at rate 1000 costs under a tenth of a core
+// What the window holds of a recording at most; the oldest goes first.
+constexpr std::size_t kHoechstBytes = std::size_t{256} << 20;
 constexpr int kRuhigerTaktMs = 100;  // while the line rests; a first change shows a tenth of a second late at most
 constexpr int kRuhigMs = 1000;       // how often the view of an idle line moves on
 constexpr int kNachziehMs = 250;     // how often the table follows and the status line is renewed
@@ -38,6 +41,7 @@ void TMonitorFenster::Beobachte(std::unique_ptr<TLinienQuelle> quelle, const QSt
     FQuellName = name;
     FOffeneLeitung.clear();
     FDaten.Leere();
+    FVerworfen = false;
     FSeitGezeichnet.start();
     FSeitNachgezogen.start();
     FUngezeichnet = false;
@@ -102,6 +106,7 @@ void TMonitorFenster::Takt() {
     const std::size_t eintraege = FDaten.Spur().Wechsel().size();
     const std::int64_t bekannt = FDaten.Spur().EndeNs();
     FQuelle->Hole(FDaten);
+    Beschraenke();
     const bool neu = FDaten.Spur().Wechsel().size() != eintraege;
     FUngezeichnet = FUngezeichnet || FDaten.Spur().EndeNs() != bekannt;
     FNachzuziehen = FNachzuziehen || FUngezeichnet || neu;
@@ -134,8 +139,7 @@ void TMonitorFenster::BaudGewaehlt() {
     bool zahl = false;
     const int baud = text.toInt(&zahl);
     if (!zahl || !BitzeitNs(baud)) {
-        Meldung(zahl ? QStringLiteral("Die Baudrate %1 ist nicht verwendbar. Erlaubt sind 1 bis 1999 Baud.").arg(baud)
-                     : QStringLiteral("'%1' ist kein gültiger Integerwert.").arg(text));
+        Meldung(QString::fromStdString(zahl ? BaudNichtVerwendbar(baud) : KeineGanzeZahl(text.toStdString())));
         FBaud->setCurrentText(QString::number(FBaudWert));
         return;
     }
@@ -148,6 +152,17 @@ void TMonitorFenster::BaudGewaehlt() {
     if (FQuelle && FQuelle->Live() && FQuelle->AufloesungNs() > 0) {
         Oeffne(FOffeneLeitung);  // a serial port is read at intervals tied to the bit time: again, at the new rate
     }
+}
+
+// A line watched for hours would fill the memory: past the limit the oldest
+// quarter goes, from the trace, the frames and the recording kept for saving.
+void TMonitorFenster::Beschraenke() {
+    if (FDaten.Bytes() + FQuelle->Aufzeichnung().Bytes() <= kHoechstBytes) {
+        return;
+    }
+    FQuelle->Aufzeichnung().VergissVor(FDaten.VergissAeltestes());
+    FVerworfen = true;
+    Neu();
 }
 
 // Everything shown was decoded afresh or replaced.
@@ -176,7 +191,13 @@ void TMonitorFenster::ZeigeStatus() {
     teile
         << QStringLiteral("%1 Wechsel").arg(deutsch.toString(static_cast<qulonglong>(FDaten.Spur().Wechsel().size())));
     teile << QStringLiteral("%1 Rahmen").arg(deutsch.toString(static_cast<qulonglong>(FDaten.Rahmen().size())));
-    teile << deutsch.formattedDataSize(static_cast<qint64>(bytes), 1, QLocale::DataSizeTraditionalFormat);
+    teile << deutsch.formattedDataSize(static_cast<qint64>(bytes), 1, QLocale::DataSizeTraditionalFormat) +
+                 QStringLiteral(" von höchstens %1")
+                     .arg(deutsch.formattedDataSize(static_cast<qint64>(kHoechstBytes), 0,
+                                                    QLocale::DataSizeTraditionalFormat));
+    if (FVerworfen) {
+        teile << QStringLiteral("Älteres verworfen");
+    }
     if (FQuelle && !FQuelle->Fehler().empty()) {
         teile << QString::fromStdString(FQuelle->Fehler());
     }

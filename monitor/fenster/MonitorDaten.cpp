@@ -40,6 +40,28 @@ void TMonitorDaten::Luecke(std::int64_t bisNs) {
     FDekoder->Luecke();
 }
 
+std::int64_t TMonitorDaten::VergissAeltestes() {
+    const std::size_t weg = FSpur.Wechsel().size() / 4;
+    FSpur.VergissErste(weg);
+    const std::int64_t ab = FSpur.AnfangNs();
+    const auto erster = std::partition_point(FRahmen.begin(), FRahmen.end(),
+                                             [ab](const TDekodierterRahmen& r) { return r.StartNs < ab; });
+    const auto anzahl = static_cast<std::size_t>(erster - FRahmen.begin());
+    for (auto r = FRahmen.begin(); r != erster; ++r) {
+        FRahmenBytes -= Groesse(*r);
+    }
+    FRahmen.erase(FRahmen.begin(), erster);
+    FRahmen.shrink_to_fit();
+    const auto alt =
+        std::partition_point(FBeschaedigt.begin(), FBeschaedigt.end(), [anzahl](std::size_t i) { return i < anzahl; });
+    FBeschaedigt.erase(FBeschaedigt.begin(), alt);
+    for (std::size_t& i : FBeschaedigt) {
+        i -= anzahl;
+    }
+    FBeschaedigt.shrink_to_fit();
+    return ab;
+}
+
 void TMonitorDaten::SetzeBitzeit(std::int64_t bitzeitNs) {
     FBitzeitNs = bitzeitNs;
     FDekoder = std::make_unique<TDekoder>(bitzeitNs);

@@ -28,6 +28,9 @@ public:
     std::size_t Haenge(const std::vector<TPegelwechsel>& neue, std::int64_t bekanntBisNs);
     // The line was not seen until `bisNs`.
     void Luecke(std::int64_t bisNs);
+    // Forgets the oldest quarter of the entries and the frames that began
+    // before the first entry left; returns that entry's time.
+    std::int64_t VergissAeltestes();
     // Decodes the whole recording again at another bit time.
     void SetzeBitzeit(std::int64_t bitzeitNs);
 

@@ -75,6 +75,7 @@ private:
     void StelleRollbalken();
     void Gerollt(int wert);
     void Neu();
+    void Beschraenke();
     void Meldung(const QString& text, QMessageBox::Icon symbol = QMessageBox::Warning);
     void FrageDatei(bool speichern, const QString& filter, bool (TMonitorFenster::*aktion)(const QString&));
 
@@ -88,6 +89,7 @@ private:
     bool FUngezeichnet = false;      // the line moved on since then
     QElapsedTimer FSeitNachgezogen;  // since the table and the status line last followed
     bool FNachzuziehen = false;      // they have something to follow
+    bool FVerworfen = false;         // the oldest of the recording went to keep memory bounded
     TWellenform* FWelle = nullptr;
     QScrollBar* FRollen = nullptr;
     QTableView* FTabelle = nullptr;

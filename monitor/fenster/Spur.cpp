@@ -31,6 +31,18 @@ void TSpur::Luecke(std::int64_t bisNs) {
     FEndeNs = std::max(FEndeNs, bisNs);
 }
 
+void TSpur::VergissErste(std::size_t anzahl) {
+    anzahl = std::min(anzahl, FWechsel.size());
+    FWechsel.erase(FWechsel.begin(), FWechsel.begin() + static_cast<std::ptrdiff_t>(anzahl));
+    FWechsel.shrink_to_fit();
+    const auto alt = std::partition_point(FLuecken.begin(), FLuecken.end(),
+                                          [anzahl](const TLuecke& l) { return l.AbIndex <= anzahl; });
+    FLuecken.erase(FLuecken.begin(), alt);
+    for (TLuecke& l : FLuecken) {
+        l.AbIndex -= anzahl;
+    }
+}
+
 std::size_t TSpur::ErsterAb(std::int64_t zeitNs) const { return ErsterAb(zeitNs, 0); }
 
 std::size_t TSpur::ErsterAb(std::int64_t zeitNs, std::size_t ab) const {

@@ -30,6 +30,9 @@ public:
     // The line was not seen from the end of what is known until `bisNs`;
     // the next entry appended starts a new stretch.
     void Luecke(std::int64_t bisNs);
+    // Forgets the first `anzahl` entries and the gaps among them, to keep
+    // memory bounded; the first entry left starts the trace.
+    void VergissErste(std::size_t anzahl);
 
     const std::vector<TPegelwechsel>& Wechsel() const { return FWechsel; }
     const std::vector<TLuecke>& Luecken() const { return FLuecken; }

@@ -115,7 +115,10 @@ TEST(FensterEchtzeit, ALineThatCannotBeWatchedIsSaid) {
     EXPECT_TRUE(
         box->text().startsWith(QStringLiteral("Die Leitung sim:kein/gueltiger/name lässt sich nicht beobachten")))
         << box->text().toStdString();
-    EXPECT_TRUE(box->text().endsWith(QStringLiteral("Fehler: 22 (kein gültiger Name einer virtuellen Leitung)")))
+    // The number and the cause as the station's window gives them.
+    EXPECT_TRUE(box->text().endsWith(
+        QStringLiteral("Fehler: 22 – sim:kein/gueltiger/name: ungültiger Name: 1 bis 100 Zeichen aus A–Z, a–z, "
+                       "0–9, _, - und ., nicht mit . am Anfang")))
         << box->text().toStdString();
     EXPECT_EQ(fenster.Quelle(), nullptr);
     box->close();

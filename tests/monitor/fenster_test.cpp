@@ -172,6 +172,34 @@ TEST(FensterDaten, OtherBitTimeDecodesAgainAndGapsSplitTheRecording) {
 
 // The window keeps what the decoder keeps: repeated levels and entries out
 // of time order go; the level found after a gap stays, even when unchanged.
+// Forgetting the oldest keeps what is left as it was: the later frames, the
+// damaged ones among them, and the sections between gaps.
+TEST(FensterDaten, ForgettingTheOldestKeepsTheRest) {
+    const Welle welle = Sende(Zeichenfolge("Hallo Welt", kBit100, {7}), kBit100);
+    const std::int64_t ende = welle.back().ZeitNs + 30 * kBit100;
+    TMonitorDaten daten(kBit100);
+    const std::size_t mitte = welle.size() / 2;
+    daten.Haenge(Welle(welle.begin(), welle.begin() + static_cast<std::ptrdiff_t>(mitte)), welle[mitte].ZeitNs - 1);
+    daten.Luecke(welle[mitte].ZeitNs - 1);
+    daten.Haenge(Welle(welle.begin() + static_cast<std::ptrdiff_t>(mitte), welle.end()), ende);
+    const std::vector<TDekodierterRahmen> vorher = daten.Rahmen();
+    const std::size_t bytes = daten.Bytes();
+    const std::int64_t ab = daten.VergissAeltestes();
+    EXPECT_EQ(daten.Spur().AnfangNs(), ab);
+    EXPECT_EQ(daten.Spur().Wechsel().size(), welle.size() - welle.size() / 4);
+    EXPECT_LT(daten.Bytes(), bytes);
+    ASSERT_FALSE(daten.Rahmen().empty());
+    EXPECT_GE(daten.Rahmen().front().StartNs, ab);
+    const std::vector<TDekodierterRahmen> rest(vorher.end() - static_cast<std::ptrdiff_t>(daten.Rahmen().size()),
+                                               vorher.end());
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        EXPECT_EQ(daten.Rahmen()[i].StartNs, rest[i].StartNs);
+    }
+    EXPECT_TRUE(daten.BeschaedigtIm(rest[rest.size() - 3].StartNs, rest[rest.size() - 3].EndeNs));
+    ASSERT_EQ(daten.Spur().Luecken().size(), 1U);
+    EXPECT_EQ(daten.Spur().Wechsel()[daten.Spur().Luecken()[0].AbIndex].ZeitNs, welle[mitte].ZeitNs);
+}
+
 TEST(FensterDaten, TheTraceDropsWhatIsNoChange) {
     TSpur spur;
     spur.Haenge({{0, false}, {10, false}, {20, true}, {15, false}, {20, true}, {30, false}}, 40);

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     // The port choices the tests save stay out of the user's own settings.
     const QTemporaryDir einstellungen;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, einstellungen.path());
+    qputenv("XDG_CONFIG_HOME", einstellungen.path().toLocal8Bit());  // where the window looks before it reads them
     ::testing::InitGoogleTest(&argc, argv);
     const int ergebnis = RUN_ALL_TESTS();
     if (!linkwart::NachzueglerBeendet(std::chrono::seconds{10})) {

@@ -1,13 +1,18 @@
 // The window as a desktop program: the port chooser and what it remembers,
 // the status line, messages that say why, keys, and a layout that fits.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractItemView>
 #include <QSettings>
 #include <QTemporaryFile>
 #include <QTest>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <thread>
 
 #include "FormHelfer.h"
 #include "Ganz.h"
@@ -84,6 +89,29 @@ TEST_F(PortwahlTest, OpensTheSavedChoiceAndRemembersATypedOne) {
 
 // The list holds the lines in /dev/shm; a pick from it opens that device
 // for the selected port.
+// A FIFO where the settings file belongs holds nothing up: the program
+// starts without what it would have remembered.
+TEST_F(PortwahlTest, ASettingsFileThatIsAFifoHoldsNothingUp) {
+    const std::string pfad = QSettings(QSettings::UserScope, "Linkwart", "Linkwart3").fileName().toStdString();
+    ASSERT_EQ(std::rename(pfad.c_str(), (pfad + ".weg").c_str()), 0);
+    ASSERT_EQ(mkfifo(pfad.c_str(), 0600), 0);
+    auto fertig = std::make_shared<std::atomic<bool>>(false);
+    std::thread([fertig] {
+        LadeGewaehlteGeraete();
+        SpeichereGewaehltesGeraet(2, QString::fromStdString("sim:anders"));
+        fertig->store(true);
+    }).detach();
+    for (int i = 0; i < 500 && !fertig->load(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(fertig->load());
+    if (!fertig->load()) {
+        close(open(pfad.c_str(), O_WRONLY | O_NONBLOCK));  // lets a reader that hangs see the end
+    }
+    unlink(pfad.c_str());
+    ASSERT_EQ(std::rename((pfad + ".weg").c_str(), pfad.c_str()), 0);
+}
+
 TEST_F(PortwahlTest, PicksAVirtualLineFromTheList) {
     OeffneFenster();
     QTest::mouseClick(Form->rbCom2, Qt::LeftButton);
@@ -160,9 +188,12 @@ TEST_F(FormTest, ALineFailureInUseIsExplained) {
     Form->LeitungGestoert(EIO);
     ASSERT_TRUE(WarteBis([this] { return Boxen->Gesehen.size() == 1; }));
     EXPECT_EQ(Boxen->Gesehen[0].Text.toStdString(),
-              "Fehler: 5\n" + Line1.Device() + ": Leitung gestört – Ein- und Ausgabefehler");
-    EXPECT_EQ(Form->lStatus->text().toStdString(),
-              "Com1: " + Line1.Device() + " – Leitung gestört – Ein- und Ausgabefehler (Fehler 5)");
+              "Fehler: 5\n" + Line1.Device() +
+                  ": Leitung gestört – die Datei der Leitung wurde geleert oder überschrieben; "
+                  "bitte den Port neu wählen");
+    EXPECT_EQ(Form->lStatus->text().toStdString(), "Com1: " + Line1.Device() +
+                                                       " – Leitung gestört – die Datei der Leitung wurde geleert oder "
+                                                       "überschrieben; bitte den Port neu wählen (Fehler 5)");
     QTest::mouseClick(Form->bSende, Qt::LeftButton);
     ASSERT_TRUE(WarteBis([this] { return Boxen->Gesehen.size() == 2; }));
     EXPECT_TRUE(Boxen->Gesehen[1].Text.startsWith("Kein Port offen: Com1"));

@@ -28,8 +28,17 @@ INSTANTIATE_TEST_SUITE_P(
         Fall{5, "/dev/ttyS3", "/dev/ttyS3: hat keinen UART"},
         Fall{71, "sim:demo", "sim:demo: ist keine Linkwart-Leitung oder stammt von einer anderen Version"},
         Fall{22, "sim:a/b",
-             "sim:a/b: ungültiger Name (erlaubt sind Buchstaben, Ziffern, _, - und .) oder der Eintrag in /dev/shm "
-             "ist keine gewöhnliche Datei"},
+             "sim:a/b: ungültiger Name: 1 bis 100 Zeichen aus A–Z, a–z, 0–9, _, - und ., nicht mit . am Anfang"},
+        // The README's wording for what can sit in a virtual line's place.
+        Fall{17, "sim:demo",
+             "sim:demo: unter /dev/shm/linkwart-NAME liegt etwas anderes als eine Leitungsdatei (ein Verzeichnis, eine "
+             "FIFO, ein Socket oder ein Gerät)"},
+        Fall{31, "sim:demo", "sim:demo: die Leitungsdatei hat mehr als einen Namen (ein harter Verweis)"},
+        Fall{43, "sim:demo", "sim:demo: die Datei der Leitung wurde gelöscht; bitte den Port neu wählen"},
+        Fall{5, "sim:demo",
+             "sim:demo: die Datei der Leitung wurde geleert oder überschrieben; bitte den Port neu wählen"},
+        // A device named on the command line is quoted, not obeyed.
+        Fall{2, "/dev/tty\x1b[2J\a", "/dev/tty\\x1B[2J\\x07: Gerät nicht vorhanden"},
         Fall{25, "/dev/null", "/dev/null: ist keine serielle Schnittstelle (keine Modemleitungen)"},
         Fall{40, "sim:demo", "sim:demo: der Eintrag in /dev/shm ist ein symbolischer Verweis"},
         Fall{21, "/tmp", "/tmp: ist ein Verzeichnis"},
@@ -69,6 +78,29 @@ TEST(MeldungenTest, StatusLineSaysWhatIsOpenOrWhyNot) {
               "Com1: /dev/ttyUSB0 (FT232R USB UART) – antwortet nicht mehr – Adapter abgezogen? (Fehler 5)");
     EXPECT_EQ(Statuszeile(2, "", "", ENOENT),
               "Com2: kein Gerät angegeben – nicht offen: die Variable LINKWART_COM dieses Ports ist leer (Fehler 2)");
+}
+
+// What came from outside is quoted short, and nothing in it reaches a
+// terminal as a command: control characters (C0, DEL, C1) and bytes that are
+// not UTF-8 are written out; whole UTF-8 characters stay.
+TEST(MeldungenTest, QuotesAreShortAndHarmless) {
+    const struct {
+        std::string Text, Zitat;
+    } faelle[] = {
+        {"Grüße.vcd", "Grüße.vcd"},
+        {"\x1b]0;Titel\x07", "\\x1B]0;Titel\\x07"},
+        {"a\nb\tc\x7f", "a\\x0Ab\\x09c\\x7F"},
+        {"\xc2\x9b"
+         "31m",
+         "\\xC2\\x9B31m"},           // CSI as a C1 character
+        {"\xff\xc3", "\\xFF\\xC3"},  // not UTF-8, and a sequence cut short
+        {std::string(59, 'x') + "ä", std::string(59, 'x') + "ä"},
+        {std::string(61, 'x'), std::string(60, 'x') + "…"},
+        {std::string(50'000'000, 'y'), std::string(60, 'y') + "…"},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_EQ(Zitat(f.Text), f.Zitat) << f.Zitat;
+    }
 }
 
 TEST(MeldungenTest, SendingWithoutPortNamesPortAndDevice) {

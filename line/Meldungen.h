@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace linkwart {
 
-// Every sentence about a port that the user reads is built here, from the
-// error number the line driver returns and the device it tried.
+// Every sentence about a port or a line that the user reads is built here,
+// from the error number the line driver returns and the device it tried:
+// the same words in the station's window and in the monitor. No Qt.
 
 // When the failure happened: opening the port, or later, while it was in use.
 enum class TAnlass { Oeffnen, Betrieb };
@@ -23,6 +25,20 @@ std::string KeinPortOffen(int Nr, const std::string& Geraet);
 
 // The device as the user reads it: its path, or a note that none is named.
 std::string GeraeteName(const std::string& Geraet);
+
+// Text from outside (a file, the command line) as a message quotes it: at
+// most `Hoechstens` characters, cut with "…", control characters and bytes
+// that are not UTF-8 written as \xNN, so that nothing reaches a terminal as
+// a command.
+std::string Zitat(const std::string& Text, std::size_t Hoechstens = 60);
+
+// A rate field or option holding something else than a whole number.
+std::string KeineGanzeZahl(const std::string& Text);
+// A rate whose bit time (round(1000 / rate) ms) would not be at least 1 ms.
+std::string BaudNichtVerwendbar(long long Baud);
+
+// Why a file could not be read or written, for the common error numbers.
+std::string DateiUrsache(int Fehler);
 
 }  // namespace linkwart
 

@@ -15,17 +15,23 @@ struct TUrsache {
 };
 
 // Opening fails mostly for these; the README lists the same numbers.
-constexpr std::array<TUrsache, 20> kUrsachen = {{
+// Opening fails mostly for these; the README lists the same numbers, and
+// its wording is the virtual line's here.
+constexpr std::array<TUrsache, 23> kUrsachen = {{
     {ENOENT, "Gerät nicht vorhanden", nullptr},
     {EACCES, "keine Berechtigung – Mitglied der Gruppe dialout werden",
      "keine Berechtigung – die virtuelle Leitung gehört einem anderen Benutzer"},
     {EPERM, "nicht erlaubt – Mitglied der Gruppe dialout werden", nullptr},
     {EBUSY, "wird von einem anderen Programm benutzt", "hat schon so viele Stationen, wie eine Leitung tragen kann"},
-    {EIO, "hat keinen UART", "Ein- und Ausgabefehler"},
+    {EIO, "hat keinen UART", "die Datei der Leitung wurde geleert oder überschrieben; bitte den Port neu wählen"},
     {EPROTO, "Protokollfehler des Geräts", "ist keine Linkwart-Leitung oder stammt von einer anderen Version"},
     {EINVAL, "das Gerät lehnt die Einstellung ab",
-     "ungültiger Name (erlaubt sind Buchstaben, Ziffern, _, - und .) oder der Eintrag in /dev/shm ist keine "
-     "gewöhnliche Datei"},
+     "ungültiger Name: 1 bis 100 Zeichen aus A–Z, a–z, 0–9, _, - und ., nicht mit . am Anfang"},
+    {EEXIST, "gibt es schon",
+     "unter /dev/shm/linkwart-NAME liegt etwas anderes als eine Leitungsdatei (ein Verzeichnis, eine FIFO, ein "
+     "Socket oder ein Gerät)"},
+    {EMLINK, "zu viele Verweise", "die Leitungsdatei hat mehr als einen Namen (ein harter Verweis)"},
+    {EIDRM, "wurde entfernt", "die Datei der Leitung wurde gelöscht; bitte den Port neu wählen"},
     {ENOTTY, "ist keine serielle Schnittstelle (keine Modemleitungen)", nullptr},
     {ELOOP, "zu viele symbolische Verweise im Pfad", "der Eintrag in /dev/shm ist ein symbolischer Verweis"},
     {EISDIR, "ist ein Verzeichnis", "der Eintrag in /dev/shm ist ein Verzeichnis"},
@@ -41,10 +47,45 @@ constexpr std::array<TUrsache, 20> kUrsachen = {{
     {ENOSPC, "kein Platz mehr in /dev/shm", nullptr},
 }};
 
+constexpr std::array<TUrsache, 6> kDateiUrsachen = {{
+    {ENOENT, "die Datei gibt es nicht", nullptr},
+    {EACCES, "keine Berechtigung", nullptr},
+    {EISDIR, "ist ein Verzeichnis", nullptr},
+    {ENOSPC, "kein Platz mehr auf dem Datenträger", nullptr},
+    {EROFS, "liegt auf einem schreibgeschützten Dateisystem", nullptr},
+    {ENOMEM, "nicht genug Speicher", nullptr},
+}};
+
+// The length of the UTF-8 sequence starting at `text[i]` when it is a whole,
+// printable one; 0 otherwise.
+std::size_t Zeichenlaenge(const std::string& text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+        return 0;
+    }
+    const std::size_t laenge = c < 0x80             ? 1
+                               : (c & 0xE0) == 0xC0 ? 2
+                               : (c & 0xF0) == 0xE0 ? 3
+                               : (c & 0xF8) == 0xF0 ? 4
+                                                    : 0;
+    if (laenge == 0 || i + laenge > text.size()) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < laenge; ++k) {
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    // C1 control characters (U+0080 to U+009F) act on terminals as well.
+    const bool c1 = laenge == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    return c1 ? 0 : laenge;
+}
+
 bool IstVirtuell(const std::string& geraet) { return geraet.compare(0, kSimPrefix.size(), kSimPrefix) == 0; }
 
-std::string AusTabelle(int fehler, bool virtuell) {
-    for (const TUrsache& u : kUrsachen) {
+template <std::size_t N>
+std::string AusTabelle(int fehler, bool virtuell, const std::array<TUrsache, N>& tabelle) {
+    for (const TUrsache& u : tabelle) {
         if (u.Fehler == fehler) {
             return virtuell && u.Virtuell != nullptr ? u.Virtuell : u.Seriell;
         }
@@ -57,7 +98,35 @@ bool IstVerschwunden(int fehler) { return fehler == EIO || fehler == ENXIO || fe
 
 }  // namespace
 
-std::string GeraeteName(const std::string& Geraet) { return Geraet.empty() ? "kein Gerät angegeben" : Geraet; }
+std::string GeraeteName(const std::string& Geraet) { return Geraet.empty() ? "kein Gerät angegeben" : Zitat(Geraet); }
+
+std::string Zitat(const std::string& Text, std::size_t Hoechstens) {
+    std::string zitat;
+    std::size_t zeichen = 0;
+    for (std::size_t i = 0; i < Text.size(); ++zeichen) {
+        if (zeichen == Hoechstens) {
+            return zitat + "…";
+        }
+        const std::size_t laenge = Zeichenlaenge(Text, i);
+        if (laenge == 0) {
+            static const char kHex[] = "0123456789ABCDEF";
+            const auto c = static_cast<unsigned char>(Text[i++]);
+            zitat += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+        } else {
+            zitat.append(Text, i, laenge);
+            i += laenge;
+        }
+    }
+    return zitat;
+}
+
+std::string KeineGanzeZahl(const std::string& Text) { return "'" + Zitat(Text) + "' ist kein gültiger Integerwert."; }
+
+std::string BaudNichtVerwendbar(long long Baud) {
+    return "Die Baudrate " + std::to_string(Baud) + " ist nicht verwendbar. Erlaubt sind 1 bis 1999 Baud.";
+}
+
+std::string DateiUrsache(int Fehler) { return AusTabelle(Fehler, false, kDateiUrsachen); }
 
 std::string Ursache(int Fehler, const std::string& Geraet, TAnlass Anlass) {
     if (Geraet.empty()) {
@@ -68,9 +137,9 @@ std::string Ursache(int Fehler, const std::string& Geraet, TAnlass Anlass) {
         if (IstVerschwunden(Fehler) && !virtuell) {
             return "antwortet nicht mehr – Adapter abgezogen?";
         }
-        return "Leitung gestört – " + AusTabelle(Fehler, virtuell);
+        return "Leitung gestört – " + AusTabelle(Fehler, virtuell, kUrsachen);
     }
-    return AusTabelle(Fehler, virtuell);
+    return AusTabelle(Fehler, virtuell, kUrsachen);
 }
 
 std::string Fehlermeldung(int Fehler, const std::string& Geraet, TAnlass Anlass) {
