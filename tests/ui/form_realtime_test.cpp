@@ -181,6 +181,8 @@ TEST_F(FormRealtimeTest, AcceptedNumberFormsReachTheLineAsBytes) {
         QTest::mouseClick(Form->bLoesche, Qt::LeftButton);
         Tippe(Form->eZAdr, fall.eingabe);
         Sende("x");
+        // The sender may first wait for the line to rest after the station's frames.
+        ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text() == "aktiv"; }, 5s));
         ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().trimmed().isEmpty(); }, 5s));
         Warte(300ms);  // the frame's decision comes 22.5 bit times after its start
         EXPECT_EQ(Form->mEmpf->toPlainText(), fall.gezeigt) << "destination '" << fall.eingabe.toStdString() << "'";
