@@ -11,7 +11,11 @@ jobs=$(nproc)
 run_suite() {
   local dir=$1 sanitize=$2
   echo "=== Build ${dir} (sanitizer: ${sanitize:-none}) ==="
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINKWART_SANITIZE="$sanitize" -DLINKWART_WERROR=ON
+  # A folder ./run.sh configured keeps its settings: changing them would
+  # rebuild everything. A fresh one (as on CI) treats warnings as errors.
+  local werror=()
+  [ -f "$dir/CMakeCache.txt" ] || werror=(-DLINKWART_WERROR=ON)
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINKWART_SANITIZE="$sanitize" "${werror[@]}"
   cmake --build "$dir" -j "$jobs"
   # Real-time tests can lose a character to a host that pauses the virtual
   # machine; they alone get up to three tries.

@@ -22,8 +22,12 @@ Stations without hardware can share a virtual line on one PC.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The received text shows control bytes as their pictures (U+2400 ff.), which
 # only this of Debian's fonts draws.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-freefont-ttf")
+# Qt's own texts (the buttons and titles of its dialogs) in German come
+# with Qt's translations.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-freefont-ttf, qt6-translations-l10n")
 # rtkit grants the workers real-time priority without any setup by the user.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme, rtkit")
+# The frames' decoder for sigrok's tools is installed with the package.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pulseview, sigrok-cli")
 
 include(CPack)

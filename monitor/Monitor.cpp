@@ -49,9 +49,11 @@ int main(int argc, char** argv) {
         case TAufruf::TModus::Aufnahme:
             return linkwart::NimmAuf(aufruf.Datei, aufruf.Sekunden, aufruf.Leitung, aufruf.Baud, std::cerr);
         case TAufruf::TModus::Dekodieren:
-            return linkwart::DekodiereDatei(aufruf.Datei, aufruf.Baud, std::cout, std::cerr);
+            return linkwart::DekodiereDatei(
+                aufruf.Datei, aufruf.BaudGegeben ? std::optional(aufruf.Baud) : std::nullopt, std::cout, std::cerr);
         case TAufruf::TModus::Fenster:
             break;
     }
-    return linkwart::LaufeMonitorFenster(argc, argv, aufruf.Leitung, aufruf.Baud);
+    // 0: no rate given, a recording's own counts.
+    return linkwart::LaufeMonitorFenster(argc, argv, aufruf.Leitung, aufruf.BaudGegeben ? aufruf.Baud : 0);
 }

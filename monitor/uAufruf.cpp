@@ -29,8 +29,9 @@ std::string Parserfehler(const QCommandLineParser& Parser) {
     return "Die Option " + option.toStdString() + " nimmt keinen Wert.";
 }
 
-std::string LiesBaud(const QCommandLineParser& Parser, std::int32_t& Baud) {
-    if (!Parser.isSet(kBaud)) {
+std::string LiesBaud(const QCommandLineParser& Parser, std::int32_t& Baud, bool& Gegeben) {
+    Gegeben = Parser.isSet(kBaud);
+    if (!Gegeben) {
         return "";
     }
     const QString text = Parser.value(kBaud);
@@ -67,8 +68,8 @@ std::string LiesModus(const QCommandLineParser& Parser, TAufruf& Aufruf) {
     if (aufnahme && dekodieren) {
         return "--record und --decode schließen einander aus.";
     }
-    if (Parser.isSet(kSekunden) != aufnahme) {
-        return aufnahme ? "--record braucht --seconds N." : "--seconds gilt nur mit --record.";
+    if (Parser.isSet(kSekunden) && !aufnahme) {
+        return "--seconds gilt nur mit --record.";
     }
     if (aufnahme && frei.isEmpty()) {
         return "--record braucht eine Leitung (sim:NAME oder ein Gerät).";
@@ -79,7 +80,7 @@ std::string LiesModus(const QCommandLineParser& Parser, TAufruf& Aufruf) {
     Aufruf.Modus =
         aufnahme ? TAufruf::TModus::Aufnahme : (dekodieren ? TAufruf::TModus::Dekodieren : TAufruf::TModus::Fenster);
     Aufruf.Datei = Parser.value(aufnahme ? kAufnahme : kDekodieren).toStdString();
-    return aufnahme ? LiesSekunden(Parser, Aufruf.Sekunden) : "";
+    return aufnahme && Parser.isSet(kSekunden) ? LiesSekunden(Parser, Aufruf.Sekunden) : "";
 }
 
 }  // namespace
@@ -96,7 +97,7 @@ TAufruf LiesAufruf(const QStringList& Argumente) {
         aufruf.Modus = parser.isSet(kHilfe) ? TAufruf::TModus::Hilfe : TAufruf::TModus::Version;
         return aufruf;
     }
-    aufruf.Fehler = LiesBaud(parser, aufruf.Baud);
+    aufruf.Fehler = LiesBaud(parser, aufruf.Baud, aufruf.BaudGegeben);
     if (aufruf.Fehler.empty()) {
         aufruf.Fehler = LiesModus(parser, aufruf);
     }
@@ -114,10 +115,12 @@ std::string Hilfetext() {
            "\n"
            "Optionen:\n"
            "  --record DATEI.vcd   ohne Fenster aufzeichnen und als Value Change Dump speichern\n"
-           "  --seconds N          so viele Sekunden aufzeichnen (zu --record; Strg+C endet früher)\n"
+           "  --seconds N          so viele Sekunden aufzeichnen (zu --record); ohne: bis Strg+C.\n"
+           "                       Strg+C oder SIGTERM beenden die Aufnahme, gespeichert wird sie trotzdem.\n"
            "  --decode DATEI.vcd   eine Aufzeichnung dekodieren und die Rahmen als CSV ausgeben:\n"
            "                       zeit_ms,ziel,quelle,zeichen,pruefsumme,intakt\n"
-           "  --baud R             Baudrate (Vorgabe 100); bestimmt die Bitzeit\n"
+           "  --baud R             Baudrate (Vorgabe 100, bei einer Aufzeichnung die in ihr\n"
+           "                       vermerkte); bestimmt die Bitzeit\n"
            "  -h, --help           diese Hilfe\n"
            "  -v, --version        die Version\n"
            "\n"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -14,6 +15,7 @@
 #include "uCsv.h"
 #include "uRahmen.h"
 #include "uVcd.h"
+#include "uVcdBaud.h"
 
 namespace linkwart {
 namespace {
@@ -26,15 +28,43 @@ void Bilanz(std::ostream& Meldungen, const TAufzeichnung& a, const std::string& 
               << " KiB im Speicher; gespeichert in „" << Zitat(Datei) << "“.\n";
 }
 
-// Until the time is up, a stop signal came or the line broke (there is no
-// point in waiting for a line that will not answer again).
-void WarteAufEnde(const TAufnahme& Aufnahme, std::chrono::nanoseconds Dauer) {
+// A line that has not moved for this long at the start is likely the wrong
+// one (a mistyped name) or has no station: the user hears of it while there
+// is still time to stop.
+constexpr std::chrono::seconds kStilleWarnung{3};
+
+void WarnBeiStille(const TAufzeichnung& Aufzeichnung, const std::string& Leitung, std::ostream& Meldungen) {
+    if (Aufzeichnung.Anzahl() <= 1) {
+        Meldungen << "Warnung: Auf " << Zitat(Leitung) << " hat sich seit " << kStilleWarnung.count()
+                  << " s nichts bewegt. Sendet eine Station, und ist der Name richtig geschrieben?\n"
+                  << std::flush;
+    }
+}
+
+// Until the time is up (never, for no time), a stop signal came or the line
+// broke (there is no point in waiting for a line that will not answer
+// again); warns once if the line stays flat at the start.
+void WarteAufEnde(const TAufnahme& Aufnahme, std::optional<std::chrono::nanoseconds> Dauer,
+                  const TAufzeichnung& Aufzeichnung, const std::string& Leitung, std::ostream& Meldungen) {
     constexpr std::chrono::milliseconds kNachsehen{100};
-    const auto ende = std::chrono::steady_clock::now() + Dauer;
-    for (auto rest = Dauer; rest.count() > 0 && Aufnahme.Fehler() == 0;
-         rest = ende - std::chrono::steady_clock::now()) {
-        if (WaitForStopSignal(std::min<std::chrono::nanoseconds>(rest, kNachsehen))) {
+    const auto anfang = std::chrono::steady_clock::now();
+    bool gewarnt = false;
+    while (Aufnahme.Fehler() == 0) {
+        const auto jetzt = std::chrono::steady_clock::now();
+        auto schritt = std::chrono::nanoseconds(kNachsehen);
+        if (Dauer) {
+            const auto rest = anfang + *Dauer - jetzt;
+            if (rest.count() <= 0) {
+                return;
+            }
+            schritt = std::min<std::chrono::nanoseconds>(rest, kNachsehen);
+        }
+        if (WaitForStopSignal(schritt)) {
             return;
+        }
+        if (!gewarnt && std::chrono::steady_clock::now() - anfang >= kStilleWarnung) {
+            WarnBeiStille(Aufzeichnung, Leitung, Meldungen);
+            gewarnt = true;
         }
     }
 }
@@ -44,8 +74,14 @@ bool Zeichne(TBeobachter& Beobachter, TAufzeichnung& Aufzeichnung, double Sekund
              std::ostream& Meldungen) {
     TAufnahme aufnahme(Beobachter, Aufzeichnung);
     aufnahme.Starte();
-    Meldungen << "Aufnahme läuft (" << Sekunden << " s, Strg+C beendet sie früher).\n" << std::flush;
-    WarteAufEnde(aufnahme, std::chrono::nanoseconds(static_cast<std::int64_t>(Sekunden * 1e9)));
+    std::optional<std::chrono::nanoseconds> dauer;
+    if (Sekunden > 0) {
+        dauer = std::chrono::nanoseconds(static_cast<std::int64_t>(Sekunden * 1e9));
+        Meldungen << "Aufnahme läuft (" << Sekunden << " s, Strg+C beendet sie früher).\n" << std::flush;
+    } else {
+        Meldungen << "Aufnahme läuft bis Strg+C.\n" << std::flush;
+    }
+    WarteAufEnde(aufnahme, dauer, Aufzeichnung, Leitung, Meldungen);
     aufnahme.BeendeUndWarte();
     const int fehler = aufnahme.Fehler();
     if (fehler != 0) {
@@ -72,7 +108,7 @@ int NimmAuf(const std::string& Datei, double Sekunden, const std::string& Leitun
     }
     TAufzeichnung aufzeichnung;
     const bool gut = Zeichne(*beobachter, aufzeichnung, Sekunden, Leitung, Meldungen);
-    const std::string gespeichert = SchreibeVcdDatei(Datei, aufzeichnung, TZeiteinheit::Nanosekunde, Leitung);
+    const std::string gespeichert = SchreibeVcdDatei(Datei, aufzeichnung, TZeiteinheit::Nanosekunde, Leitung, Baud);
     if (!gespeichert.empty()) {
         Meldungen << gespeichert << '\n';
         return 1;
@@ -83,9 +119,15 @@ int NimmAuf(const std::string& Datei, double Sekunden, const std::string& Leitun
 
 // Frames are written as the file is read, and what was decoded is
 // forgotten: memory stays bounded however long the recording.
-int DekodiereDatei(const std::string& Datei, std::int32_t Baud, std::ostream& Aus, std::ostream& Meldungen) {
+int DekodiereDatei(const std::string& Datei, std::optional<std::int32_t> Baud, std::ostream& Aus,
+                   std::ostream& Meldungen) {
+    // The rate the recording notes in its header; a FIFO is read once only,
+    // so there the default counts.
+    if (!Baud && std::filesystem::is_regular_file(Datei)) {
+        Baud = LiesBaudAusVcdDatei(Datei);
+    }
     TAufzeichnung aufzeichnung;
-    TDekoder dekoder(BitzeitNs(Baud));
+    TDekoder dekoder(BitzeitNs(Baud.value_or(kVorgabeBaud)));
     std::size_t weiter = 0;
     std::optional<std::int64_t> nullpunkt;
     bool kopf = false;  // not before the file proved a recording

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 namespace linkwart {
@@ -14,7 +15,9 @@ namespace linkwart {
 int NimmAuf(const std::string& Datei, double Sekunden, const std::string& Leitung, std::int32_t Baud,
             std::ostream& Meldungen);
 
-// Decodes the recording in `Datei` at `Baud` and prints the frames as CSV.
-int DekodiereDatei(const std::string& Datei, std::int32_t Baud, std::ostream& Aus, std::ostream& Meldungen);
+// Decodes the recording in `Datei` at `Baud` (without one: the rate the
+// recording names, else 100) and prints the frames as CSV.
+int DekodiereDatei(const std::string& Datei, std::optional<std::int32_t> Baud, std::ostream& Aus,
+                   std::ostream& Meldungen);
 
 }  // namespace linkwart

@@ -7,16 +7,20 @@
 #include <ostream>
 
 #include "Meldungen.h"
+#include "uVcdBaud.h"
 
 namespace linkwart {
 namespace {
 
 constexpr char kKennung = '!';
 
-void SchreibeKopf(std::ostream& Ziel, TZeiteinheit Einheit, const std::string& Leitung) {
+void SchreibeKopf(std::ostream& Ziel, TZeiteinheit Einheit, const std::string& Leitung, std::int32_t Baud) {
     Ziel << "$version Linkwart 3 Leitungsmonitor 3.0.0 $end\n";
     if (!Leitung.empty() && Leitung.find('$') == std::string::npos) {
         Ziel << "$comment Leitung " << Leitung << " $end\n";
+    }
+    if (Baud > 0) {
+        Ziel << BaudKommentar(Baud);
     }
     Ziel << "$timescale " << (Einheit == TZeiteinheit::Nanosekunde ? "1 ns" : "1 us") << " $end\n"
          << "$scope module linkwart $end\n"
@@ -56,8 +60,8 @@ private:
 }  // namespace
 
 void SchreibeVcd(std::ostream& Ziel, const TAufzeichnung& Aufzeichnung, TZeiteinheit Einheit,
-                 const std::string& Leitung) {
-    SchreibeKopf(Ziel, Einheit, Leitung);
+                 const std::string& Leitung, std::int32_t Baud) {
+    SchreibeKopf(Ziel, Einheit, Leitung, Baud);
     const TNeues alles = Aufzeichnung.Seit(0);
     const std::int64_t nullpunkt = Aufzeichnung.AnfangNs();
     TVcdSchreiber schreiber(Ziel, nullpunkt, Einheit);
@@ -78,10 +82,10 @@ void SchreibeVcd(std::ostream& Ziel, const TAufzeichnung& Aufzeichnung, TZeitein
 }
 
 std::string SchreibeVcdDatei(const std::string& Pfad, const TAufzeichnung& Aufzeichnung, TZeiteinheit Einheit,
-                             const std::string& Leitung) {
+                             const std::string& Leitung, std::int32_t Baud) {
     std::ofstream datei(Pfad, std::ios::binary | std::ios::trunc);
     if (datei) {
-        SchreibeVcd(datei, Aufzeichnung, Einheit, Leitung);
+        SchreibeVcd(datei, Aufzeichnung, Einheit, Leitung, Baud);
         datei.close();
     }
     if (!datei) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -13,9 +14,11 @@ enum class TZeiteinheit { Nanosekunde, Mikrosekunde };
 // Writes a recording as a Value Change Dump (IEEE 1364) with one wire named
 // "leitung": times count from the recording's first entry, a gap is the
 // unknown level x, and the last time stamp is where the recording ends.
-// In microseconds, changes closer than 1 µs fall together.
+// In microseconds, changes closer than 1 µs fall together. A rate above 0
+// is written into the header (uVcdBaud.h).
 void SchreibeVcd(std::ostream& Ziel, const TAufzeichnung& Aufzeichnung,
-                 TZeiteinheit Einheit = TZeiteinheit::Nanosekunde, const std::string& Leitung = "");
+                 TZeiteinheit Einheit = TZeiteinheit::Nanosekunde, const std::string& Leitung = "",
+                 std::int32_t Baud = 0);
 
 // Reads a Value Change Dump into `Ziel` (which starts empty): the 1-bit
 // signal named "leitung", else the first 1-bit signal. Any time scale;
@@ -29,7 +32,8 @@ std::string LiesVcd(std::istream& Quelle, TAufzeichnung& Ziel, const std::functi
 
 // The same for files; the messages name the file.
 std::string SchreibeVcdDatei(const std::string& Pfad, const TAufzeichnung& Aufzeichnung,
-                             TZeiteinheit Einheit = TZeiteinheit::Nanosekunde, const std::string& Leitung = "");
+                             TZeiteinheit Einheit = TZeiteinheit::Nanosekunde, const std::string& Leitung = "",
+                             std::int32_t Baud = 0);
 // Never waits for a FIFO's writer to appear.
 std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel, const std::function<void()>& NachJederGabe = {});
 

@@ -65,12 +65,19 @@ void Store(std::map<long, std::string> DeviceSettings::*table, long number, cons
 }
 
 // A variable that is set counts, even when empty: the user said "this port".
-std::optional<std::string> FromEnvironment(long number) {
-    const std::string variable = "LINKWART_COM" + std::to_string(number);
+std::optional<std::string> FromEnvironment(const char* prefix, long number) {
+    const std::string variable = prefix + std::to_string(number);
     if (const char* device = std::getenv(variable.c_str())) {
         return std::string(device);
     }
     return std::nullopt;
+}
+
+std::optional<std::string> FromEnvironment(long number) { return FromEnvironment("LINKWART_COM", number); }
+
+std::string DefaultDevice(long number) {
+    const std::optional<std::string> device = FromEnvironment("LINKWART_DEFAULT_COM", number);
+    return device && !device->empty() ? *device : "/dev/ttyS" + std::to_string(number - 1);
 }
 
 }  // namespace
@@ -100,7 +107,7 @@ std::string DeviceForPort(const std::string& portName) {
         case PortSource::Default:
             break;
     }
-    return "/dev/ttyS" + std::to_string(number - 1);
+    return DefaultDevice(number);
 }
 
 void SetCommandLineDevice(int number, const std::string& device) {

@@ -67,7 +67,10 @@ struct OpenResult {
 // Opens the port named "COM<N>". The device, first found wins: the one given
 // on the command line (SetCommandLineDevice), the environment variable
 // LINKWART_COM<N> when set (an empty value names no device), the one the user
-// chose and the program saved (SetChosenDevice), else /dev/ttyS<N-1>. A device
+// chose and the program saved (SetChosenDevice), else the default: the
+// variable LINKWART_DEFAULT_COM<N> when set and not empty, else
+// /dev/ttyS<N-1>. The default stays a default: the user may choose another
+// device (./run.sh starts port 1 on sim:demo this way). A device
 // of the form "sim:NAME" is the virtual line NAME; anything else is a serial
 // device path. A port that names no device fails with ENOENT.
 OpenResult CreateFileA(const std::string& portName);

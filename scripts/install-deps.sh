@@ -15,10 +15,15 @@ packages=(
   dpkg-dev
   # pictures of received control bytes (Liberation Sans has none)
   fonts-freefont-ttf
+  # Qt's own dialogs in German
+  qt6-translations-l10n
   # the benchmark's plot
   gnuplot-nox
   # tools that read the line monitor's recordings, for its tests and its users
   sigrok-cli gtkwave
+  # the sigrok decoder's test, and the picture of it in PulseView
+  # (scripts/pulseview-bild.sh)
+  python3 pulseview x11-apps netpbm
   # the serial backend on a real UART driver, in an emulated machine
   qemu-system-x86 linux-image-amd64 busybox-static cpio
   # real-time priority through rtkit over D-Bus (sd-bus), and for its test

@@ -39,6 +39,23 @@ TEST(DeviceForPort, CommandLineThenEnvironmentThenChoiceThenTheSerialDevices) {
     EXPECT_EQ(SourceForPort(4), PortSource::Default);
 }
 
+// A default names the device only where nothing else does, and leaves the
+// port choosable.
+TEST(DeviceForPort, ADefaultFromTheEnvironmentYieldsToAChoice) {
+    setenv("LINKWART_DEFAULT_COM1", "sim:demo", 1);
+    setenv("LINKWART_DEFAULT_COM2", "", 1);
+    EXPECT_EQ(DeviceForPort("COM1"), "sim:demo");
+    EXPECT_EQ(SourceForPort(1), PortSource::Default);
+    EXPECT_EQ(DeviceForPort("COM2"), "/dev/ttyS1");
+    SetChosenDevice(1, "sim:chosen");
+    EXPECT_EQ(DeviceForPort("COM1"), "sim:chosen");
+    PortVariable com1(1, "sim:from-environment");
+    EXPECT_EQ(DeviceForPort("COM1"), "sim:from-environment");
+    SetChosenDevice(1, "");
+    unsetenv("LINKWART_DEFAULT_COM1");
+    unsetenv("LINKWART_DEFAULT_COM2");
+}
+
 TEST(DeviceForPort, EnvironmentFirstThenTheSerialDevices) {
     PortVariable com2(2, "sim:classroom");
     EXPECT_EQ(DeviceForPort("COM2"), "sim:classroom");

@@ -4,8 +4,12 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <QTimer>
 #include <algorithm>
+#include <vector>
 
 namespace linkwart {
 namespace {
@@ -23,7 +27,12 @@ QString MitPunkten(int zahl) {
 
 }  // namespace
 
-TEmpfangsMemo::TEmpfangsMemo(QWidget* parent) : QPlainTextEdit(parent), FHinweis(new QLabel(this)) {
+TEmpfangsMemo::TEmpfangsMemo(QWidget* parent)
+    : QPlainTextEdit(parent), FHinweis(new QLabel(this)), FNeuTeilen(new QTimer(this)) {
+    // Cut anew once the user has stopped dragging the window's edge.
+    FNeuTeilen->setSingleShot(true);
+    FNeuTeilen->setInterval(150);
+    connect(FNeuTeilen, &QTimer::timeout, this, &TEmpfangsMemo::TeileNeu);
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     // Each frame appends; an undo history would grow with every one of them.
@@ -57,15 +66,118 @@ void TEmpfangsMemo::Anhaengen(const QString& text) {
 
 void TEmpfangsMemo::HaengeZeilenteilAn(QTextCursor& ende, QStringView teil) {
     while (!teil.isEmpty()) {
-        qsizetype platz = kStueck - (ende.block().length() - 1);
-        if (platz <= 0) {
-            ende.insertBlock();
-            ende.block().setUserState(kFortsetzung);
-            platz = kStueck;
-        }
-        const qsizetype n = std::min(platz, teil.size());
-        ende.insertText(teil.left(n).toString());
+        const qsizetype n = std::min<qsizetype>(kStueck, teil.size());
+        FuegeEin(ende, teil.left(n));
         teil = teil.mid(n);
+        TeileLetztenBlock();
+    }
+}
+
+namespace {
+
+// The pictures of control bytes (U+2400 to U+2421) that the received text shows.
+bool IstSteuerbild(QChar c) { return c.unicode() >= 0x2400 && c.unicode() <= 0x2421; }
+
+}  // namespace
+
+// Pictures of control bytes are small letters at the text's size: they are
+// drawn larger, on a tinted ground, so that ␀ and ␛ can be told apart and
+// from the text. Runs of text and of pictures go in one insert each.
+void TEmpfangsMemo::FuegeEin(QTextCursor& ende, QStringView text) {
+    QTextCharFormat bild;
+    QFont gross = font();
+    if (gross.pixelSize() > 0) {
+        gross.setPixelSize(gross.pixelSize() * 8 / 5);
+    } else {
+        gross.setPointSizeF(gross.pointSizeF() * 1.6);
+    }
+    bild.setFont(gross);
+    bild.setBackground(palette().color(QPalette::AlternateBase).darker(110));
+    while (!text.isEmpty()) {
+        const bool steuer = IstSteuerbild(text.front());
+        qsizetype n = 1;
+        while (n < text.size() && IstSteuerbild(text[n]) == steuer) {
+            ++n;
+        }
+        ende.insertText(text.left(n).toString(), steuer ? bild : QTextCharFormat());
+        text = text.mid(n);
+    }
+}
+
+namespace {
+
+// Where the pieces of `block` should begin (offsets in the block): at the
+// start of a laid-out line, each piece at least `stueck` long.
+std::vector<int> Schnitte(const QTextBlock& block, int stueck, int einzeilig) {
+    std::vector<int> schnitte;
+    const QTextLayout* layout = block.layout();
+    int anfang = 0;
+    for (int i = 1; i < layout->lineCount(); ++i) {
+        const int zeile = layout->lineAt(i).textStart();
+        if (zeile - anfang >= stueck) {
+            schnitte.push_back(zeile);
+            anfang = zeile;
+        }
+    }
+    if (layout->lineCount() <= 1) {
+        for (int bei = einzeilig; bei < block.length() - 1; bei += einzeilig) {
+            schnitte.push_back(bei);
+        }
+    }
+    return schnitte;
+}
+
+// Cuts `block` before each offset, the last first so the others stay valid.
+void Schneide(QTextDocument* dokument, const QTextBlock& block, const std::vector<int>& schnitte) {
+    const int position = block.position();
+    for (auto i = schnitte.rbegin(); i != schnitte.rend(); ++i) {
+        QTextCursor schnitt(dokument);
+        schnitt.setPosition(position + *i);
+        schnitt.insertBlock();
+        schnitt.block().setUserState(TEmpfangsMemo::kFortsetzung);
+    }
+}
+
+}  // namespace
+
+// Once the last block holds more than a piece, it is cut before its last
+// laid-out line: what stays before the cut ends where the area wraps anyway.
+void TEmpfangsMemo::TeileLetztenBlock() {
+    FBreite = viewport()->width();
+    const QTextBlock letzter = document()->lastBlock();
+    if (letzter.length() - 1 <= kStueck) {
+        return;
+    }
+    document()->documentLayout()->blockBoundingRect(letzter);  // lays it out
+    const QTextLayout* layout = letzter.layout();
+    if (layout->lineCount() >= 2) {
+        Schneide(document(), letzter, {layout->lineAt(layout->lineCount() - 1).textStart()});
+    } else if (letzter.length() - 1 > kEinzeilig) {
+        Schneide(document(), letzter, {kEinzeilig});
+    }
+}
+
+// The lines wrap at other places now: each line is joined and cut again.
+void TEmpfangsMemo::TeileNeu() {
+    FBreite = viewport()->width();
+    QTextCursor fuge(document());
+    for (QTextBlock block = document()->begin(); block.isValid();) {
+        const QTextBlock naechster = block.next();
+        if (block.userState() == kFortsetzung) {
+            const int zustand = block.previous().userState();  // the joined block would take this one's
+            fuge.setPosition(block.position());
+            fuge.deletePreviousChar();
+            fuge.block().setUserState(zustand);
+        }
+        block = naechster;
+    }
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block.length() - 1 > kStueck) {
+            document()->documentLayout()->blockBoundingRect(block);
+            const QTextBlock danach = block.next();
+            Schneide(document(), block, Schnitte(block, kStueck, kEinzeilig));
+            block = danach.isValid() ? danach.previous() : document()->lastBlock();
+        }
     }
 }
 
@@ -102,6 +214,9 @@ void TEmpfangsMemo::ZeigeHinweis(bool zeigen) {
 void TEmpfangsMemo::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
     PlatziereHinweis();
+    if (viewport()->width() != FBreite && document()->blockCount() > 1) {
+        FNeuTeilen->start();
+    }
 }
 
 // Above the text, in the margin kept free for it.

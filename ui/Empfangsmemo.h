@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 
 class QLabel;
+class QTimer;
 
 namespace linkwart {
 
@@ -10,10 +11,13 @@ namespace linkwart {
 // line length and any amount of text.
 //
 // A line longer than kStueck characters is held as several blocks, so that
-// an append lays out at most kStueck characters instead of the whole line;
-// the blocks after the first carry the mark kFortsetzung. Copying joins them
-// again, so what the user copies holds the line breaks the line carried and
-// no others (toPlainText() shows the blocks as lines; Text() does not).
+// an append lays out about kStueck characters instead of the whole line;
+// the blocks after the first carry the mark kFortsetzung. A block ends only
+// where the area wraps the line anyway (at the start of a laid-out line), so
+// the pieces show as one line wrapped at the area's width; a change of width
+// cuts the pieces anew. Copying joins them again, so what the user copies
+// holds the line breaks the line carried and no others (toPlainText() shows
+// the blocks as lines; Text() does not).
 //
 // Only the last kBehalten characters are kept (at least that many, and at
 // most kBehalten + kSpielraum): older ones are dropped a block at a time,
@@ -26,6 +30,9 @@ public:
     static constexpr int kBehalten = 1'000'000;
     static constexpr int kSpielraum = 50'000;
     static constexpr int kFortsetzung = 1;  // block state: continues the line before
+    // A block that fits on one laid-out line is cut at this length, wider
+    // than any screen shows.
+    static constexpr int kEinzeilig = 8 * kStueck;
 
     explicit TEmpfangsMemo(QWidget* parent = nullptr);
 
@@ -48,12 +55,17 @@ protected:
 
 private:
     void HaengeZeilenteilAn(QTextCursor& ende, QStringView teil);
+    void FuegeEin(QTextCursor& ende, QStringView text);
+    void TeileLetztenBlock();
+    void TeileNeu();
     void KuerzeAnfang();
     void ZeigeHinweis(bool zeigen);
     void PlatziereHinweis();
     QString TextZwischen(int von, int bis) const;
 
     QLabel* FHinweis;
+    QTimer* FNeuTeilen;
+    int FBreite = -1;  // the text width the pieces were cut for
 };
 
 }  // namespace linkwart

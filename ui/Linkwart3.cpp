@@ -1,12 +1,13 @@
 // Linkwart 3: reads the command line, then starts the application and its
 // one window, and runs the message loop until the window closes.
-#include "Befehlszeile.h"
-#include "LinkwartVersion.h"
-#include "Programm.h"
-
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
+
+#include "Anwendung.h"
+#include "Befehlszeile.h"
+#include "LinkwartVersion.h"
+#include "Programm.h"
 
 namespace {
 
@@ -28,12 +29,13 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> ende = linkwart::ErledigeBefehlszeile(argc, argv)) {
         return *ende;
     }
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app =
+        linkwart::ErzeugeAnwendung(argc, argv, "linkwart3", "ohne sie gehen nur --help und --version.");
     QApplication::setApplicationName(QStringLiteral("Linkwart3"));
     QApplication::setApplicationVersion(QStringLiteral(LINKWART_VERSION));
     // Ties the window to its menu entry and icon where the desktop asks for
     // the entry's name (Wayland's app id).
-    QGuiApplication::setDesktopFileName(QStringLiteral("linkwart3"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.linkwart.Linkwart3"));
     QApplication::setWindowIcon(Programmsymbol());
     return linkwart::LaufeProgramm();
 }

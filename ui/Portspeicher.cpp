@@ -16,6 +16,13 @@ const QString kProgramm = QStringLiteral("Linkwart3");
 
 QString Schluessel(int nr) { return QStringLiteral("Com%1/Geraet").arg(nr); }
 
+QString Schluessel(int nr, TPortFeld feld) {
+    const char* name = feld == TPortFeld::Baud            ? "Baud"
+                       : feld == TPortFeld::EigeneAdresse ? "EigeneAdresse"
+                                                          : "ZielAdresse";
+    return QStringLiteral("Com%1/%2").arg(nr).arg(QString::fromLatin1(name));
+}
+
 // QSettings opens its file blocking: a FIFO (or a folder) in its place would
 // hold the program up before its window appears. Then nothing is remembered.
 // The path is where QSettings keeps a user's settings on Linux.
@@ -37,6 +44,19 @@ void LadeGewaehlteGeraete() {
         if (!geraet.isEmpty()) {
             SetChosenDevice(nr, geraet.toStdString());
         }
+    }
+}
+
+QString GespeicherterWert(int Nr, TPortFeld Feld) {
+    if (!DateiTaugt()) {
+        return {};
+    }
+    return QSettings(QSettings::UserScope, kHersteller, kProgramm).value(Schluessel(Nr, Feld)).toString();
+}
+
+void SpeichereWert(int Nr, TPortFeld Feld, const QString& Wert) {
+    if (DateiTaugt()) {
+        QSettings(QSettings::UserScope, kHersteller, kProgramm).setValue(Schluessel(Nr, Feld), Wert);
     }
 }
 

@@ -1,12 +1,11 @@
 #include "Programm.h"
 
-#include "uLinkwart3.h"
-
 #include <QApplication>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+#include "uLinkwart3.h"
 
 namespace linkwart {
 

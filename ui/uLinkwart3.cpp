@@ -36,15 +36,27 @@ const QPoint kOrt{297, 134};
 // whatever the font's hinting does.
 int Schriftpixel(int pixel, double faktor) { return static_cast<int>(std::floor(pixel * faktor)); }
 
-std::int32_t Zahl(const QString& text) { return StrToInt(text.toStdString()); }
+// The window has three number fields; the message says which one holds
+// the text, by the caption the user sees beside it.
+const char* const kFeldEigene = "eigene Adresse";
+const char* const kFeldZiel = "Ziel-Adresse";
+const char* const kFeldBaud = "Baud";
+
+std::int32_t Zahl(const QString& text, const char* feld) {
+    try {
+        return StrToInt(text.toStdString());
+    } catch (const EConvertError& fehler) {
+        throw EConvertError(std::string(feld) + ": " + fehler.what());
+    }
+}
 
 // An address goes to the threads as its low eight bits.
-std::uint8_t Adresse(const QString& text) { return static_cast<std::uint8_t>(Zahl(text)); }
+std::uint8_t Adresse(const QString& text, const char* feld) { return static_cast<std::uint8_t>(Zahl(text, feld)); }
 
 // The workers cannot time a frame without a bit time of at least 1 ms, so
 // such a rate is refused before any worker sees it.
 std::int32_t Baud(const QString& text) {
-    const std::int32_t baud = Zahl(text);
+    const std::int32_t baud = Zahl(text, kFeldBaud);
     if (!Bitzeit(baud)) {
         throw EBaudrate(BaudNichtVerwendbar(baud));
     }
@@ -84,10 +96,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     Anordnen();
     SetzeSchriften();
     PasseInBildschirm();
-    // Exactly what was typed counts as the rate, and only a pick from the
-    // list is a selection: Qt would also report a typed text that matches an
-    // item as picked, on Enter and when the box loses focus.
+    // Exactly what was typed counts as the rate: Qt would also put a typed
+    // text that matches an item in its place, on Enter and when the box loses
+    // focus. The typed rate takes effect at those moments (Verbinde).
     cbBaud->setCompleter(nullptr);
+    cbBaud->setToolTip(
+        QStringLiteral("Baudrate aus der Liste wählen oder eintippen: eine getippte gilt nach Enter "
+                       "oder beim Verlassen des Felds, beim Empfang ab dem übernächsten Rahmen"));
     disconnect(cbBaud->lineEdit(), &QLineEdit::returnPressed, cbBaud, nullptr);
     disconnect(cbBaud->lineEdit(), &QLineEdit::editingFinished, cbBaud, nullptr);
     auto* tasten = new TTasten(this);
@@ -189,6 +204,10 @@ void TForm1::Verbinde() {
     connect(rbCom1, &QRadioButton::toggled, this, beiAuswahl(&TForm1::rbCom1Click));
     connect(rbCom2, &QRadioButton::toggled, this, beiAuswahl(&TForm1::rbCom2Click));
     connect(cbBaud, &QComboBox::activated, this, handler(&TForm1::cbBaudSelect));
+    // A typed rate reaches the receiver as a picked one does, once the user
+    // is done typing: a rate half typed ("1" of "100") would be refused or
+    // mistimed.
+    connect(cbBaud->lineEdit(), &QLineEdit::editingFinished, this, handler(&TForm1::cbBaudSelect));
     connect(eEAdr, &QLineEdit::textChanged, this, handler(&TForm1::eEAdrChange));
     connect(eZAdr, &QLineEdit::textChanged, this, handler(&TForm1::eZAdrChange));
     connect(cbVermeiden, &QCheckBox::toggled, this, handler(&TForm1::cbVermeidenClick));
@@ -226,8 +245,8 @@ void TForm1::FormCreate() {
     if (!SetThreadPriorityBoost(FEmpfaenger->Handle(), true)) {
         ShowMessage(kBoostFehler);
     }
-    FEmpfaenger->SetBaud(Zahl(cbBaud->currentText()));
-    FEmpfaenger->SetEAdr(Adresse(eEAdr->text()));
+    FEmpfaenger->SetBaud(Zahl(cbBaud->currentText(), kFeldBaud));
+    FEmpfaenger->SetEAdr(Adresse(eEAdr->text(), kFeldEigene));
     FEmpfaenger->SetNetz(FNetz);
     // The text travels with the notification: the receiver never waits for
     // the window, and a frame the window shows later is still the right one.
@@ -255,6 +274,9 @@ void TForm1::FormDestroy() {
     if (FEmpfaenger == nullptr) {
         return;
     }
+    // The rate box loses focus as the window goes, which would hand its
+    // rate to a receiver that is already stopping.
+    disconnect(cbBaud->lineEdit(), &QLineEdit::editingFinished, this, nullptr);
     FEmpfaenger->Terminate();
     std::vector<std::shared_ptr<const ThreadExit>> enden{FEmpfaengerEnde};
     for (auto& [sender, ende] : FLaufendeSender) {
@@ -302,8 +324,8 @@ void TForm1::StarteSender(const std::string& Text) {
         ShowMessage(kBoostFehler);
     }
     sender->SetBaud(Baud(cbBaud->currentText()));
-    sender->SetZAdr(Adresse(eZAdr->text()));
-    sender->SetEAdr(Adresse(eEAdr->text()));
+    sender->SetZAdr(Adresse(eZAdr->text(), kFeldZiel));
+    sender->SetEAdr(Adresse(eEAdr->text(), kFeldEigene));
     sender->SetNetz(FNetz);
     sender->SetText(Text);
     sender->SetVermeiden(cbVermeiden->isChecked());
@@ -346,8 +368,36 @@ void TForm1::rbCom2Click() {
     OeffnePort(2);
 }
 
+// The rate and addresses the user last had on this port come back with it;
+// a saved text that is no usable number is left out.
+void TForm1::ZeigePortwerte() {
+    const auto zahl = [](const QString& text) {
+        try {
+            StrToInt(text.toStdString());
+            return !text.isEmpty();
+        } catch (const EConvertError&) {
+            return false;
+        }
+    };
+    const QString baud = GespeicherterWert(FPortNr, TPortFeld::Baud);
+    if (zahl(baud) && Bitzeit(StrToInt(baud.toStdString()))) {
+        cbBaud->setCurrentText(baud);
+        if (FEmpfaenger != nullptr) {
+            cbBaudSelect();
+        }
+    }
+    for (const auto& [feld, zeile] :
+         {std::pair{TPortFeld::EigeneAdresse, eEAdr}, std::pair{TPortFeld::ZielAdresse, eZAdr}}) {
+        const QString wert = GespeicherterWert(FPortNr, feld);
+        if (zahl(wert)) {
+            zeile->setText(wert);
+        }
+    }
+}
+
 void TForm1::OeffnePort(std::uint8_t Nr) {
     FPortNr = Nr;
+    ZeigePortwerte();
     const int fehler = FNetz->Oeffne(Nr);
     FPortOffen = fehler == 0;
     ZeigePortwahl();
@@ -420,21 +470,25 @@ void TForm1::cbBaudSelect() {
         sender->SetBaud(baud);
     }
     FEmpfaenger->SetBaud(baud);
+    SpeichereWert(FPortNr, TPortFeld::Baud, cbBaud->currentText().trimmed());
 }
 
 void TForm1::eEAdrChange() {
-    const std::uint8_t adresse = Adresse(eEAdr->text());
+    const std::uint8_t adresse = Adresse(eEAdr->text(), kFeldEigene);
     if (TSender* sender = LaufenderSender()) {
         sender->SetEAdr(adresse);
     }
     FEmpfaenger->SetEAdr(adresse);
+    SpeichereWert(FPortNr, TPortFeld::EigeneAdresse, eEAdr->text().trimmed());
 }
 
 // The receiver has no destination address: while nothing is sent, the field
 // is not even read.
 void TForm1::eZAdrChange() {
+    // Kept as typed; a text that is no number is not brought back.
+    SpeichereWert(FPortNr, TPortFeld::ZielAdresse, eZAdr->text().trimmed());
     if (FSendet) {
-        const std::uint8_t adresse = Adresse(eZAdr->text());
+        const std::uint8_t adresse = Adresse(eZAdr->text(), kFeldZiel);
         if (TSender* sender = LaufenderSender()) {
             sender->SetZAdr(adresse);
         }

@@ -88,6 +88,7 @@ protected:
 private:
     // Opens port Nr and tells the user when that fails.
     void OeffnePort(std::uint8_t Nr);
+    void ZeigePortwerte();
     // The first line the message, the second and the status line say why.
     void MeldePortFehler(int Fehler, TAnlass Anlass);
     void ZeigeStatus(int Fehler, TAnlass Anlass);

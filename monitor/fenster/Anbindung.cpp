@@ -64,8 +64,8 @@ std::unique_ptr<TLinienQuelle> OeffneVcdQuelle(const std::string& pfad, std::str
     return fehler.empty() ? std::move(quelle) : nullptr;
 }
 
-std::string SichereVcd(const std::string& pfad, const TLinienQuelle& quelle) {
-    return SchreibeVcdDatei(pfad, quelle.Aufzeichnung());
+std::string SichereVcd(const std::string& pfad, const TLinienQuelle& quelle, std::int32_t baud) {
+    return SchreibeVcdDatei(pfad, quelle.Aufzeichnung(), TZeiteinheit::Nanosekunde, "", baud);
 }
 
 std::string SichereCsv(const std::string& pfad, const TMonitorDaten& daten) {

@@ -143,6 +143,12 @@ void TMonitorFenster::BaudGewaehlt() {
         FBaud->setCurrentText(QString::number(FBaudWert));
         return;
     }
+    FBaudGewaehlt = true;
+    SetzeBaud(baud);
+}
+
+void TMonitorFenster::SetzeBaud(std::int32_t baud) {
+    FBaud->setCurrentText(QString::number(baud));
     if (baud == FBaudWert) {
         return;
     }

@@ -5,17 +5,18 @@
 #include <QPixmap>
 
 #include "Anbindung.h"
+#include "DateiDialog.h"
 #include "MonitorFenster.h"
 #include "Wellenform.h"
+#include "uVcdBaud.h"
 
 namespace linkwart {
 
-void TMonitorFenster::FrageDatei(bool speichern, const QString& filter,
+void TMonitorFenster::FrageDatei(bool speichern, const TDateiart& art,
                                  bool (TMonitorFenster::*aktion)(const QString&)) {
-    const QString pfad = speichern ? QFileDialog::getSaveFileName(this, QString(), QString(), filter)
-                                   : QFileDialog::getOpenFileName(this, QString(), QString(), filter);
-    if (!pfad.isEmpty()) {
-        (this->*aktion)(pfad);
+    const std::unique_ptr<QFileDialog> dialog = DateiDialog(this, art, speichern);
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        (this->*aktion)(dialog->selectedFiles().first());
     }
 }
 
@@ -27,11 +28,16 @@ bool TMonitorFenster::OeffneVcd(const QString& pfad) {
         return false;
     }
     Beobachte(std::move(datei), QStringLiteral("Datei ") + QFileInfo(pfad).fileName());
+    // The rate the recording was made at, unless the user chose one.
+    if (const std::optional<std::int32_t> baud = LiesBaudAusVcdDatei(pfad.toStdString()); baud && !FBaudGewaehlt) {
+        SetzeBaud(*baud);
+    }
     return true;
 }
 
 bool TMonitorFenster::SpeichereVcd(const QString& pfad) {
-    const std::string fehler = FQuelle ? SichereVcd(pfad.toStdString(), *FQuelle) : "Es gibt noch keine Aufzeichnung.";
+    const std::string fehler =
+        FQuelle ? SichereVcd(pfad.toStdString(), *FQuelle, FBaudWert) : "Es gibt noch keine Aufzeichnung.";
     if (!fehler.empty()) {
         Meldung(QString::fromStdString(fehler));
     }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,14 +18,23 @@
 #include <QVBoxLayout>
 
 #include "Anbindung.h"
+#include "Anwendung.h"
+#include "DateiDialog.h"
 #include "RahmenModell.h"
 #include "Wellenform.h"
+#include "uVcdBaud.h"
 
 namespace linkwart {
 namespace {
 
 constexpr const char* kTitel = "Linkwart 3 – Leitungsmonitor";
-constexpr std::int32_t kVorgabeBaud = 100;
+
+// A name to offer when saving: what the file holds and when it was saved,
+// so that a second save does not overwrite the first by accident.
+QString Dateiname(const QString& was, const QString& endung) {
+    return QStringLiteral("linkwart-%1-%2.%3")
+        .arg(was, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")), endung);
+}
 constexpr const char* kBedienung =
     "Mausrad (auch mit Strg): vergrößern und verkleinern um den Mauszeiger\n"
     "Umschalt+Mausrad oder Ziehen: verschieben\n"
@@ -56,9 +66,11 @@ QPushButton* Knopf(const QString& text, const QString& hilfe, QWidget* parent) {
 int LaufeMonitorFenster(int& argc, char** argv, const std::string& Leitung, std::int32_t Baud) {
     std::unique_ptr<QApplication> eigene;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-        eigene = std::make_unique<QApplication>(argc, argv);
+        eigene = ErzeugeAnwendung(argc, argv, "linkwart-monitor", "ohne sie gehen --record und --decode.");
     }
     QApplication::setApplicationName(QStringLiteral("linkwart-monitor"));
+    // Ties the window to its menu entry and icon (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.linkwart.Leitungsmonitor"));
     TMonitorFenster fenster(Leitung, Baud);
     fenster.show();
     return QApplication::exec();
@@ -67,7 +79,8 @@ int LaufeMonitorFenster(int& argc, char** argv, const std::string& Leitung, std:
 TMonitorFenster::TMonitorFenster(const std::string& leitung, std::int32_t baud, QWidget* parent)
     : QMainWindow(parent),
       FDaten(BitzeitNs(baud).value_or(BitzeitNs(kVorgabeBaud).value())),
-      FBaudWert(BitzeitNs(baud) ? baud : kVorgabeBaud) {
+      FBaudWert(BitzeitNs(baud) ? baud : kVorgabeBaud),
+      FBaudGewaehlt(BitzeitNs(baud).has_value()) {
     setWindowTitle(QString::fromUtf8(kTitel));
     auto* mitte = new QWidget(this);
     auto* spalte = new QVBoxLayout(mitte);
@@ -117,10 +130,10 @@ QWidget* TMonitorFenster::BaueTabelle(QWidget* parent) {
 }
 
 // A recording named on the command line (or opened from a file manager) is
-// shown; anything else is a line. Once the window runs, so that a message
+// shown, told by its contents, not its name; anything else is a line. Once the window runs, so that a message
 // has a window to stand on.
 void TMonitorFenster::Beginne(const QString& name) {
-    if (name.endsWith(QStringLiteral(".vcd"), Qt::CaseInsensitive) && QFileInfo(name).isFile()) {
+    if (IstAufzeichnung(name)) {
         QTimer::singleShot(0, this, [this, name] { OeffneVcd(name); });
     } else if (!name.isEmpty()) {
         FLeitung->setCurrentText(name);
@@ -170,14 +183,29 @@ QWidget* TMonitorFenster::BaueLeiste() {
 
 void TMonitorFenster::BaueMenue() {
     QMenu* datei = menuBar()->addMenu(QStringLiteral("&Datei"));
-    datei->addAction(QStringLiteral("VCD &öffnen …"), QKeySequence::Open, this,
-                     [this] { FrageDatei(false, QStringLiteral("VCD (*.vcd)"), &TMonitorFenster::OeffneVcd); });
-    datei->addAction(QStringLiteral("Aufzeichnung als VCD &speichern …"), QKeySequence::Save, this,
-                     [this] { FrageDatei(true, QStringLiteral("VCD (*.vcd)"), &TMonitorFenster::SpeichereVcd); });
-    datei->addAction(QStringLiteral("Rahmen als &CSV speichern …"), this,
-                     [this] { FrageDatei(true, QStringLiteral("CSV (*.csv)"), &TMonitorFenster::SpeichereCsv); });
-    datei->addAction(QStringLiteral("Bild als &PNG speichern …"), this,
-                     [this] { FrageDatei(true, QStringLiteral("PNG (*.png)"), &TMonitorFenster::SpeicherePng); });
+    const QString vcd = QStringLiteral("Value Change Dump (*.vcd)");
+    datei->addAction(QStringLiteral("VCD &öffnen …"), QKeySequence::Open, this, [this, vcd] {
+        FrageDatei(false, {QStringLiteral("Aufzeichnung öffnen"), vcd, QStringLiteral("vcd"), QString()},
+                   &TMonitorFenster::OeffneVcd);
+    });
+    datei->addAction(QStringLiteral("Aufzeichnung als VCD &speichern …"), QKeySequence::Save, this, [this, vcd] {
+        FrageDatei(true,
+                   {QStringLiteral("Aufzeichnung als VCD speichern"), vcd, QStringLiteral("vcd"),
+                    Dateiname(QStringLiteral("aufnahme"), QStringLiteral("vcd"))},
+                   &TMonitorFenster::SpeichereVcd);
+    });
+    datei->addAction(QStringLiteral("Rahmen als &CSV speichern …"), this, [this] {
+        FrageDatei(true,
+                   {QStringLiteral("Rahmen als CSV speichern"), QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"),
+                    Dateiname(QStringLiteral("rahmen"), QStringLiteral("csv"))},
+                   &TMonitorFenster::SpeichereCsv);
+    });
+    datei->addAction(QStringLiteral("Bild als &PNG speichern …"), this, [this] {
+        FrageDatei(true,
+                   {QStringLiteral("Bild als PNG speichern"), QStringLiteral("PNG (*.png)"), QStringLiteral("png"),
+                    Dateiname(QStringLiteral("bild"), QStringLiteral("png"))},
+                   &TMonitorFenster::SpeicherePng);
+    });
     datei->addSeparator();
     datei->addAction(QStringLiteral("&Beenden"), QKeySequence::Quit, this, &QWidget::close);
     QMenu* ansicht = menuBar()->addMenu(QStringLiteral("&Ansicht"));

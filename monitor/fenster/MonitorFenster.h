@@ -21,6 +21,7 @@ namespace linkwart {
 
 class TRahmenModell;
 class TWellenform;
+struct TDateiart;
 
 // Creates the application and the monitor's window on `Leitung` ("sim:NAME"
 // or a device path; empty: none yet) at rate `Baud`, and runs it until the
@@ -70,6 +71,7 @@ private:
     void BaueMenue();
     void Verbinde();
     void BaudGewaehlt();
+    void SetzeBaud(std::int32_t baud);
     void FolgenGeaendert(bool folgt);
     void ZeigeStatus();
     void StelleRollbalken();
@@ -77,13 +79,14 @@ private:
     void Neu();
     void Beschraenke();
     void Meldung(const QString& text, QMessageBox::Icon symbol = QMessageBox::Warning);
-    void FrageDatei(bool speichern, const QString& filter, bool (TMonitorFenster::*aktion)(const QString&));
+    void FrageDatei(bool speichern, const TDateiart& art, bool (TMonitorFenster::*aktion)(const QString&));
 
     TMonitorDaten FDaten;
     std::unique_ptr<TLinienQuelle> FQuelle;
     QString FQuellName;
     QString FOffeneLeitung;  // the line the live source watches, as typed
     std::int32_t FBaudWert;
+    bool FBaudGewaehlt;  // by the user (command line or box): a recording's own rate does not replace it
     QTimer FTakt;
     QElapsedTimer FSeitGezeichnet;   // since the view last took what the line delivered
     bool FUngezeichnet = false;      // the line moved on since then

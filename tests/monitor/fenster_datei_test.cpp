@@ -2,12 +2,19 @@
 // table as CSV, the waveform as PNG, and what a failing file says.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include "MonitorFenster.h"
 #include "RahmenModell.h"
@@ -112,6 +119,48 @@ TEST(FensterDateien, FailuresAreSaidAndChangeNothing) {
     EXPECT_FALSE(Meldung().isEmpty());
     EXPECT_EQ(fenster->Modell()->rowCount(), 4);
     EXPECT_TRUE(fenster->Quelle()->Live());
+}
+
+// The menu's save dialog as a user meets it: a German title, a name offered,
+// and a name typed without extension saved with it. The file, named without
+// its extension, is still taken for a recording on the command line.
+TEST(FensterDateien, SaveDialogOffersANameAndAddsTheExtension) {
+    QTemporaryDir ordner;
+    ASSERT_TRUE(QDir::setCurrent(ordner.path()));
+    auto fenster = LiveFenster("Name", {});
+    fenster->show();
+    QString titel, vorschlag;
+    QTimer::singleShot(100, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog != nullptr && dialog->isVisible()) {
+                titel = dialog->windowTitle();
+                vorschlag = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+                auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                name->setText(QStringLiteral("win-aufnahme"));
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+        }
+    });
+    QAction* speichern = nullptr;
+    for (QAction* a : fenster->findChildren<QAction*>()) {
+        if (a->text() == QStringLiteral("Aufzeichnung als VCD &speichern …")) {
+            speichern = a;
+        }
+    }
+    ASSERT_NE(speichern, nullptr);
+    speichern->trigger();
+    EXPECT_EQ(titel, QStringLiteral("Aufzeichnung als VCD speichern"));
+    EXPECT_TRUE(vorschlag.startsWith(QStringLiteral("linkwart-aufnahme-")) && vorschlag.endsWith(".vcd"))
+        << vorschlag.toStdString();
+    ASSERT_TRUE(QFile::exists(ordner.filePath(QStringLiteral("win-aufnahme.vcd"))));
+
+    ASSERT_TRUE(QFile::rename(ordner.filePath(QStringLiteral("win-aufnahme.vcd")),
+                              ordner.filePath(QStringLiteral("win-aufnahme"))));
+    TMonitorFenster datei(ordner.filePath(QStringLiteral("win-aufnahme")).toStdString(), 100);
+    datei.show();
+    ASSERT_TRUE(QTest::qWaitFor([&datei] { return datei.Modell()->rowCount() == 4; }, 5000));
+    EXPECT_TRUE(datei.Statuszeile()->text().startsWith(QStringLiteral("Datei win-aufnahme")));
+    EXPECT_TRUE(Meldung().isEmpty());
 }
 
 }  // namespace

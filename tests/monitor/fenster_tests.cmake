@@ -39,7 +39,7 @@ if(NOT LINKWART_SANITIZE)
   # The desktop entry that `cmake --install` puts beside the main window's.
   find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
   add_test(NAME fenster_desktop_eintrag
-    COMMAND ${DESKTOP_FILE_VALIDATE} ${PROJECT_SOURCE_DIR}/monitor/linkwart-monitor.desktop)
+    COMMAND ${DESKTOP_FILE_VALIDATE} ${PROJECT_SOURCE_DIR}/monitor/io.github.linkwart.Leitungsmonitor.desktop)
   set_tests_properties(fenster_desktop_eintrag PROPERTIES LABELS monitor)
 endif()
 

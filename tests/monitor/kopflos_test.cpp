@@ -62,7 +62,7 @@ TEST(Aufruf, ReadsTheModesAndRefusesWhatDoesNotFit) {
         {{"--baud"}, M::Fenster, "Der Option --baud fehlt ein Wert."},
         {{"--baud", "x1"}, M::Fenster, "'x1' ist kein gültiger Integerwert."},
         {{"--baud", "2000"}, M::Fenster, "Die Baudrate 2000 ist nicht verwendbar."},
-        {{"--record", "a.vcd", "sim:x"}, M::Fenster, "--record braucht --seconds"},
+        {{"--record", "a.vcd", "sim:x"}, M::Aufnahme, ""},  // until Ctrl+C
         {{"--record", "a.vcd", "--seconds", "0", "sim:x"}, M::Fenster, "keine gültige Anzahl Sekunden"},
         {{"--record", "a.vcd", "--seconds", "3"}, M::Fenster, "braucht eine Leitung"},
         {{"--seconds", "3", "sim:x"}, M::Fenster, "--seconds gilt nur mit --record"},
@@ -87,6 +87,9 @@ TEST(Aufruf, ReadsTheModesAndRefusesWhatDoesNotFit) {
     EXPECT_EQ(aufnahme.Sekunden, 2.5);
     EXPECT_EQ(aufnahme.Baud, 500);
     EXPECT_EQ(aufnahme.Leitung, "sim:x");
+    EXPECT_TRUE(aufnahme.BaudGegeben);
+    EXPECT_EQ(LiesAufruf({"m", "--record", "a.vcd", "sim:x"}).Sekunden, 0);
+    EXPECT_FALSE(LiesAufruf({"m", "--decode", "a.vcd"}).BaudGegeben);
 }
 
 // The program run as a user runs it: exit status, standard output and errors.
@@ -95,10 +98,11 @@ struct Lauf {
     std::string Aus, Fehler;
 };
 
-Lauf Starte(const std::string& Argumente) {
+// `Vorsatz` goes before the program's name, for example "env -u DISPLAY ".
+Lauf Starte(const std::string& Argumente, const std::string& Vorsatz = "") {
     const std::string fehlerdatei = ::testing::TempDir() + "lwmon-err-" + std::to_string(getpid());
     Lauf lauf;
-    FILE* rohr = popen((std::string(LINKWART_MONITOR) + " " + Argumente + " 2>" + fehlerdatei).c_str(), "r");
+    FILE* rohr = popen((Vorsatz + LINKWART_MONITOR + " " + Argumente + " 2>" + fehlerdatei).c_str(), "r");
     char puffer[4096];
     for (std::size_t n; rohr && (n = fread(puffer, 1, sizeof puffer, rohr)) > 0;) {
         lauf.Aus.append(puffer, n);
@@ -127,19 +131,9 @@ TEST(Programm, HelpVersionAndBadOptions) {
     }
 }
 
-TEST(Programm, DecodesARecordingOfKnownFramesToCsv) {
-    const std::int64_t T = 4'000'000;  // rate 250
-    const std::string text = "Grüße\r\n";
-    std::vector<Gesendet> zeichen = Textzeichen(text, T);
-    zeichen[2].Pruefsumme = (BerechneCRC(Pruefwort(15, 3, zeichen[2].Zeichen)) + 1) & 15;  // one damaged frame
-    const Welle welle = Sende(zeichen, T);
-    TAufzeichnung aufzeichnung;
-    aufzeichnung.Lege(welle, {0, welle.back().ZeitNs + 50 * T, 0});
-    const std::string datei = ::testing::TempDir() + "lwmon-csv-" + std::to_string(getpid()) + ".vcd";
-    ASSERT_EQ(SchreibeVcdDatei(datei, aufzeichnung), "");
-
-    const Lauf lauf = Starte("--decode '" + datei + "' --baud 250");
-    std::remove(datei.c_str());
+// The frames of `zeichen` in --decode's output: time, addresses, the damaged
+// third frame, the text.
+void PruefeDekodiert(const Lauf& lauf, const std::vector<Gesendet>& zeichen, const std::string& text) {
     EXPECT_EQ(lauf.Status, 0) << lauf.Fehler;
     std::istringstream zeilen(lauf.Aus);
     std::string zeile;
@@ -160,6 +154,51 @@ TEST(Programm, DecodesARecordingOfKnownFramesToCsv) {
         gelesen += static_cast<char>(std::stoi(f[3]));
     }
     EXPECT_EQ(gelesen, text);
+}
+
+TEST(Programm, DecodesARecordingOfKnownFramesToCsv) {
+    const std::int64_t T = 4'000'000;  // rate 250
+    const std::string text = "Grüße\r\n";
+    std::vector<Gesendet> zeichen = Textzeichen(text, T);
+    zeichen[2].Pruefsumme = (BerechneCRC(Pruefwort(15, 3, zeichen[2].Zeichen)) + 1) & 15;  // one damaged frame
+    const Welle welle = Sende(zeichen, T);
+    TAufzeichnung aufzeichnung;
+    aufzeichnung.Lege(welle, {0, welle.back().ZeitNs + 50 * T, 0});
+    const std::string datei = ::testing::TempDir() + "lwmon-csv-" + std::to_string(getpid()) + ".vcd";
+    // The rate from the command line, or the one the recording notes.
+    for (const bool imKopf : {false, true}) {
+        SCOPED_TRACE(imKopf ? "rate in the file" : "rate given");
+        ASSERT_EQ(SchreibeVcdDatei(datei, aufzeichnung, TZeiteinheit::Nanosekunde, "", imKopf ? 250 : 0), "");
+        PruefeDekodiert(Starte("--decode '" + datei + (imKopf ? "'" : "' --baud 250")), zeichen, text);
+    }
+    std::remove(datei.c_str());
+}
+
+// Recording without --seconds runs until SIGTERM and still saves, with the
+// rate; a line that stays flat at the start earns a warning.
+TEST(Programm, RecordsUntilStoppedAndWarnsOfAFlatLine) {
+    const std::string datei = ::testing::TempDir() + "lwmon-bis-" + std::to_string(getpid()) + ".vcd";
+    const std::string linie = "sim:lwmon-still-" + std::to_string(getpid());
+    const Lauf lauf = Starte("--record '" + datei + "' --baud 250 " + linie, "timeout --preserve-status -s TERM 4.5 ");
+    EXPECT_EQ(lauf.Status, 0) << lauf.Fehler;
+    EXPECT_NE(lauf.Fehler.find("Aufnahme läuft bis Strg+C."), std::string::npos) << lauf.Fehler;
+    EXPECT_NE(lauf.Fehler.find("Warnung: Auf " + linie + " hat sich seit 3 s nichts bewegt."), std::string::npos)
+        << lauf.Fehler;
+    std::ifstream gespeichert(datei);
+    const std::string inhalt{std::istreambuf_iterator<char>(gespeichert), {}};
+    EXPECT_NE(inhalt.find("$comment Baud 250 $end"), std::string::npos) << inhalt;
+    std::remove(datei.c_str());
+    std::remove(("/dev/shm/linkwart-" + linie.substr(4)).c_str());
+}
+
+// Qt alone would abort with an English message and status 134.
+TEST(Programm, TheWindowWithoutADisplaySaysSoInGerman) {
+    const std::string linie = "sim:ohne-anzeige-" + std::to_string(getpid());
+    const Lauf lauf = Starte(linie, "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ");
+    EXPECT_EQ(lauf.Status, 1);
+    EXPECT_NE(lauf.Fehler.find("linkwart-monitor: Keine grafische Anzeige erreichbar"), std::string::npos)
+        << lauf.Fehler;
+    EXPECT_EQ(lauf.Fehler.find("Qt platform plugin"), std::string::npos) << lauf.Fehler;
 }
 
 TEST(Programm, ARecordingOnALineThatCannotBeOpenedSaysWhy) {

@@ -1,16 +1,15 @@
 // The program itself, started as a user starts it from a terminal without a
 // display: help, version and mistakes must end before any window or port.
-#include "LineName.h"
+#include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "LineName.h"
 
 namespace linkwart {
 namespace {
@@ -73,6 +72,8 @@ TEST(Aufruf, EndsBeforeAnyWindowOrPortWithTheRightStatus) {
         {{"--bogus"}, 2, "", "linkwart3: Unbekannte Option 'bogus'."},
         {{"--com1", befehlsgeraet, "sim:zweite"}, 2, "", "Unerwartetes Argument 'sim:zweite'"},
         {{"--com2"}, 2, "", "Nach '--com2' fehlt das Gerät."},
+        // Qt alone would abort with an English message and status 134.
+        {{}, 1, "", "linkwart3: Keine grafische Anzeige erreichbar (DISPLAY=). Das Fenster braucht"},
     };
     for (const Fall& fall : faelle) {
         const test::UniqueLine com1;

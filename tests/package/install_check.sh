@@ -17,7 +17,7 @@ if ! diff -u "$expected" <(cd "$dest" && find . -type f -printf '%P\n' | LC_ALL=
 fi
 
 # Width and height stand big-endian in the PNG header's IHDR chunk.
-for png in "$dest"/usr/share/icons/hicolor/*x*/apps/linkwart3.png; do
+for png in "$dest"/usr/share/icons/hicolor/*x*/apps/*.png; do
   size=$(basename "$(dirname "$(dirname "$png")")")
   read -r width height < <(od -An -tu4 --endian=big -j16 -N8 "$png")
   [ "${width}x${height}" = "$size" ] || fail "$png ist ${width}x${height}"
@@ -31,8 +31,10 @@ line="install-check-$$"
   fail "linkwart3 --version nennt nicht $version"
 [ ! -e "/dev/shm/linkwart-$line-1" ] && [ ! -e "/dev/shm/linkwart-$line-2" ] ||
   fail "linkwart3 --version hat eine Leitung geöffnet"
-grep -q "<release version=\"$version\"" "$dest/usr/share/metainfo/linkwart3.metainfo.xml" ||
-  fail "metainfo nennt nicht Version $version"
-zcat "$dest/usr/share/man/man1/linkwart3.1.gz" | grep -q "^\.TH LINKWART3 1 .*\"Linkwart 3 $version\"" ||
-  fail "Handbuchseite nennt nicht Version $version"
+for metainfo in "$dest"/usr/share/metainfo/*.metainfo.xml; do
+  grep -q "<release version=\"$version\"" "$metainfo" || fail "$metainfo nennt nicht Version $version"
+done
+for page in "$dest"/usr/share/man/man1/*.1.gz; do
+  zcat "$page" | grep -q "^\.TH [A-Z0-9-]* 1 .*\"Linkwart 3 $version\"" || fail "$page nennt nicht Version $version"
+done
 exit "$failed"

@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QSettings>
 #include <QTest>
-
 #include <cstdlib>
 
 namespace linkwart::test {
@@ -67,6 +67,8 @@ void WaehleRate(TForm1& form, const QString& rate) {
 }
 
 void FormTest::SetUp() {
+    // Each test starts as on a first run: no device, rate or address kept.
+    QSettings(QSettings::UserScope, QStringLiteral("Linkwart"), QStringLiteral("Linkwart3")).clear();
     setenv("LINKWART_COM1", Line1.Device().c_str(), 1);
     setenv("LINKWART_COM2", Line2.Device().c_str(), 1);
 }

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -34,63 +36,117 @@ QString Kopiert(TEmpfangsMemo& memo) {
     return QApplication::clipboard()->text();
 }
 
-struct Fall {
-    const char* Name;
-    QString Text;
-    int Bloecke;  // blocks the area holds for it
+// Where each laid-out line of each line of the text begins, counted in the
+// text: the memo's pieces, and the same line laid out whole at the same width.
+struct Umbrueche {
+    std::vector<std::vector<int>> Gezeigt, Ganz;
 };
 
-class LangeZeileTest : public ::testing::TestWithParam<Fall> {};
+Umbrueche Zeilenanfaenge(TEmpfangsMemo& memo) {
+    Umbrueche u;
+    QString zeile;
+    int offset = 0;
+    qreal breite = 0;
+    const auto ganz = [&] {
+        QTextLayout layout(zeile, memo.document()->defaultFont());
+        layout.setTextOption(memo.document()->defaultTextOption());
+        layout.beginLayout();
+        std::vector<int> anfaenge;
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+            l.setLineWidth(breite);
+            anfaenge.push_back(l.textStart());
+        }
+        layout.endLayout();
+        u.Ganz.push_back(anfaenge);
+    };
+    for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
+        memo.document()->documentLayout()->blockBoundingRect(b);
+        if (b.userState() != TEmpfangsMemo::kFortsetzung) {
+            if (b != memo.document()->begin()) {
+                ganz();
+            }
+            u.Gezeigt.emplace_back();
+            zeile.clear();
+            offset = 0;
+            breite = b.layout()->lineAt(0).width();
+        }
+        for (int i = 0; i < b.layout()->lineCount(); ++i) {
+            u.Gezeigt.back().push_back(offset + b.layout()->lineAt(i).textStart());
+        }
+        zeile += b.text();
+        offset += b.length() - 1;
+    }
+    ganz();
+    return u;
+}
+
+class LangeZeileTest : public ::testing::TestWithParam<QString> {};
 
 INSTANTIATE_TEST_SUITE_P(Tabelle, LangeZeileTest,
-                         ::testing::Values(Fall{"Empty", "", 1}, Fall{"OneChunk", Muster(kStueck), 1},
-                                           Fall{"OneMore", Muster(kStueck + 1), 2},
-                                           Fall{"ThreeAndABit", Muster(3 * kStueck + 5), 4},
-                                           Fall{"BreakAtChunkEnd", Muster(2 * kStueck + 1, {kStueck}), 2},
-                                           Fall{"LongLinesAndShort", Muster(5 * kStueck, {10, 11, 3 * kStueck}), 7},
-                                           Fall{"EndsWithBreak", Muster(kStueck + 2, {kStueck + 1}), 3}),
-                         [](const ::testing::TestParamInfo<Fall>& info) { return std::string(info.param.Name); });
+                         ::testing::Values("", Muster(kStueck), Muster(kStueck + 1), Muster(3 * kStueck + 5),
+                                           Muster(2 * kStueck + 1, {kStueck}),
+                                           Muster(5 * kStueck, {10, 11, 3 * kStueck}),
+                                           Muster(kStueck + 2, {kStueck + 1}),
+                                           QString("Ein Satz mit Wörtern, die umbrechen. ").repeated(60)));
 
 // Whether the text comes a character at a time or all at once, it is held
-// in pieces of at most kStueck and copied as it arrived.
-TEST_P(LangeZeileTest, CopiesTheTextAsItArrived) {
-    const Fall& fall = GetParam();
+// in pieces of about kStueck characters, shown wrapped exactly as the whole
+// line would be at the area's width (also after the width changed), and
+// copied as it arrived.
+TEST_P(LangeZeileTest, ShowsTheLinesWrappedAtTheWidthAndCopiesThemAsTheyArrived) {
+    const QString& text = GetParam();
     for (const bool einzeln : {true, false}) {
         SCOPED_TRACE(einzeln ? "one at a time" : "at once");
         TEmpfangsMemo memo;
+        memo.resize(300, 200);
+        memo.show();
         if (einzeln) {
-            for (const QChar c : fall.Text) {
+            for (const QChar c : text) {
                 memo.Anhaengen(QString(c));
             }
         } else {
-            memo.Anhaengen(fall.Text);
+            memo.Anhaengen(text);
         }
-        EXPECT_EQ(memo.Text(), fall.Text);
-        EXPECT_EQ(memo.document()->blockCount(), fall.Bloecke);
+        EXPECT_EQ(memo.Text(), text);
         for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next()) {
-            EXPECT_LE(b.length() - 1, kStueck);
+            EXPECT_LE(b.length() - 1, 2 * kStueck);
+        }
+        const Umbrueche schmal = Zeilenanfaenge(memo);
+        EXPECT_EQ(schmal.Gezeigt, schmal.Ganz);
+        memo.resize(470, 200);
+        QTest::qWait(400);  // the pieces are cut anew once the width stays
+        const Umbrueche breit = Zeilenanfaenge(memo);
+        EXPECT_EQ(breit.Gezeigt, breit.Ganz);
+        if (text.size() > kStueck) {
+            EXPECT_NE(breit.Gezeigt, schmal.Gezeigt) << "the width did not change the wrapping";
         }
         memo.selectAll();
-        EXPECT_EQ(Kopiert(memo), fall.Text);
+        EXPECT_EQ(Kopiert(memo), text);
     }
 }
 
 TEST(EmpfangsmemoTest, ASelectionAcrossPiecesCopiesNoLineBreak) {
     TEmpfangsMemo memo;
+    memo.resize(300, 200);
+    memo.show();
     const QString text = Muster(2 * kStueck + 20, {2 * kStueck + 5});
     memo.Anhaengen(text);
+    ASSERT_GT(memo.document()->blockCount(), 2);
+    const int ende = memo.document()->begin().length() - 1;
     QTextCursor auswahl(memo.document());
     // Two characters before the first piece's end to three after it; the
     // piece boundary takes one position of the document.
-    auswahl.setPosition(kStueck - 2);
-    auswahl.setPosition(kStueck + 3, QTextCursor::KeepAnchor);
+    auswahl.setPosition(ende - 2);
+    auswahl.setPosition(ende + 3, QTextCursor::KeepAnchor);
     memo.setTextCursor(auswahl);
-    EXPECT_EQ(Kopiert(memo), text.mid(kStueck - 2, 4));
+    EXPECT_EQ(Kopiert(memo), text.mid(ende - 2, 4));
     // Across a line break the line carried: that one stays.
-    auswahl.setPosition(2 * kStueck + 1 + 3);
-    auswahl.setPosition(2 * kStueck + 1 + 8, QTextCursor::KeepAnchor);
+    const int bruch = memo.document()->lastBlock().position();
+    auswahl.setPosition(bruch - 3);
+    auswahl.setPosition(bruch + 2, QTextCursor::KeepAnchor);
     memo.setTextCursor(auswahl);
-    EXPECT_EQ(Kopiert(memo), text.mid(2 * kStueck + 2, 5));
+    const int stuecke = memo.document()->blockCount() - 2;  // positions the pieces' boundaries take
+    EXPECT_EQ(Kopiert(memo), text.mid(bruch - stuecke - 3, 5));
     EXPECT_TRUE(Kopiert(memo).contains('\n'));
 }
 

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTemporaryFile>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -263,6 +264,24 @@ TEST_F(FormTest, ControlBytesAreDrawnVisibly) {
     EXPECT_NE(nul, esc);
     EXPECT_NE(nul, fehlt);
     EXPECT_NE(esc, fehlt);
+    // Readable: a picture's ink stands at least as tall as a capital letter
+    // of the text around it (FreeSans draws them small at the text's size).
+    const auto tinte = [&leer](const QImage& b) {
+        int oben = b.height(), unten = -1;
+        for (int y = 0; y < b.height(); ++y) {
+            for (int x = 0; x < b.width(); ++x) {
+                if (b.pixel(x, y) != leer.pixel(x, y) && qGray(b.pixel(x, y)) < 128) {
+                    oben = std::min(oben, y);
+                    unten = std::max(unten, y);
+                }
+            }
+        }
+        return unten - oben + 1;
+    };
+    const int gross = tinte(bild(QStringLiteral("N")));
+    for (const char16_t c : {u'\u2400', u'\u241B', u'\u240A', u'\u2421'}) {
+        EXPECT_GE(tinte(bild(QString(QChar(c)))), gross) << std::hex << int(c);
+    }
     Form->mEmpf->Leeren();
     Form->ZeigeEmpfang(std::string(1, '\0'));
     EXPECT_EQ(Form->mEmpf->Text(), QString(QChar(0x2400)));

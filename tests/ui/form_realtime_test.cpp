@@ -32,12 +32,16 @@ protected:
     // pulse on the line gives it one (all zeros: for address 0, not shown).
     void StelleRateEin(const UniqueLine& line, const QString& rate) {
         WaehleRate(*Form, rate);
+        GibPuls(line);
+    }
+
+    void GibPuls(const UniqueLine& line) {
         TNetzHW netz(line.Opener());
         netz.Oeffne(1);
         netz.SetzeLeitung(true);
         std::this_thread::sleep_for(2ms);
         netz.SetzeLeitung(false);
-        Warte(400ms);  // 22.5 bit times at the default rate 100
+        Warte(700ms);  // 22.5 bit times at rate 50
         ASSERT_EQ(Form->mEmpf->toPlainText(), "");
     }
 
@@ -122,22 +126,25 @@ TEST_F(FormRealtimeTest, ASecondTextWaitsBehindTheFirstAndStopDropsIt) {
     EXPECT_FALSE(Form->mEmpf->toPlainText().contains('Z'));
 }
 
-// A rate typed into the box goes to the next sender only; the receiver takes
-// a rate only when one is picked from the list.
-TEST_F(FormRealtimeTest, TypedRateReachesTheSenderButNotTheReceiver) {
+// A rate typed into the box reaches the receiver as a picked one does, on
+// Enter and when the box loses focus: each rate differs from the one before,
+// so the window's own text arrives only if the receiver followed.
+TEST_F(FormRealtimeTest, TypedRateReachesTheReceiverOnEnterAndOnLeavingTheBox) {
     OeffneFenster();
-    Tippe(Form->cbBaud->lineEdit(), "50");
-    QTest::keyClick(Form->cbBaud->lineEdit(), Qt::Key_Return);  // still typing, not picking
-    Sende("x");
-    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text() == "aktiv"; }));
-    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }));
-    Warte(400ms);  // the receiver, still at rate 100, samples 225 ms
-    EXPECT_FALSE(Form->mEmpf->toPlainText().contains('x'));
-
-    QTest::mouseClick(Form->bLoesche, Qt::LeftButton);
-    StelleRateEin(Line1, "50");
-    Sende("x");
-    EXPECT_TRUE(WarteAufText("x"));
+    struct Fall {
+        QString rate;
+        Qt::Key taste;
+    };
+    for (const Fall& fall : {Fall{"50", Qt::Key_Return}, Fall{"100", Qt::Key_Tab}}) {
+        QTest::mouseClick(Form->bLoesche, Qt::LeftButton);
+        Tippe(Form->cbBaud->lineEdit(), fall.rate);
+        QTest::keyClick(Form->cbBaud->lineEdit(), fall.taste);
+        GibPuls(Line1);
+        Sende("x");
+        EXPECT_TRUE(WarteAufText("x")) << "rate " << fall.rate.toStdString();
+        EXPECT_EQ(Form->cbBaud->currentText(), fall.rate);
+    }
+    EXPECT_TRUE(Boxen->Gesehen.empty());
 }
 
 // An own address deleted by mistake leaves the previous one in force; the
@@ -199,9 +206,9 @@ TEST_F(FormRealtimeTest, AcceptedNumberFormsReachTheLineAsBytes) {
     for (const Meldung& box : Boxen->Gesehen) {
         meldungen.push_back(box.Text);
     }
-    EXPECT_EQ(meldungen,
-              (std::vector<QString>{"' ' ist kein gültiger Integerwert.", "'+' ist kein gültiger Integerwert.",
-                                    "'-' ist kein gültiger Integerwert."}));
+    EXPECT_EQ(meldungen, (std::vector<QString>{"eigene Adresse: ' ' ist kein gültiger Integerwert.",
+                                               "eigene Adresse: '+' ist kein gültiger Integerwert.",
+                                               "eigene Adresse: '-' ist kein gültiger Integerwert."}));
 }
 
 // Markup and terminal control sequences, typed and sent, come back as the

@@ -115,7 +115,7 @@ TEST_F(FormTest, SendsTheSampleTextAs122Bytes) {
     EXPECT_EQ(zeilen.size(), 122u);
 }
 
-enum class Aktion { Tippen, Senden };
+enum class Aktion { Tippen, Enter, Senden };
 
 struct Fehleingabe {
     const char* Name;
@@ -129,44 +129,64 @@ void PrintTo(const Fehleingabe& fall, std::ostream* os) { *os << fall.Name; }
 
 class FehleingabeTest : public FormTest, public ::testing::WithParamInterface<Fehleingabe> {};
 
+// A rate is read when the box loses focus, so the click on "sende Text"
+// reads it twice: once leaving the box, once to send.
+std::vector<QString> Zweimal(const QString& meldung) { return {meldung, meldung}; }
+
 const QString kRateText = QStringLiteral(" ist nicht verwendbar. Erlaubt sind 1 bis 1999 Baud.");
 
 INSTANTIATE_TEST_SUITE_P(
     Tabelle, FehleingabeTest,
     ::testing::Values(
-        Fehleingabe{"EmptyOwnAddress", "eEAdr", "", Aktion::Tippen, {"'' ist kein gültiger Integerwert."}},
-        Fehleingabe{"EmptyOwnAddressThenSend",
-                    "eEAdr",
-                    "",
-                    Aktion::Senden,
-                    {"'' ist kein gültiger Integerwert.", "'' ist kein gültiger Integerwert."}},
+        Fehleingabe{
+            "EmptyOwnAddress", "eEAdr", "", Aktion::Tippen, {"eigene Adresse: '' ist kein gültiger Integerwert."}},
+        Fehleingabe{
+            "EmptyOwnAddressThenSend",
+            "eEAdr",
+            "",
+            Aktion::Senden,
+            {"eigene Adresse: '' ist kein gültiger Integerwert.", "eigene Adresse: '' ist kein gültiger Integerwert."}},
         // The destination is read only while a sender runs, or to send.
         Fehleingabe{"EmptyDestination", "eZAdr", "", Aktion::Tippen, {}},
-        Fehleingabe{"EmptyDestinationThenSend", "eZAdr", "", Aktion::Senden, {"'' ist kein gültiger Integerwert."}},
-        Fehleingabe{"LettersInRate", "cbBaud", "abc", Aktion::Senden, {"'abc' ist kein gültiger Integerwert."}},
-        Fehleingabe{
-            "MarkupInRate", "cbBaud", "<b>9</b>", Aktion::Senden, {"'<b>9</b>' ist kein gültiger Integerwert."}},
-        Fehleingabe{"RateZero", "cbBaud", "0", Aktion::Senden, {"Die Baudrate 0" + kRateText}},
-        Fehleingabe{"RateNegative", "cbBaud", "-5", Aktion::Senden, {"Die Baudrate -5" + kRateText}},
-        Fehleingabe{"Rate2000", "cbBaud", "2000", Aktion::Senden, {"Die Baudrate 2000" + kRateText}},
-        Fehleingabe{"RateLargest", "cbBaud", "2147483647", Aktion::Senden, {"Die Baudrate 2147483647" + kRateText}},
-        Fehleingabe{"RateBeyond32Bits",
-                    "cbBaud",
-                    "4294967396",
+        Fehleingabe{"EmptyDestinationThenSend",
+                    "eZAdr",
+                    "",
                     Aktion::Senden,
-                    {"'4294967396' ist kein gültiger Integerwert."}},
-        Fehleingabe{"RateHex", "cbBaud", "0x64", Aktion::Senden, {"'0x64' ist kein gültiger Integerwert."}},
-        Fehleingabe{"RateHexDollar", "cbBaud", "$64", Aktion::Senden, {"'$64' ist kein gültiger Integerwert."}},
-        Fehleingabe{"RateSignOnly", "cbBaud", "+", Aktion::Senden, {"'+' ist kein gültiger Integerwert."}},
-        Fehleingabe{"BlankOwnAddress", "eEAdr", " ", Aktion::Tippen, {"' ' ist kein gültiger Integerwert."}},
+                    {"Ziel-Adresse: '' ist kein gültiger Integerwert."}},
+        Fehleingabe{"LettersInRate", "cbBaud", "abc", Aktion::Senden,
+                    Zweimal("Baud: 'abc' ist kein gültiger Integerwert.")},
+        Fehleingabe{"MarkupInRate", "cbBaud", "<b>9</b>", Aktion::Senden,
+                    Zweimal("Baud: '<b>9</b>' ist kein gültiger Integerwert.")},
+        Fehleingabe{
+            "LettersInRateThenEnter", "cbBaud", "abc", Aktion::Enter, {"Baud: 'abc' ist kein gültiger Integerwert."}},
+        Fehleingabe{"Rate2000ThenEnter", "cbBaud", "2000", Aktion::Enter, {"Die Baudrate 2000" + kRateText}},
+        Fehleingabe{"RateZero", "cbBaud", "0", Aktion::Senden, Zweimal("Die Baudrate 0" + kRateText)},
+        Fehleingabe{"RateNegative", "cbBaud", "-5", Aktion::Senden, Zweimal("Die Baudrate -5" + kRateText)},
+        Fehleingabe{"Rate2000", "cbBaud", "2000", Aktion::Senden, Zweimal("Die Baudrate 2000" + kRateText)},
+        Fehleingabe{"RateLargest", "cbBaud", "2147483647", Aktion::Senden,
+                    Zweimal("Die Baudrate 2147483647" + kRateText)},
+        Fehleingabe{"RateBeyond32Bits", "cbBaud", "4294967396", Aktion::Senden,
+                    Zweimal("Baud: '4294967396' ist kein gültiger Integerwert.")},
+        Fehleingabe{"RateHex", "cbBaud", "0x64", Aktion::Senden,
+                    Zweimal("Baud: '0x64' ist kein gültiger Integerwert.")},
+        Fehleingabe{"RateHexDollar", "cbBaud", "$64", Aktion::Senden,
+                    Zweimal("Baud: '$64' ist kein gültiger Integerwert.")},
+        Fehleingabe{"RateSignOnly", "cbBaud", "+", Aktion::Senden, Zweimal("Baud: '+' ist kein gültiger Integerwert.")},
+        Fehleingabe{
+            "BlankOwnAddress", "eEAdr", " ", Aktion::Tippen, {"eigene Adresse: ' ' ist kein gültiger Integerwert."}},
         // Typed key by key: "1" and "1 " are numbers, only the whole is not.
-        Fehleingabe{"DigitsSplitByBlank", "eEAdr", "1 2", Aktion::Tippen, {"'1 2' ist kein gültiger Integerwert."}},
+        Fehleingabe{"DigitsSplitByBlank",
+                    "eEAdr",
+                    "1 2",
+                    Aktion::Tippen,
+                    {"eigene Adresse: '1 2' ist kein gültiger Integerwert."}},
         Fehleingabe{"OwnAddressBeyond32Bits",
                     "eEAdr",
                     "4294967299",
                     Aktion::Tippen,
-                    {"'4294967299' ist kein gültiger Integerwert."}},
-        Fehleingabe{"DestinationHex", "eZAdr", "$3", Aktion::Senden, {"'$3' ist kein gültiger Integerwert."}}),
+                    {"eigene Adresse: '4294967299' ist kein gültiger Integerwert."}},
+        Fehleingabe{
+            "DestinationHex", "eZAdr", "$3", Aktion::Senden, {"Ziel-Adresse: '$3' ist kein gültiger Integerwert."}}),
     [](const ::testing::TestParamInfo<Fehleingabe>& info) { return std::string(info.param.Name); });
 
 TEST_P(FehleingabeTest, ShowsTheErrorBoxAndSendsNothing) {
@@ -177,6 +197,8 @@ TEST_P(FehleingabeTest, ShowsTheErrorBoxAndSendsNothing) {
     Tippe(zeile != nullptr ? zeile : Form->cbBaud->lineEdit(), fall.Eingabe);
     if (fall.Dann == Aktion::Senden) {
         QTest::mouseClick(Form->bSende, Qt::LeftButton);
+    } else if (fall.Dann == Aktion::Enter) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
     Warte(200ms);  // a sender, had one started, would have shown "aktiv" by now
 
@@ -190,6 +212,32 @@ TEST_P(FehleingabeTest, ShowsTheErrorBoxAndSendsNothing) {
         EXPECT_TRUE(box.Modal);
     }
     EXPECT_EQ(Form->lAktiv->text(), QString(18, ' '));
+}
+
+// Rate and addresses are kept per port, as the device is: switching ports
+// brings each port's own back, and so does the next start.
+TEST_F(FormTest, RateAndAddressesComeBackWithTheirPort) {
+    OeffneFenster();
+    Tippe(Form->eEAdr, "5");
+    Tippe(Form->eZAdr, "7");
+    Tippe(Form->cbBaud->lineEdit(), "50");
+    QTest::keyClick(Form->cbBaud->lineEdit(), Qt::Key_Return);
+    QTest::mouseClick(Form->rbCom2, Qt::LeftButton);
+    Tippe(Form->eEAdr, "9");
+    Tippe(Form->cbBaud->lineEdit(), "200");
+    QTest::keyClick(Form->cbBaud->lineEdit(), Qt::Key_Return);
+    QTest::mouseClick(Form->rbCom1, Qt::LeftButton);
+    const auto felder = [this] {
+        return QStringList{Form->eEAdr->text(), Form->eZAdr->text(), Form->cbBaud->currentText()};
+    };
+    EXPECT_EQ(felder(), (QStringList{"5", "7", "50"}));
+    QTest::mouseClick(Form->rbCom2, Qt::LeftButton);
+    EXPECT_EQ(felder(), (QStringList{"9", "7", "200"}));
+
+    Form.reset();
+    OeffneFenster();
+    EXPECT_EQ(felder(), (QStringList{"5", "7", "50"}));
+    EXPECT_TRUE(Boxen->Gesehen.empty());
 }
 
 // Port changes run only when the selection moves, and open the port the

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <string>
+
+#include "Anwendung.h"
 
 namespace linkwart::test {
 namespace {
@@ -107,6 +110,14 @@ TEST(MeldungenTest, SendingWithoutPortNamesPortAndDevice) {
     EXPECT_EQ(KeinPortOffen(2, "/dev/ttyS1"),
               "Kein Port offen: Com2 (/dev/ttyS1) ist nicht geöffnet, es wird nichts gesendet.\n"
               "Bitte unter „Einstellungen“ ein anderes Gerät wählen.");
+}
+
+// Qt's own dialogs (file choosers, message box buttons) speak German
+// once its translations are loaded, as both programs do.
+TEST(MeldungenTest, QtsOwnTextsAreGerman) {
+    linkwart::LadeQtUebersetzung(*QCoreApplication::instance());
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Abbrechen");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"), "Speichern unter");
 }
 
 }  // namespace

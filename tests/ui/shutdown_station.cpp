@@ -2,14 +2,13 @@
 // text, waits until its own frames come back, then closes the window after
 // the given delay, announcing the moment on standard output.
 // Usage: ui_shutdown_station <delay-ms>
-#include "Programm.h"
-#include "uLinkwart3.h"
-
 #include <QApplication>
 #include <QTimer>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "Programm.h"
+#include "uLinkwart3.h"
 
 namespace {
 

@@ -1,10 +1,7 @@
 // Closing the program while it sends and receives, fifty times over: each
 // time it ends within a second, with exit code 0, which under the
 // sanitizer builds also means no error and no leak was found.
-#include "LineName.h"
-
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -17,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+
+#include "LineName.h"
 
 extern char** environ;
 
@@ -40,8 +39,7 @@ Lauf Starte(const std::string& verzoegerung) {
     posix_spawn_file_actions_addclose(&aktionen, rohr[0]);
     Lauf lauf;
     const char* args[] = {LINKWART_SHUTDOWN_STATION, verzoegerung.c_str(), nullptr};
-    EXPECT_EQ(posix_spawn(&lauf.pid, LINKWART_SHUTDOWN_STATION, &aktionen, nullptr, const_cast<char**>(args),
-                          environ),
+    EXPECT_EQ(posix_spawn(&lauf.pid, LINKWART_SHUTDOWN_STATION, &aktionen, nullptr, const_cast<char**>(args), environ),
               0);
     posix_spawn_file_actions_destroy(&aktionen);
     close(rohr[1]);

@@ -3,6 +3,9 @@
 // (WM_DELETE_WINDOW) and checks that the program ends cleanly and soon.
 //
 // Usage: ui_smoke <linkwart3> <screenshot.png>   (run under xvfb-run)
+#include <sys/mman.h>
+#include <xcb/xcb.h>
+
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,10 +14,6 @@
 #include <QScreen>
 #include <QSet>
 #include <QThread>
-
-#include <sys/mman.h>
-#include <xcb/xcb.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
