@@ -21,8 +21,10 @@ Clock::Time TLeitungsruhe::Noetig(Clock::Time Bitzeit) {
     if (FEigeneLuecke) {
         return kLueckeBits * Bitzeit;
     }
-    std::uniform_int_distribution<int> zuschlag(1, 4);
-    return (kLueckeBits + zuschlag(FZufall)) * Bitzeit;
+    // In quarter bits: two stations that draw alike start within their
+    // wake-up delay of each other, which at 1 ms bits may be half a bit.
+    std::uniform_int_distribution<int> viertel(4, 16);
+    return kLueckeBits * Bitzeit + viertel(FZufall) * Bitzeit / 4;
 }
 
 // Rest counts from the end of the latest frame, not from its last 1: a

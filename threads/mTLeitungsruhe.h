@@ -20,7 +20,8 @@ enum class TRuhe {
 //
 // A frame starts only after the line has rested at 0 for the gap of three bit
 // times. A station whose own text holds the line goes on after exactly that
-// gap; any other waits one to four bit times longer, drawn at random, so that
+// gap; any other waits one to four bit times longer, drawn at random in
+// quarter bits, so that
 // a text that has the line keeps it to its end and two waiting stations
 // rarely start together. Waiting sleeps on the clock between looks; on a
 // port that records its changes, one look tells when the rest began, so an
