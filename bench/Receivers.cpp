@@ -19,7 +19,10 @@ public:
         worker_->SetEAdr(kReceiverAdr);
         worker_->SetNetz(&net);
         net.SetLooksBeforeSamples(1);
-        worker_->SetOnEmpfang([this](const std::string& text) { Report(text); });
+        // Without a dispatcher the notification runs on the receiver's thread,
+        // right after it showed the frame whose start it names.
+        worker_->SetOnEmpfang(
+            [this](const std::string& text) { Report(text, Clock::Time{worker_->RahmenstartNs()}); });
         exit_ = worker_->ExitSignal();
         worker_->Resume();
     }
@@ -71,10 +74,11 @@ std::vector<Reception> Receiver::Received() {
     return received_;
 }
 
-void Receiver::Report(const std::string& text) {
+void Receiver::Report(const std::string& text, std::optional<Clock::Time> noticed) {
     const Clock::Time shown = SystemClock().Now();
     std::lock_guard<std::mutex> lock(mutex_);
-    received_.push_back({shown, net_.TakeFirstHigh(), text, net_.TakeSamples()});
+    const std::optional<Clock::Time> high = net_.TakeFirstHigh();
+    received_.push_back({shown, noticed ? noticed : high, text, net_.TakeSamples()});
 }
 
 std::unique_ptr<Receiver> StartReceiver(Design design, TimedNet& net, std::int32_t rate) {

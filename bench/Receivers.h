@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace linkwart::bench {
 
@@ -24,8 +25,9 @@ public:
 
 protected:
     explicit Receiver(TimedNet& net) : net_(net) {}
-    // On the receiver's thread, once per frame.
-    void Report(const std::string& text);
+    // On the receiver's thread, once per frame; `noticed` where the receiver
+    // names the frame's start itself, else when the line was first seen high.
+    void Report(const std::string& text, std::optional<Clock::Time> noticed = std::nullopt);
     TimedNet& net_;
 
 private:

@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "Goal.h"
+#include "Join.h"
 #include "PauseProbe.h"
 #include "SampleText.h"
 #include "uRahmen.h"
@@ -245,6 +246,7 @@ Outcomes InTotal(const BenchResults& results, Design design) {
     for (const auto& [condition, result] : results.transfers) {
         if (std::get<2>(condition) == design) {
             total.wrong += result.outcomes.wrong;
+            total.lost += result.outcomes.lost;
             total.longestRun = std::max(total.longestRun, result.outcomes.longestRun);
         }
     }
@@ -267,6 +269,8 @@ void PrintGoals(std::ostream& out, const BenchResults& results) {
     const Outcomes ordinary = InTotal(results, Design::OursOrdinary);
     PrintGoal(out, {"receiver", "shown intact but wrong, whole run", "=", 0,
                     static_cast<double>(ours.wrong + ordinary.wrong), "characters"});
+    PrintGoal(out, {"receiver", "frames that vanished (sent, neither shown intact nor \"~\"), whole run", "=", 0,
+                    static_cast<double>(ours.lost + ordinary.lost), "frames"});
     PrintGoal(out, {"receiver", "longest run of characters not intact, priority as granted", "<=", 2,
                     static_cast<double>(ours.longestRun), "characters"});
     PrintReported(out, "receiver", "longest run of characters not intact, workers at ordinary priority",
@@ -287,6 +291,7 @@ void PrintReport(std::ostream& out, const BenchResults& results) {
     PrintGoodput(out, results);
     PrintPriority(out, results);
     PrintGoals(out, results);
+    PrintJoins(out);
 }
 
 void WritePlotData(const std::string& dir, const BenchResults& results) {

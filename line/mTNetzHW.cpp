@@ -1,5 +1,6 @@
 #include "mTNetzHW.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <thread>
@@ -99,6 +100,34 @@ void TNetzHW::WarteAufAenderung(std::chrono::nanoseconds hoechstens, std::chrono
     } else {
         std::this_thread::sleep_for(hoechstens);
     }
+}
+
+TBeobachtet TNetzHW::LiesWechsel(std::vector<TPegelwechsel>& Neue) {
+    std::shared_lock<std::shared_mutex> lock(portMutex_);
+    if (!FPort) {
+        return {0, std::chrono::duration_cast<std::chrono::nanoseconds>(
+                       std::chrono::steady_clock::now().time_since_epoch()).count(), 0};
+    }
+    FGelesenWechsel.clear();
+    const ChangeRecord record = FPort->ReadChanges(FGelesenWechsel);
+    if (record.error != 0) {
+        MeldeFehler(FPort.get(), record.error);
+        return {0, record.knownUpToNs, record.error};
+    }
+    TBeobachtet beobachtet{record.lost, record.knownUpToNs, 0};
+    if (FGelesen != FOeffnung.load()) {
+        FGelesen = FOeffnung.load();
+        beobachtet.Verloren = std::max<std::uint64_t>(beobachtet.Verloren, 1);  // a new port starts anew
+    }
+    for (const LineChange& w : FGelesenWechsel) {
+        Neue.push_back({w.timeNs, w.level});
+    }
+    return beobachtet;
+}
+
+bool TNetzHW::ZeichnetAuf() {
+    std::shared_lock<std::shared_mutex> lock(portMutex_);
+    return FPort && FPort->RecordsChanges();
 }
 
 std::optional<std::chrono::nanoseconds> TNetzHW::ZeitDesPegels() {

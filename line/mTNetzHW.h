@@ -9,6 +9,7 @@
 #include <shared_mutex>
 
 #include "Comm.h"
+#include "mTBeobachter.h"
 
 namespace linkwart {
 
@@ -22,7 +23,7 @@ using TLeitungsfehler = std::function<void(int Fehler)>;
 //
 // - SetzeLeitung: the sender thread, once per bit (and Oeffne).
 // - HoereLeitung: the sender thread, when it listens before and while sending.
-// - LiesLeitung, WarteAufAenderung, ZeitDesPegels: the receiver thread.
+// - LiesLeitung, LiesWechsel, WarteAufAenderung, ZeitDesPegels: the receiver thread.
 // - Oeffne, Schliesse, SetOnFehler: the main thread.
 //
 // Line operations share a lock that a port change takes exclusively, so a
@@ -66,6 +67,17 @@ public:
     // sleeps `hoechstens`.
     void WarteAufAenderung(std::chrono::nanoseconds hoechstens, std::chrono::nanoseconds abfrage);
 
+    // Appends the input's changes since the last call, oldest first, from
+    // the port's record of them (see ComPort::ReadChanges): the first entry
+    // after a port was opened, and the first after a loss, is a starting
+    // level, and `Verloren` is then at least 1. Without a port: nothing,
+    // and the line counts as at rest.
+    TBeobachtet LiesWechsel(std::vector<TPegelwechsel>& Neue);
+
+    // The open port keeps a record of its changes that may be read seldom;
+    // else LiesWechsel must be called often enough to date them.
+    bool ZeichnetAuf();
+
     // When the level the last LiesLeitung read began (CLOCK_MONOTONIC), where
     // the port records its changes; empty otherwise.
     std::optional<std::chrono::nanoseconds> ZeitDesPegels();
@@ -94,6 +106,9 @@ private:
     // operation (and with it OnFehler) holds the shared one.
     std::atomic<unsigned> FOeffnung{0};
     std::atomic<const ComPort*> FGemeldet{nullptr};
+    // The opening LiesWechsel last read from, and its buffer: receiver thread only.
+    unsigned FGelesen = 0;
+    std::vector<LineChange> FGelesenWechsel;
 };
 
 }  // namespace linkwart

@@ -19,10 +19,6 @@ public:
     // Returns once Now() >= deadline. Deadlines in the past return at once.
     virtual void SleepUntil(Time deadline) = 0;
 
-    // The receiver reads the line's record of changes and needs nothing kept
-    // awake; its call costs nothing.
-    virtual void StayAwakeUntil(Time /*until*/) {}
-
     // A sender is about to keep time to bit edges `bitTime` apart until
     // `until` (a frame and the next start bit). The real clock holds a
     // latency request of the room its edges have, where the system lets it,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace linkwart {
 
@@ -13,6 +14,19 @@ namespace linkwart {
 inline constexpr std::uint32_t MS_CTS_ON = 0x10;
 
 enum CommFunction { SETRTS, CLRRTS, CLRDTR };
+
+// A level that holds from `timeNs` on (CLOCK_MONOTONIC, ns).
+struct LineChange {
+    std::int64_t timeNs;
+    bool level;
+};
+
+// What one look at a port's record of its input brought besides the changes.
+struct ChangeRecord {
+    std::uint64_t lost = 0;         // changes lost before the new entries (the first of them starts anew)
+    std::int64_t knownUpToNs = 0;   // the input is known up to here
+    int error = 0;                  // errno: the port stopped answering
+};
 
 // One open port: the RTS and DTR outputs and the CTS input, nothing else.
 //
@@ -40,6 +54,18 @@ public:
     // CLOCK_MONOTONIC time line, for backends that record their changes.
     // Empty where the port cannot tell (a serial port).
     virtual std::optional<std::chrono::nanoseconds> LastChangeTime() { return std::nullopt; }
+
+    // Appends the changes of the input since the last call, oldest first.
+    // The first entry a port ever appends, and the first after a loss, is
+    // the level it had then (a starting level). A port that cannot be told
+    // of its changes reads the input now and dates a change between this
+    // read and the last; its caller reads it often enough (RecordsChanges).
+    virtual ChangeRecord ReadChanges(std::vector<LineChange>& out) = 0;
+
+    // The port keeps a record of its input's changes of its own, which a
+    // reader may look at seldom without losing any; else every read dates
+    // the changes since the one before.
+    virtual bool RecordsChanges() const { return false; }
 
     // A look at the input for a thread other than the one that waits: it
     // leaves what the waiter has seen alone. `since` is when the level began,

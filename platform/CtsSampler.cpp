@@ -37,12 +37,13 @@ std::unique_ptr<CtsSampler> CtsSampler::Open(const std::string& path, const Plan
 }
 
 CtsSampler::CtsSampler(int fd, const Plan& plan, bool level)
-    : fd_(fd), plan_(plan), level_(level), lastChange_(SystemClock().Now()), lastRead_(lastChange_) {}
+    : fd_(fd), plan_(plan), reads_(level, SystemClock().Now().count()) {}
 
 // A start bit found by the long interval is dated within half of it; the
 // receiver's resynchronisation pulls the rest of its frame into step.
 std::chrono::nanoseconds CtsSampler::NextInterval(std::chrono::nanoseconds now) const {
-    return !level_ && now - lastChange_ >= plan_.restBeforeIdle ? plan_.idle : plan_.busy;
+    return !reads_.Level() && now.count() - reads_.LastChange() >= plan_.restBeforeIdle.count() ? plan_.idle
+                                                                                                 : plan_.busy;
 }
 
 CtsSampler::~CtsSampler() { close(fd_); }
@@ -54,13 +55,7 @@ int CtsSampler::SampleUntil(std::chrono::nanoseconds until, std::vector<LineChan
         if (const int error = ReadModemLines(fd_, bits); error != 0) {
             return error;
         }
-        const bool level = (bits & TIOCM_CTS) != 0;
-        if (level != level_) {
-            lastChange_ = lastRead_ + (now - lastRead_) / 2;
-            out.push_back({lastChange_.count(), level});
-            level_ = level;
-        }
-        lastRead_ = now;
+        reads_.Read((bits & TIOCM_CTS) != 0, now.count(), std::nullopt, out);
         // Not Clock::SleepUntil: that one spins before a deadline for
         // punctual line writes, which eight reads a bit cannot afford; a read
         // a little late only places an edge a little late.

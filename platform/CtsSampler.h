@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Clock.h"
+#include "CtsReads.h"
 #include "VirtualLine.h"
 
 namespace linkwart {
@@ -36,7 +37,7 @@ public:
     CtsSampler& operator=(const CtsSampler&) = delete;
 
     // The level of the last read (the one at opening, at first).
-    bool Level() const { return level_; }
+    bool Level() const { return reads_.Level(); }
 
     // Reads CTS until SystemClock() reaches `until` or Cancel is called,
     // appending every change with its time. Returns the errno that ended it
@@ -47,7 +48,7 @@ public:
     void Cancel();
 
     // When CTS was last read: the line is known up to here.
-    std::chrono::nanoseconds LastRead() const { return lastRead_; }
+    std::chrono::nanoseconds LastRead() const { return std::chrono::nanoseconds{reads_.LastRead()}; }
 
     // The busy interval: how exactly a change within a frame is dated.
     std::chrono::nanoseconds Interval() const { return plan_.busy; }
@@ -58,9 +59,7 @@ private:
 
     int fd_;
     Plan plan_;
-    bool level_;
-    std::chrono::nanoseconds lastChange_{0};
-    std::chrono::nanoseconds lastRead_{0};
+    CtsReads reads_;
     std::atomic<bool> cancelled_{false};
 };
 

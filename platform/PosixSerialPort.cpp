@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <linux/serial.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>
@@ -13,7 +14,9 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
+#include <optional>
 
+#include "CtsReads.h"
 #include "MonotonicTime.h"
 
 namespace linkwart {
@@ -45,6 +48,25 @@ public:
         return true;
     }
 
+    // The kernel does not date CTS changes: the port is read, and each change
+    // dated between this read and the last. The driver's count of
+    // transitions shows changes that came and went in between.
+    ChangeRecord ReadChanges(std::vector<LineChange>& out) override {
+        int bits = 0;
+        if (ioctl(fd_, TIOCMGET, &bits) != 0) {
+            return {0, 0, errno};
+        }
+        const std::int64_t now = MonotonicNow().count();
+        const bool level = (bits & TIOCM_CTS) != 0;
+        if (!reads_) {
+            reads_.emplace(level, now, Transitions());
+            out.push_back({now, level});
+        } else {
+            reads_->Read(level, now, Transitions(), out);
+        }
+        return {0, now, 0};
+    }
+
     // TIOCMIWAIT would block without a timeout and some USB adapters never
     // answer it, so an idle line is polled. The pause is a futex wait on the
     // cancel word: as cheap as a plain sleep (a poll on an eventfd costs a
@@ -63,8 +85,18 @@ public:
     }
 
 private:
+    // Empty where the driver keeps no count (some USB adapters).
+    std::optional<std::uint32_t> Transitions() const {
+        serial_icounter_struct counts{};
+        if (ioctl(fd_, TIOCGICOUNT, &counts) != 0) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint32_t>(counts.cts);
+    }
+
     int fd_;
     std::atomic<std::uint32_t> cancelled_{0};
+    std::optional<CtsReads> reads_;  // the reader's thread only
 };
 
 int ClearHardwareFlowControl(int fd) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <mutex>
@@ -76,6 +77,45 @@ public:
         return true;
     }
 
+    // The ring reaches back thousands of changes: a reader held up for a
+    // while loses nothing. The first read starts from the newest entry, so
+    // the reader knows how long the level it finds has held.
+    ChangeRecord ReadChanges(std::vector<LineChange>& out) override {
+        if (!Intact()) {
+            return {0, 0, errno};
+        }
+        seenChanges_.store(line_->changes.load());
+        ReleaseTheDead();
+        // A writer takes the time before it publishes: a short margin keeps
+        // a change still being published inside what is not yet known.
+        ChangeRecord record{0, vline::MonotonicNs() - kPublishingNs, 0};
+        bool broken = false;
+        if (!reading_) {
+            reading_ = true;
+            next_ = line_->recorded.load(std::memory_order_acquire);
+            vline::Recorded newest;
+            const vline::Newest found = vline::FindNewest(line_, newest);
+            const bool known = found == vline::Newest::kFound;
+            out.push_back({known ? newest.timeNs : 0, known && newest.level});  // never changed: at rest since ever
+            broken = found == vline::Newest::kBroken;
+        }
+        if (!broken) {
+            record.lost = vline::ReadFrom(line_, next_, out, broken);
+        }
+        if (broken) {
+            mapped_->MarkBroken();
+        }
+        if (!out.empty()) {
+            record.knownUpToNs = std::max(record.knownUpToNs, out.back().timeNs);
+        }
+        if (!Intact()) {
+            return {0, 0, errno};
+        }
+        return record;
+    }
+
+    bool RecordsChanges() const override { return true; }
+
     // Every drive change wakes the waiters, so no polling is needed.
     void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds /*pollInterval*/) override {
         vline::WaitWhileUnchanged(line_, seenChanges_.load(), timeout.count());
@@ -92,6 +132,7 @@ public:
 
 private:
     static constexpr std::int64_t kUnknown = -1;
+    static constexpr std::int64_t kPublishingNs = 200'000;
 
     std::uint64_t OwnBit() const { return std::uint64_t{1} << slot_; }
 
@@ -156,6 +197,8 @@ private:
     std::atomic<int> gone_{0};
     std::atomic<std::uint32_t> seenChanges_{0};
     std::atomic<std::int64_t> lastChangeNs_{kUnknown};
+    bool reading_ = false;  // the reader's thread only, as next_
+    std::uint64_t next_ = 0;
 };
 
 // An open-file-description lock lives as long as this station's descriptor,

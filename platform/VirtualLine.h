@@ -24,12 +24,6 @@ namespace linkwart {
 // (deleted) or EIO (truncated, overwritten).
 OpenResult OpenVirtualLine(const std::string& name);
 
-// A level that holds from `timeNs` on (CLOCK_MONOTONIC, ns).
-struct LineChange {
-    std::int64_t timeNs;
-    bool level;
-};
-
 // Follows a virtual line's recorded changes without taking part in it.
 // One thread reads; CancelWait may come from any thread.
 class VirtualLineWatcher {

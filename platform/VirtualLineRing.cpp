@@ -109,6 +109,38 @@ EntryState ReadEntryState(SharedLine* line, std::uint64_t n, Recorded& out) {
     return out.timeNs > MonotonicNs() + kFutureSlackNs ? EntryState::kFromTheFuture : EntryState::kComplete;
 }
 
+// No station changes the line this often between two looks of a reader (it
+// would take minutes at the fastest).
+constexpr std::uint64_t kMostChangesPerLook = std::uint64_t{1} << 32;
+
+std::uint64_t ReadFrom(SharedLine* line, std::uint64_t& next, std::vector<LineChange>& out, bool& broken) {
+    broken = false;
+    const std::uint64_t recorded = line->recorded.load(std::memory_order_acquire);
+    if (recorded < next || recorded - next > kMostChangesPerLook) {
+        broken = true;  // the count never goes back, nor leaps
+        return 0;
+    }
+    std::uint64_t lost = 0;
+    if (recorded - next > kRingEntries) {
+        lost = recorded - kRingEntries - next;
+        next = recorded - kRingEntries;
+    }
+    for (; next < recorded; ++next) {
+        Recorded change;
+        const EntryState state = ReadEntryState(line, next, change);
+        if (state == EntryState::kFromTheFuture) {
+            broken = true;
+            break;
+        }
+        if (state == EntryState::kComplete) {
+            out.push_back({change.timeNs, change.level});
+        } else {
+            ++lost;  // overwritten while this reader was on its way
+        }
+    }
+    return lost;
+}
+
 Newest FindNewest(SharedLine* line, Recorded& out) {
     for (int tries = 0; tries < kNewestTries; ++tries) {
         const std::uint64_t recorded = line->recorded.load(std::memory_order_acquire);

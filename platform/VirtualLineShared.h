@@ -9,6 +9,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "Comm.h"
 
 namespace linkwart::vline {
 
@@ -71,6 +74,12 @@ inline bool ReadEntry(SharedLine* line, std::uint64_t n, Recorded& out) {
 // stamp lies in the future: a writer broke the line.
 enum class Newest { kEmpty, kFound, kBroken };
 Newest FindNewest(SharedLine* line, Recorded& out);
+
+// Appends the entries from `next` on to the newest and moves `next` past
+// them. Returns how many were lost: overwritten before this reader got to
+// them. Sets `broken` when the ring holds what no station wrote (a count that
+// goes back or leaps, a stamp from the future); the entries before stay.
+std::uint64_t ReadFrom(SharedLine* line, std::uint64_t& next, std::vector<LineChange>& out, bool& broken);
 
 // The newest complete entry; false while the ring is empty or broken.
 inline bool ReadNewest(SharedLine* line, Recorded& out) { return FindNewest(line, out) == Newest::kFound; }

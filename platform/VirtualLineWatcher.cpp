@@ -21,28 +21,10 @@ public:
         if (mapped_->Gone() != 0 || !NewestIsReadable()) {
             return 0;
         }
-        const std::uint64_t recorded = line_->recorded.load(std::memory_order_acquire);
-        if (recorded < next_ || recorded - next_ > kMostChangesPerLook) {
-            mapped_->MarkBroken();  // the count never goes back, nor leaps
-            return 0;
-        }
-        std::uint64_t lost = 0;
-        if (recorded - next_ > vline::kRingEntries) {
-            lost = recorded - vline::kRingEntries - next_;
-            next_ = recorded - vline::kRingEntries;
-        }
-        for (; next_ < recorded; ++next_) {
-            vline::Recorded change;
-            const vline::EntryState state = vline::ReadEntryState(line_, next_, change);
-            if (state == vline::EntryState::kFromTheFuture) {
-                mapped_->MarkBroken();
-                break;
-            }
-            if (state == vline::EntryState::kComplete) {
-                out.push_back({change.timeNs, change.level});
-            } else {
-                ++lost;  // overwritten while this reader was on its way
-            }
+        bool broken = false;
+        const std::uint64_t lost = vline::ReadFrom(line_, next_, out, broken);
+        if (broken) {
+            mapped_->MarkBroken();
         }
         return lost;
     }
@@ -69,10 +51,6 @@ public:
     }
 
 private:
-    // No station changes the line this often between two looks of a watcher
-    // (it would take minutes at the fastest).
-    static constexpr std::uint64_t kMostChangesPerLook = std::uint64_t{1} << 32;
-
     bool NewestIsReadable(vline::Recorded* newest = nullptr) {
         vline::Recorded read;
         const vline::Newest found = vline::FindNewest(line_, newest != nullptr ? *newest : read);

@@ -19,11 +19,17 @@ std::int64_t Stoerbreite(std::int64_t Bitzeit) { return Bitzeit / 4; }
 TAbtaster::TAbtaster(const TPegelwechsel* Start, const TPegelwechsel* Ende, std::int64_t Bitzeit)
     : Naechste_(Start + 1), Ende_(Ende), Bitzeit_(Bitzeit), Grenze_(Start->ZeitNs) {}
 
+TAbtaster::TAbtaster(const TPegelwechsel* Naechste, const TPegelwechsel* Ende, std::int64_t Bitzeit,
+                     std::int64_t StartNs)
+    : Naechste_(Naechste), Ende_(Ende), Bitzeit_(Bitzeit), Grenze_(StartNs) {}
+
 std::int64_t TAbtaster::Abtaste() {
     Grenze_ += Bitzeit_;
     bool gefangen = false;
+    int wechsel = 0;
     std::int64_t moment = Grenze_ + Bitzeit_ / 2;
     for (; Naechste_ != Ende_ && Naechste_->ZeitNs <= moment; ++Naechste_) {
+        ImRaster_ = ImRaster_ && ++wechsel == 1 && !IstStoerung(Naechste_);
         if (!gefangen && !IstStoerung(Naechste_)) {
             Grenze_ += std::clamp(Naechste_->ZeitNs - Grenze_, -Sprungweite(Bitzeit_), Sprungweite(Bitzeit_));
             moment = Grenze_ + Bitzeit_ / 2;
@@ -38,7 +44,8 @@ bool TAbtaster::IstStoerung(const TPegelwechsel* w) const {
 }
 
 // The decoder takes the first rising entry at a moment as the start; the
-// stretch's first entry is a starting level, never a start.
+// stretch's first entry is a starting level, never a start. A line held at
+// 1 starts frames without an edge of their own.
 std::vector<std::int64_t> Abtastmomente(const TPegelwechsel* Anfang, const TPegelwechsel* Ende, std::int64_t StartNs,
                                         std::int64_t BitzeitNs) {
     if (Anfang == Ende || BitzeitNs <= 0) {
@@ -49,10 +56,11 @@ std::vector<std::int64_t> Abtastmomente(const TPegelwechsel* Anfang, const TPege
     while (start != Ende && start->ZeitNs == StartNs && !start->Pegel) {
         ++start;
     }
-    if (start == Ende || start->ZeitNs != StartNs) {
-        return {};
+    const bool flanke = start != Ende && start->ZeitNs == StartNs;
+    if (!flanke && !(start - 1)->Pegel) {
+        return {};  // neither a start edge nor a line held at 1 there
     }
-    TAbtaster abtaster(start, Ende, BitzeitNs);
+    TAbtaster abtaster = flanke ? TAbtaster(start, Ende, BitzeitNs) : TAbtaster(start, Ende, BitzeitNs, StartNs);
     std::vector<std::int64_t> momente(kAbtastungen);
     std::generate(momente.begin(), momente.end(), [&] { return abtaster.Abtaste(); });
     return momente;

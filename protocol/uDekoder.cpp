@@ -4,185 +4,258 @@
 #include <limits>
 #include <optional>
 
-#include "uAbtastung.h"
+#include "uAufnahme.h"
+#include "uPhase.h"
 
 namespace linkwart {
 namespace {
 
-// The rest a receiver that lost step wants before it believes a start bit:
-// more than the two bit times of 0 that often stand inside a frame, less
-// than the three of every gap, so that a sender's jitter or a slightly fast
-// clock does not hide the next frame of a continuous text.
-std::int64_t Mindestruhe(std::int64_t Bitzeit) { return Bitzeit * 5 / 2; }
-
 // How far the last level is taken to hold when a recording says nothing of
-// its end: more than a frame even after every bit moved the phase late.
+// its end: more than a frame and the rest that ends a text.
 constexpr std::int64_t kNachlaufBits = 2 * kZeichenBits;
 
-struct TLesung {
-    enum { Fertig, Unvollstaendig, Fehlstart } Ergebnis;
-    TDekodierterRahmen Rahmen;
-    std::size_t Weiter = 0;  // first change after the frame's last sample
-};
+// The phase of a frame that passed takes the line back this many frames later at most.
+constexpr int kRueckkehrRahmen = 3;
+
+// Out of step this many frames' time without a phase for sure, the decoder
+// reads on from the first start it can take, showing no frame intact until
+// two in a row pass with the same addresses: a line of damaged frames is
+// shown as it goes, and the look back stays short.
+constexpr std::int64_t kGeduldRahmen = 8;
+
+// A record this long while out of step is cut: the oldest characters held are
+// given up. The look back reads every start in it at each feed, so it stays
+// short enough for a feed every bit time (a few hundred frames).
+constexpr std::size_t kHoechstensGehalten = std::size_t{1} << 13;
+
+// How far past the last frame read in step the look back for a phase ahead
+// reaches: a pair and the frames that check its rivals. It runs at every
+// failed frame, so it must not read the whole record known ahead.
+constexpr std::int64_t kVorausRahmen = 6;
 
 }  // namespace
 
-// The changes a frame may still need, the mode of the hunt and what is known.
 struct TDekoder::TZustand {
-    std::int64_t Bitzeit;
-    std::vector<TPegelwechsel> Wechsel;
-    std::size_t Naechste = 1;  // the next change that may be a start edge
-    bool Anfang = true;        // the next entry fed is a starting level
-    bool Suche = false;        // wait for rest before taking a 1 as a start
-    bool NachLuecke = false;   // the starting level next fed follows a hole
-    std::int64_t BekanntBis = std::numeric_limits<std::int64_t>::min();
+    explicit TZustand(std::int64_t Bitzeit) : A(Bitzeit) {}
+
+    TAufnahme A;
+    bool Anfang = true;  // the next entry fed is a starting level
+    bool ImTakt = false;
+    std::int64_t SucheAb = 0;
+    std::optional<TLesung> Letzte;      // the last frame read in step
+    std::optional<std::int64_t> Anker;  // start of the last frame that carried the phase
+    bool Dauer = true;                  // a line held at 1 may start the next frame
+    std::optional<std::int64_t> FehlerAb;  // after the first of the frames failing in a row
+    int Fehler = 0;                        // frames failed in a row
+    bool Unsicher = false;                 // the phase was taken without the rules' certainty
 
     void Nimm(const std::vector<TPegelwechsel>& Neue);
-    std::optional<std::size_t> NaechsterStart();
-    bool IstStart(std::size_t i) const;
-    TLesung Lies(std::size_t Start) const;
-    void Verwirf();
+    std::optional<std::int64_t> Rueckkehr() const;
+    std::optional<std::int64_t> NaechsterStart(bool& Dauerstart) const;
+    void Merke(const TLesung& l);
+    void Zeige(const TLesung& l, std::vector<TDekodierterRahmen>& Rahmen);
+    std::optional<std::vector<TLesung>> Phase();
+    bool Wechsle(std::vector<TDekodierterRahmen>& Rahmen);
     std::vector<TDekodierterRahmen> Dekodiere();
+    void Verwirf();
 };
 
 void TDekoder::TZustand::Nimm(const std::vector<TPegelwechsel>& Neue) {
     for (const TPegelwechsel& w : Neue) {
         if (Anfang) {
-            Wechsel.assign(1, w);
-            Naechste = 1;
-            // A line found at 1 may be inside a frame; so may one found at 0
-            // after a hole, whose rest before the hole says nothing.
-            Suche = w.Pegel || NachLuecke;
+            A.Wechsel.assign(1, w);
+            SucheAb = w.ZeitNs;
+            ImTakt = false;
+            Letzte.reset();
+            Anker.reset();
+            FehlerAb.reset();
+            Unsicher = false;
             Anfang = false;
-            NachLuecke = false;
-        } else if (w.ZeitNs >= Wechsel.back().ZeitNs && w.Pegel != Wechsel.back().Pegel) {
-            Wechsel.push_back(w);  // repeats and entries out of order say nothing new
+        } else if (w.ZeitNs >= A.Wechsel.back().ZeitNs && w.Pegel != A.Wechsel.back().Pegel) {
+            A.Wechsel.push_back(w);  // repeats and entries out of order say nothing new
         }
     }
-    if (!Wechsel.empty()) {
-        BekanntBis = std::max(BekanntBis, Wechsel.back().ZeitNs);
+    if (!A.Wechsel.empty()) {
+        A.BekanntBis = std::max(A.BekanntBis, A.Wechsel.back().ZeitNs);
     }
 }
 
-// A rising edge; while hunting, only one after enough rest.
-bool TDekoder::TZustand::IstStart(std::size_t i) const {
-    if (!Wechsel[i].Pegel) {
-        return false;
+// After a frame that failed: the first start on the raster of the last
+// frame that passed, from a bit time before 24, 48 or 72 bit times after it
+// (a sender's clock may run a little fast), later than the failed one.
+std::optional<std::int64_t> TDekoder::TZustand::Rueckkehr() const {
+    if (!Anker || Letzte->Traegt()) {
+        return std::nullopt;
     }
-    return !Suche || Wechsel[i].ZeitNs - Wechsel[i - 1].ZeitNs >= Mindestruhe(Bitzeit);
-}
-
-std::optional<std::size_t> TDekoder::TZustand::NaechsterStart() {
-    while (Naechste < Wechsel.size() && !IstStart(Naechste)) {
-        ++Naechste;
-    }
-    if (Naechste < Wechsel.size()) {
-        return Naechste;
+    for (int k = 1; k <= kRueckkehrRahmen; ++k) {
+        const std::int64_t ab = *Anker + (kZeichenBits * k - 1) * A.Bitzeit;
+        if (ab > Letzte->Rahmen.StartNs) {
+            return A.Startflanke(ab);
+        }
     }
     return std::nullopt;
 }
 
-namespace {
+// The earliest of the starts that may follow the last frame. One found
+// early enough is never overtaken by one not known yet: each is the first
+// of its kind from some moment on.
+std::optional<std::int64_t> TDekoder::TZustand::NaechsterStart(bool& Dauerstart) const {
+    std::optional<std::int64_t> beste = A.Folgestart(*Letzte);
+    const auto nimm = [&beste](std::optional<std::int64_t> s) {
+        if (s && (!beste || *s < *beste)) {
+            beste = s;
+        }
+    };
+    nimm(Rueckkehr());
+    const std::optional<std::int64_t> dauer = Dauer ? A.Dauerstart(*Letzte) : std::nullopt;
+    nimm(dauer);
+    Dauerstart = beste && beste == dauer;
+    return beste;
+}
 
-void Beurteile(TDekodierterRahmen& r, const TRahmenBits& Bits, bool PauseNull) {
-    r.Felder = LiesRahmen(Bits);
-    r.PruefsummeOK = PruefsummeOK(r.Felder);
-    r.PauseNull = PauseNull;
-    r.Intakt = r.PruefsummeOK && r.PauseNull;
-    if (!r.PruefsummeOK) {
-        r.Grund = kGrundPruefsumme;
+void TDekoder::TZustand::Merke(const TLesung& l) {
+    if (!l.Traegt() && (!Letzte || Letzte->Traegt())) {
+        FehlerAb = l.Rahmen.StartNs + 1;  // a run of failed frames begins
     }
-    if (!r.PauseNull) {
-        r.Grund += r.Grund.empty() ? kGrundPause : std::string(", ") + kGrundPause;
+    Fehler = l.Traegt() ? 0 : Fehler + 1;
+    Letzte = l;
+    Dauer = true;
+    if (l.Traegt()) {
+        Anker = l.Rahmen.StartNs;
     }
 }
 
-}  // namespace
-
-// Confirms the start in the middle of its bit, then samples 20 bits and the gap.
-TLesung TDekoder::TZustand::Lies(std::size_t Start) const {
-    TLesung lesung{TLesung::Unvollstaendig, {}, 0};
-    const std::int64_t bestaetigung = Wechsel[Start].ZeitNs + Bitzeit / 2;
-    if (bestaetigung > BekanntBis) {
-        return lesung;
+// Frames that keep failing in step (two in a row) may be read in a false phase (a text
+// joined at another rate, a sender that started anew without a long rest):
+// the look back over the record since the failures began may find the true
+// one ahead. Its frames read meanwhile follow, the ones already shown not again.
+bool TDekoder::TZustand::Wechsle(std::vector<TDekodierterRahmen>& Rahmen) {
+    if (Fehler < 2 || !FehlerAb) {
+        return false;
     }
-    const auto vorStart = std::upper_bound(Wechsel.begin(), Wechsel.end(), bestaetigung,
-                                           [](std::int64_t t, const TPegelwechsel& w) { return t < w.ZeitNs; });
-    if (!(vorStart - 1)->Pegel) {
-        lesung.Ergebnis = TLesung::Fehlstart;
-        return lesung;
+    const std::int64_t ab =
+        std::max(*FehlerAb, Letzte->Rahmen.StartNs - 2 * kZeichenBits * A.Bitzeit);  // room for one pair
+    const std::optional<std::vector<TLesung>> kette = FindePhase(
+        A, ab, TPhasenregel::NurPaar, Letzte->Rahmen.StartNs + kVorausRahmen * kZeichenBits * A.Bitzeit);
+    if (!kette || kette->back().Rahmen.StartNs <= Letzte->Rahmen.StartNs) {
+        return false;
     }
-    TAbtaster abtaster(Wechsel.data() + Start, Wechsel.data() + Wechsel.size(), Bitzeit);
-    TRahmenBits bits{};
-    bool pauseNull = true;
-    std::int64_t moment = 0;
-    for (int k = 1; k <= kAbtastungen; ++k) {
-        moment = abtaster.Abtaste();
-        if (moment > BekanntBis) {
-            return lesung;
-        }
-        if (k <= kRahmenBits) {
-            bits[k] = abtaster.Pegel();
+    const std::int64_t gezeigt = Letzte->Rahmen.StartNs;
+    Unsicher = false;  // the two-frame rule found it
+    for (const TLesung& l : *kette) {
+        if (l.Rahmen.StartNs != gezeigt) {
+            Zeige(l, Rahmen);
         } else {
-            pauseNull = pauseNull && !abtaster.Pegel();
+            Merke(l);
         }
     }
-    lesung.Rahmen.StartNs = Wechsel[Start].ZeitNs;
-    lesung.Rahmen.EndeNs = RahmenEnde(moment, Bitzeit);
-    Beurteile(lesung.Rahmen, bits, pauseNull);
-    lesung.Ergebnis = TLesung::Fertig;
-    lesung.Weiter = static_cast<std::size_t>(abtaster.Weiter() - Wechsel.data());
-    return lesung;
+    return true;
 }
 
-// Drops the changes no later frame needs; keeps the one before the next
-// candidate, which gives its level and the length of the rest before it.
-void TDekoder::TZustand::Verwirf() {
-    const std::size_t weg = Naechste - 1;
-    if (weg > 4096 && weg > Wechsel.size() / 2) {
-        Wechsel.erase(Wechsel.begin(), Wechsel.begin() + static_cast<std::ptrdiff_t>(weg));
-        Naechste -= weg;
+std::optional<std::vector<TLesung>> TDekoder::TZustand::Phase() {
+    std::optional<std::vector<TLesung>> kette = FindePhase(A, SucheAb);
+    if (kette || A.BekanntBis - SucheAb < kGeduldRahmen * kZeichenBits * A.Bitzeit) {
+        return kette;
+    }
+    if (const std::optional<std::int64_t> start = A.Startflanke(SucheAb)) {
+        const TLesung l = A.Lies(*start);
+        if (l.Ergebnis == TLesung::Fertig) {
+            Unsicher = true;
+            return std::vector<TLesung>{l};
+        }
+    }
+    return std::nullopt;
+}
+
+// Two frames in a row that pass with the same addresses make an uncertain phase sure.
+void TDekoder::TZustand::Zeige(const TLesung& l, std::vector<TDekodierterRahmen>& Rahmen) {
+    const bool paar = Letzte && Letzte->Rahmen.Intakt && l.Rahmen.Intakt &&
+                      Letzte->Rahmen.Felder.ZAdr == l.Rahmen.Felder.ZAdr &&
+                      Letzte->Rahmen.Felder.QAdr == l.Rahmen.Felder.QAdr;
+    Unsicher = Unsicher && !paar;
+    Merke(l);
+    Rahmen.push_back(l.Rahmen);
+    if (Unsicher && Rahmen.back().Intakt) {
+        Rahmen.back().Intakt = false;
+        Rahmen.back().Grund = kGrundPhase;
     }
 }
 
 std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
     std::vector<TDekodierterRahmen> rahmen;
-    while (const auto start = NaechsterStart()) {
-        TLesung lesung = Lies(*start);
-        if (lesung.Ergebnis == TLesung::Unvollstaendig) {
-            break;
-        }
-        if (lesung.Ergebnis == TLesung::Fehlstart) {
-            ++Naechste;
+    for (;;) {
+        if (!ImTakt) {
+            const std::optional<std::vector<TLesung>> kette = Phase();
+            if (!kette) {
+                break;
+            }
+            for (const TLesung& l : *kette) {
+                Zeige(l, rahmen);
+            }
+            ImTakt = true;
             continue;
         }
-        Suche = !lesung.Rahmen.Intakt;  // after damage, wait for rest before the next start
-        Naechste = std::max(lesung.Weiter, *start + 1);
-        rahmen.push_back(std::move(lesung.Rahmen));
-        Verwirf();
+        if (Wechsle(rahmen)) {
+            continue;
+        }
+        bool dauerstart = false;
+        const std::optional<std::int64_t> start = NaechsterStart(dauerstart);
+        if (!start) {
+            break;
+        }
+        const TLesung l = A.Lies(*start);
+        if (l.Ergebnis == TLesung::Unvollstaendig || (l.Ergebnis == TLesung::Fehlstart && !dauerstart)) {
+            break;
+        }
+        if (l.Ergebnis == TLesung::Fehlstart) {
+            Dauer = false;  // the held line fell within half a bit: the next edge decides
+            continue;
+        }
+        Zeige(l, rahmen);
     }
+    Verwirf();
     return rahmen;
 }
 
-TDekoder::TDekoder(std::int64_t BitzeitNs) : Zustand(std::make_unique<TZustand>(TZustand{BitzeitNs, {}})) {}
+// In step only the last frame and the phase that may take the line back
+// are needed; out of step the record is kept for the look back, up to a limit.
+void TDekoder::TZustand::Verwirf() {
+    if (A.Wechsel.size() < 4096) {
+        return;
+    }
+    if (ImTakt && Letzte) {
+        std::int64_t behalte = Letzte->Rahmen.StartNs;
+        if (Anker && *Anker >= behalte - kRueckkehrRahmen * kZeichenBits * A.Bitzeit) {
+            behalte = std::min(behalte, *Anker);
+        }
+        const auto weg = A.Nach(behalte - A.Bitzeit) - A.Wechsel.begin();
+        if (static_cast<std::size_t>(weg) > A.Wechsel.size() / 2) {
+            A.VergissVor(behalte - A.Bitzeit);
+        }
+    } else if (!ImTakt && A.Wechsel.size() > kHoechstensGehalten) {
+        A.VergissVor(A.Wechsel[A.Wechsel.size() / 2].ZeitNs);
+        SucheAb = A.AnfangNs();
+    }
+}
+
+TDekoder::TDekoder(std::int64_t BitzeitNs) : Zustand(std::make_unique<TZustand>(BitzeitNs)) {}
 TDekoder::~TDekoder() = default;
 
 std::vector<TDekodierterRahmen> TDekoder::Fuettere(const std::vector<TPegelwechsel>& Neue, std::int64_t BekanntBisNs) {
     Zustand->Nimm(Neue);
-    Zustand->BekanntBis = std::max(Zustand->BekanntBis, BekanntBisNs);
-    if (Zustand->Bitzeit <= 0 || Zustand->Wechsel.empty()) {
+    Zustand->A.BekanntBis = std::max(Zustand->A.BekanntBis, BekanntBisNs);
+    if (Zustand->A.Bitzeit <= 0 || Zustand->A.Wechsel.empty()) {
         return {};
     }
     return Zustand->Dekodiere();
 }
 
 void TDekoder::Luecke() {
-    Zustand->Wechsel.clear();
+    Zustand->A.Wechsel.clear();
     Zustand->Anfang = true;
-    Zustand->NachLuecke = true;
 }
 
-std::int64_t TDekoder::BitzeitNs() const { return Zustand->Bitzeit; }
+std::int64_t TDekoder::BitzeitNs() const { return Zustand->A.Bitzeit; }
 
 std::vector<TDekodierterRahmen> DekodiereRahmen(const std::vector<TPegelwechsel>& Wechsel, std::int64_t BitzeitNs,
                                                 std::int64_t EndeNs) {

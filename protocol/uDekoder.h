@@ -34,12 +34,15 @@ struct TDekodierterRahmen {
     TRahmen Felder;             // the four fields as read
     bool PruefsummeOK = false;  // the check value read matches the one recomputed
     bool PauseNull = false;     // the 3 gap bit times read 0
-    bool Intakt = false;        // PruefsummeOK && PauseNull
+    bool ImRaster = false;      // every change inside came on the bit raster (no burst, no glitch)
+    bool Intakt = false;        // PruefsummeOK && PauseNull && ImRaster, read in a phase known for sure
     std::string Grund;          // "" when intact, else why not (German, UTF-8)
 };
 
 inline constexpr const char* kGrundPruefsumme = "Prüfsumme falsch";
 inline constexpr const char* kGrundPause = "Pause nicht 0";
+inline constexpr const char* kGrundRaster = "Wechsel neben dem Bittakt";
+inline constexpr const char* kGrundPhase = "Phase nicht sicher";
 
 // Decodes every frame of a recording. `Wechsel` is in time order; its first
 // entry is the level the recording starts with (not an edge), every later one
@@ -53,6 +56,13 @@ std::vector<TDekodierterRahmen> DekodiereRahmen(const std::vector<TPegelwechsel>
 
 // The same receiver for live use: feed changes as they arrive and take the
 // frames finished so far. Not thread-safe; one feeder.
+//
+// In step, each frame is read from the first confirmed start after the
+// previous one (a line held at 1 starts its next frame 24 bit times on).
+// After a frame that failed, the phase of the last frame that passed takes
+// the line back at 24, 48 or 72 bit times on one frame that passes. Out of
+// step (at first, after a hole) the phase is found by looking back over the
+// record (FindePhase, uPhase.h), and the frames read meanwhile follow then.
 class TDekoder {
 public:
     explicit TDekoder(std::int64_t BitzeitNs);
@@ -67,7 +77,7 @@ public:
     std::vector<TDekodierterRahmen> Fuettere(const std::vector<TPegelwechsel>& Neue, std::int64_t BekanntBisNs);
 
     // The recording has a hole: a frame in progress is dropped, the next entry
-    // fed is a starting level again, and the receiver waits for rest.
+    // fed is a starting level again, and the phase is looked for anew.
     void Luecke();
 
     std::int64_t BitzeitNs() const;

@@ -78,34 +78,4 @@ std::optional<int> Bitzeit(std::int32_t Baud) {
     return ms;
 }
 
-namespace {
-TMikros Mikros(int Bitzeit) { return std::chrono::milliseconds{Bitzeit}; }
-
-// `Abstand` lies within `Toleranz` of a whole multiple of `Periode`.
-bool NaheAmRaster(std::chrono::nanoseconds Abstand, TMikros Periode, TMikros Toleranz) {
-    const std::chrono::nanoseconds rest = Abstand % Periode;
-    return rest <= Toleranz || rest >= Periode - Toleranz;
-}
-}  // namespace
-
-TMikros Blickmoment(int Bitzeit, int Blick) { return Mikros(Bitzeit) * (2 * Blick + 1) / 2; }
-
-TMikros Spielraum(int Bitzeit, TMikros Unsicherheit) { return Mikros(Bitzeit) / 2 - Unsicherheit; }
-
-TMikros Abfrageintervall(int Bitzeit) { return Mikros(Bitzeit) / 8; }
-
-TMikros Mindestruhe(int Bitzeit, bool Genau) {
-    return Genau ? Mikros(Bitzeit) * 5 / 2 : Mikros(Bitzeit) * 2 + Abfrageintervall(Bitzeit);
-}
-
-bool AufBitraster(std::chrono::nanoseconds Abstand, int Bitzeit) {
-    return NaheAmRaster(Abstand, Mikros(Bitzeit), Mikros(Bitzeit) / 4);
-}
-
-TMikros Zeichenzeit(int Bitzeit) { return Mikros(Bitzeit) * kZeichenBits; }
-
-bool AufZeichenraster(std::chrono::nanoseconds Abstand, int Bitzeit) {
-    return NaheAmRaster(Abstand, Zeichenzeit(Bitzeit), Mikros(Bitzeit) / 2);
-}
-
 }  // namespace linkwart

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,50 +52,5 @@ std::string EmpfangenerText(const TRahmen& Rahmen, std::uint8_t EAdr, bool Puenk
 // Bit time in milliseconds: round(1000 / rate), halves to even. Empty for
 // rates whose bit time is not usable: 0 or less, or rounding to 0 (2000 and more).
 std::optional<int> Bitzeit(std::int32_t Baud);
-
-// A frame's timing in microseconds, for a bit time of `Bitzeit` ms, so that
-// every rate samples each bit in its middle.
-using TMikros = std::chrono::microseconds;
-
-// The receiver's looks at the line, numbered from the start edge it saw:
-// look 0 confirms the start in its middle, looks 1 to 20 are the frame bits,
-// 21 and 22 the first two bits of the gap; the last is the decision.
-inline constexpr int kBestaetigung = 0;
-inline constexpr int kErsteLuecke = kRahmenBits + 1;
-inline constexpr int kEntscheidung = kRahmenBits + 2;
-
-// Look i comes i + 1/2 bit times after the start edge.
-TMikros Blickmoment(int Bitzeit, int Blick);
-
-// How late a look may come and still read its own bit: half a bit time,
-// less how late the start edge itself may have been noticed.
-TMikros Spielraum(int Bitzeit, TMikros Unsicherheit);
-
-// How often a port that cannot report changes is polled: an eighth of a
-// bit, so a start is noticed at most that late.
-TMikros Abfrageintervall(int Bitzeit);
-
-// The rest a receiver that lost step wants before it believes a start bit:
-// more than the two bit times of 0 a frame holds at the head of its
-// addresses, not more than the three of every gap. Where the line told when
-// the rest began (Genau), halfway between; where the receiver only knows
-// when it first saw the rest, which may be up to a bit time after it began,
-// just above two bit times.
-TMikros Mindestruhe(int Bitzeit, bool Genau);
-
-// A sender on time changes the line only where one bit ends and the next
-// begins: true when a change `Abstand` after the start edge lies within a
-// quarter of a bit time of such a boundary. A change further off comes from
-// a sender that was held up, or from noise; the middle of each bit leaves
-// the quarter on either side for ordinary lateness.
-bool AufBitraster(std::chrono::nanoseconds Abstand, int Bitzeit);
-
-// A character's time on the line: 24 bit times.
-TMikros Zeichenzeit(int Bitzeit);
-
-// A sender that goes on with its text starts each frame a whole number of
-// character times after the last: true when `Abstand` since a start lies
-// within half a bit time of that raster.
-bool AufZeichenraster(std::chrono::nanoseconds Abstand, int Bitzeit);
 
 }  // namespace linkwart

@@ -82,7 +82,9 @@ TEST(Faults, ALineHeldAtOneShowsCharacter255DamagedUntilItDrops) {
 TEST(Faults, CollidingStationsShowDamagedFrames) {
     const Waveform collision = Ored(Sent("Hallo", kFault, 3, 5), Sent("Welt", kFault + Ms(3), 3, 9));
     const std::vector<std::string> texts = RunReceiver({collision, 100, 3, {}, {}, {}}).texts;
-    EXPECT_EQ(texts, (std::vector<std::string>{"_~", "e~", "l~", "|", "o"}));
+    ASSERT_EQ(texts.size(), 5U);
+    EXPECT_EQ(texts[0].back(), '~');  // the starts 0.3 bit times apart: either phase may be read
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.end()), (std::vector<std::string>{"e~", "l~", "|", "o"}));
 }
 
 }  // namespace

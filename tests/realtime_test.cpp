@@ -1,6 +1,8 @@
 // Stations in real time on one virtual line, as in a classroom.
 #include "LineName.h"
 #include "Listener.h"
+#include "mTBeobachter.h"
+#include "uDekoder.h"
 
 #include <gtest/gtest.h>
 
@@ -134,16 +136,24 @@ void Noise(TNetzHW& line) {
 
 void SecondSender(TNetzHW& line) { SendAndWait(line, "Welt", 100, 3, 9); }
 
+// A receiving station, a disturbing one and a sending one on a line of their own.
+struct Stations {
+    Stations() {
+        for (TNetzHW* netz : {&empfang, &stoerer, &sender}) {
+            netz->Oeffne(1);
+        }
+    }
+    test::UniqueLine line;
+    TNetzHW empfang{line.Opener()}, stoerer{line.Opener()}, sender{line.Opener()};
+};
+
 // After each disturbance and a quiet character time, a text sent alone
 // arrives intact. The collision runs beside a sender of the test's own.
 TEST(RealTime, TheReceiverResynchronisesAfterEachDisturbance) {
-    test::UniqueLine line;
-    TNetzHW empfang(line.Opener());
-    TNetzHW stoerer(line.Opener());
-    TNetzHW sender(line.Opener());
-    empfang.Oeffne(1);
-    stoerer.Oeffne(1);
-    sender.Oeffne(1);
+    Stations stations;
+    TNetzHW& empfang = stations.empfang;
+    TNetzHW& stoerer = stations.stoerer;
+    TNetzHW& sender = stations.sender;
     Listener listener(empfang, 100, 3);
 
     const Disturbance disturbances[] = {
@@ -167,6 +177,38 @@ TEST(RealTime, TheReceiverResynchronisesAfterEachDisturbance) {
         const auto first = texts.begin() + static_cast<std::ptrdiff_t>(before);
         EXPECT_EQ(std::vector<std::string>(first, texts.end()), hallo) << disturbance.name;
     }
+}
+
+// What a window shows is what the monitor, recording the same line at the
+// same time, decodes: one decoder, the same frames, disturbances included.
+TEST(RealTime, StationAndMonitorAgree) {
+    Stations stations;
+    TNetzHW& empfang = stations.empfang;
+    TNetzHW& stoerer = stations.stoerer;
+    TNetzHW& sender = stations.sender;
+    constexpr std::int64_t kBit = 10'000'000;
+    int fehler = 0;
+    const std::unique_ptr<TBeobachter> monitor = TBeobachter::Oeffne(stations.line.Device(), kBit, fehler);
+    ASSERT_TRUE(monitor) << fehler;
+    std::vector<TPegelwechsel> aufnahme;
+    monitor->Lies(aufnahme);
+    Listener listener(empfang, 100, 3);
+    std::this_thread::sleep_for(500ms);  // both know the line has rested
+
+    std::thread disturber([&] { SecondSender(stoerer); });
+    SendAndWait(sender, "Hallo, Welt", 100, 3, 5);
+    disturber.join();
+    SendAndWait(sender, "Hallo", 100, 4, 5);
+    std::this_thread::sleep_for(500ms);
+    const TBeobachtet bis = monitor->Lies(aufnahme);
+    ASSERT_EQ(bis.Verloren, 0U);
+
+    std::vector<std::string> dekodiert;
+    for (const TDekodierterRahmen& r : DekodiereRahmen(aufnahme, kBit, bis.BekanntBisNs)) {
+        dekodiert.push_back(EmpfangenerText(r.Felder, 3, r.Intakt));
+    }
+    ASSERT_TRUE(listener.WaitForFrames(dekodiert.size(), 30s));
+    EXPECT_EQ(listener.Texts(), dekodiert);
 }
 
 }  // namespace

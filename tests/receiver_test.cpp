@@ -13,21 +13,15 @@ Waveform Sent(const std::string& text, std::int32_t rate = 100, std::uint8_t zAd
     return Shifted(RunSender({text, rate, zAdr, eAdr, {}}).Wave(), kIdle);
 }
 
-// Looks after the start is seen: the start confirmed in its middle, each
-// frame bit in its middle, then the first two gap bits; the last look is the
-// decision. In microseconds, so that odd bit times sample mid-bit too.
-TEST(TEmpfaenger, SamplesEveryBitInItsMiddle) {
-    const std::pair<std::int32_t, int> rates[] = {{1000, 1}, {500, 2}, {333, 3}, {100, 10}, {63, 16}, {10, 100}};
-    for (const auto& [rate, t] : rates) {
-        const ReceiverRun run = RunReceiver({Sent("W", rate), rate, 3, {}, {}, {}});
-        EXPECT_EQ(run.texts, (std::vector<std::string>{"W"})) << "rate " << rate;
-
-        const auto seen = std::find(run.reads.begin(), run.reads.end(), kIdle);
-        ASSERT_NE(seen, run.reads.end()) << "rate " << rate;
-        ASSERT_GT(run.reads.end() - seen, kRahmenBits + 3);
-        for (int look = 0; look <= kRahmenBits + 2; ++look) {
-            const Clock::Time due = kIdle + std::chrono::microseconds{t * (2 * look + 1) * 500};
-            EXPECT_EQ(seen[look + 1], due) << "rate " << rate << ", look " << look;
+// Every rate, odd bit times included, on a line that records its changes
+// and on one that is read (its changes dated between two reads).
+TEST(TEmpfaenger, ReceivesAtEveryRateFromARecordAndFromReads) {
+    for (const std::int32_t rate : {1000, 500, 333, 100, 63, 10}) {
+        for (const bool changeTimes : {true, false}) {
+            ReceiverSetup setup{Sent("Wa", rate), rate, 3, {}, {}, {}};
+            setup.changeTimes = changeTimes;
+            EXPECT_EQ(RunReceiver(setup).texts, (std::vector<std::string>{"W", "a"}))
+                << "rate " << rate << (changeTimes ? " from the record" : " from reads");
         }
     }
 }
@@ -59,42 +53,23 @@ TEST(TEmpfaenger, AFlippedBitOnTheLineShowsTheCharacterAndTilde) {
     EXPECT_EQ(run.texts[0], "@~");  // 'A' with its lowest bit cleared
 }
 
-// A sample that came later than its bit's room allows may hold the next
-// bit: the frame is shown damaged even where every bit happened to be read
-// right. The room is half a bit time, less an eighth where the line cannot
-// tell when the start edge came (the receiver polls it that often). Where it
-// can, a late sample still counts while the level it read held since the
-// moment the sample was due: W's bits 5 and 6 are 0 from 5 t to 7 t.
-// Sample 0 is the look that confirms the start bit in its middle.
-TEST(TEmpfaenger, TheLateSampleRule) {
-    struct Case {
-        std::int32_t rate;
-        bool changeTimes;
-        int sample;
-        int lateUs;
-        std::string text;
-        bool readRight;  // every bit read right: only the rule marks the frame
-    };
-    const Case cases[] = {
-        {1000, false, 5, 375, "W", true},   {1000, false, 5, 376, "W~", true},   {1000, false, 5, 600, "W~", true},
-        {1000, true, 5, 1499, "W", true},   {1000, true, 5, 1500, "W~", false},  {333, false, 5, 1125, "W", true},
-        {333, false, 5, 1126, "W~", true},  {333, true, 5, 4499, "W", true},     {333, true, 5, 4500, "W~", false},
-        {100, false, 5, 3750, "W", true},   {100, false, 5, 3751, "W~", true},   {100, true, 5, 14999, "W", true},
-        {100, true, 5, 15000, "W~", false}, {100, false, 1, 30000, "W~", false}, {100, false, 20, 6000, "W~", false},
-        {100, true, 4, 1, "W", true},       {100, true, 4, 5001, "W~", false},   {100, false, 0, 3751, "W~", true},
-        {100, true, 0, 3000, "W", true},    {100, true, 0, 6000, "W~", true},
-    };
-    for (const Case& c : cases) {
-        const int t = *Bitzeit(c.rate);
-        ReceiverSetup setup{Sent("W", c.rate), c.rate, 3, {}, {}, {}};
-        setup.changeTimes = c.changeTimes;
-        setup.lateWakeUp =
-            Pause{kIdle + std::chrono::microseconds{t * (2 * c.sample + 1) * 500}, std::chrono::microseconds{c.lateUs}};
-        const ReceiverRun run = RunReceiver(setup);
-        EXPECT_EQ(run.texts, std::vector<std::string>{c.text})
-            << "rate " << c.rate << (c.changeTimes ? " with" : " without") << " change times, " << c.lateUs
-            << " us late for sample " << c.sample;
-        EXPECT_EQ(run.lateRejected, c.text == "W~" && c.readRight ? 1U : 0U) << "rate " << c.rate << ", " << c.lateUs;
+// A receiver held up loses nothing of a line that records its changes: it
+// reads them afterwards. One that reads its port dates the changes it missed
+// at one moment: the frame it was held in never shows a wrong character
+// intact, and the frames after it are read again.
+TEST(TEmpfaenger, AReceiverHeldUp) {
+    const Waveform hallo = Sent("Hallo");
+    for (const int ms : {3, 15, 60, 500}) {
+        ReceiverSetup setup{hallo, 100, 3, {}, {}, {}};
+        setup.changeTimes = true;
+        setup.pause = Pause{kIdle + Ms(5), Ms(ms)};
+        EXPECT_EQ(Joined(RunReceiver(setup).texts), "Hallo") << ms << " ms";
+
+        setup.changeTimes = false;
+        const std::vector<std::string> texts = RunReceiver(setup).texts;
+        ASSERT_FALSE(texts.empty()) << ms << " ms";
+        EXPECT_TRUE(texts[0] == "H" || texts[0].back() == '~') << ms << " ms: " << texts[0];
+        EXPECT_EQ(texts.back(), "o") << ms << " ms";
     }
 }
 
@@ -103,7 +78,9 @@ TEST(TEmpfaenger, TheLateSampleRule) {
 TEST(TEmpfaenger, APulseShorterThanHalfABitIsNoFrame) {
     const std::pair<int, std::vector<std::string>> cases[] = {{4, {}}, {6, {""}}, {10, {""}}};
     for (const auto& [ms, texts] : cases) {
-        EXPECT_EQ(RunReceiver({{{kIdle, true}, {kIdle + Ms(ms), false}}, 100, 3, {}, {}, {}}).texts, texts) << ms;
+        ReceiverSetup setup{{{kIdle, true}, {kIdle + Ms(ms), false}}, 100, 3, {}, {}, {}};
+        setup.changeTimes = true;  // a port read twice a bit while idle cannot time a pulse that short
+        EXPECT_EQ(RunReceiver(setup).texts, texts) << ms;
     }
 }
 
@@ -132,7 +109,7 @@ TEST(TEmpfaenger, NeverWaitsForTheMainThread) {
 
 TEST(TEmpfaenger, ALineStuckAtOneGivesDamagedFramesOfAllOnes) {
     ReceiverSetup setup{{{Ms(10), true}}, 100, 3, {}, {}, {}};
-    setup.until = Ms(10 + 3 * 225);
+    setup.until = Ms(10 + 4 * 240);  // three frames decided, each once the line is known 23.5 bit times on
     const ReceiverRun run = RunReceiver(setup);
     ASSERT_GE(run.texts.size(), 3U);
     for (const std::string& text : run.texts) {
@@ -140,8 +117,8 @@ TEST(TEmpfaenger, ALineStuckAtOneGivesDamagedFramesOfAllOnes) {
     }
 }
 
-// A frame whose gap is not at rest sends the receiver hunting for a start
-// after rest; a line then held at 1 still shows, frame after frame.
+// A frame whose gap is not at rest is shown damaged; a line then held at 1
+// still shows, frame after frame.
 TEST(TEmpfaenger, ALineHeldAtOneWhileHuntingStillShows) {
     for (const bool changeTimes : {false, true}) {
         const Waveform after = {
@@ -158,7 +135,7 @@ TEST(TEmpfaenger, ALineHeldAtOneWhileHuntingStillShows) {
     }
 }
 
-TEST(TEmpfaenger, ARateChangeWhileWaitingAppliesAfterTheNextFrame) {
+TEST(TEmpfaenger, ARateChangeAppliesToTheFramesAfterIt) {
     const Waveform slow = Sent("A", 100);
     const Waveform fast = Shifted(RunSender({"BC", 500, 3, 3, {}}).Wave(), Ms(3000));
     Waveform input = slow;
@@ -166,8 +143,8 @@ TEST(TEmpfaenger, ARateChangeWhileWaitingAppliesAfterTheNextFrame) {
 
     ReceiverSetup setup{input, 100, 3, {}, {}, {}};
     setup.atWait = [](TEmpfaenger& receiver, Clock::Time at) {
-        if (at >= Ms(500) && receiver.GetBaud() == 100) {
-            receiver.SetBaud(500);  // already waiting for the frame at rate 100
+        if (at >= Ms(1500) && receiver.GetBaud() == 100) {
+            receiver.SetBaud(500);  // after 'A', while the line rests
         }
     };
     EXPECT_EQ(Joined(RunReceiver(setup).texts), "ABC");
@@ -186,7 +163,7 @@ TEST(TEmpfaenger, AnUnusableRateKeepsTheLastUsableBitTime) {
 TEST(TEmpfaenger, AnAddressChangeAppliesFromTheNextDecision) {
     ReceiverSetup setup{Sent("AB", 100), 100, 3, {}, {}, {}};
     setup.atWait = [](TEmpfaenger& receiver, Clock::Time at) {
-        if (at > kIdle) {
+        if (at > kIdle + Ms(238)) {  // after the decision on 'A', before 'B'
             receiver.SetEAdr(5);
         }
     };

@@ -50,19 +50,30 @@ Waveform AlsWaveform(const Welle& w) {
     }
     return wave;
 }
-Welle AlsWelle(const Waveform& wave) {
-    Welle w{{0, false}};
+// The record begins where the first of the waves it comes from began.
+Welle AlsWelle(const Waveform& wave, std::int64_t AnfangNs) {
+    Welle w{{AnfangNs, false}};
     for (const Change& c : wave) {
         w.push_back({c.at.count(), c.level});
     }
     return Zusammengefasst(w);
 }
+std::int64_t Anfang(const Welle& w) { return w.empty() ? 0 : w.front().ZeitNs; }
 }  // namespace
 
-Welle Oder(const Welle& a, const Welle& b) { return AlsWelle(Ored(AlsWaveform(a), AlsWaveform(b))); }
+Welle Oder(const Welle& a, const Welle& b) {
+    return AlsWelle(Ored(AlsWaveform(a), AlsWaveform(b)), std::min(Anfang(a), Anfang(b)));
+}
 
 Welle Umgekehrt(const Welle& w, std::int64_t Von, std::int64_t Bis) {
-    return AlsWelle(Inverted(AlsWaveform(w), std::chrono::nanoseconds(Von), std::chrono::nanoseconds(Bis)));
+    return AlsWelle(Inverted(AlsWaveform(w), std::chrono::nanoseconds(Von), std::chrono::nanoseconds(Bis)), Anfang(w));
+}
+
+Welle NachRuhe(Welle w, std::int64_t BitzeitNs) {
+    if (!w.empty()) {
+        w.front().ZeitNs -= kRuheVorherBits * BitzeitNs;
+    }
+    return w;
 }
 
 Welle Zusammengefasst(const Welle& w) {

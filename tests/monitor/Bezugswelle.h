@@ -10,8 +10,10 @@ namespace linkwart::test {
 
 // Line waveforms built straight from the frame format, for checking the
 // decoder against something it did not compute itself. A wave starts with
-// the line at 0 at time 0; later entries are changes.
+// the line at 0; later entries are changes.
 using Welle = std::vector<TPegelwechsel>;
+
+
 
 // One character as a station puts it on the line.
 struct Gesendet {
@@ -35,5 +37,11 @@ std::vector<Gesendet> Textzeichen(const std::string& Text, std::int64_t BitzeitN
 Welle Oder(const Welle& a, const Welle& b);
 Welle Umgekehrt(const Welle& w, std::int64_t Von, std::int64_t Bis);  // level inverted in [Von, Bis)
 Welle Zusammengefasst(const Welle& w);                                // repeats dropped
+
+// `w` with its record begun kRuheVorherBits bit times earlier, as one begun on
+// an idle line: its first frame follows more rest than a text holds inside,
+// so a receiver knows it for a start.
+inline constexpr std::int64_t kRuheVorherBits = 30;
+Welle NachRuhe(Welle w, std::int64_t BitzeitNs);
 
 }  // namespace linkwart::test

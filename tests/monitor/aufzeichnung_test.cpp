@@ -102,21 +102,22 @@ TEST(Aufzeichnung, AReaderBesideTheRecordingThreadMissesNothing) {
     }
 }
 
+// Watching began on an idle line, long before 'a'.
 TEST(Aufzeichnung, DecodesAcrossAGapAndDropsTheFrameItCut) {
-    const Welle welle = Sende(Textzeichen("abc", T), T);
+    const Welle welle = NachRuhe(Sende(Textzeichen("abc", T), T), T);
     TAufzeichnung a;
     Welle vorher, nachher;
     for (const TPegelwechsel& w : welle) {
         (w.ZeitNs < 40 * T ? vorher : nachher).push_back(w);  // 'b' runs from 34 to 58 bit times
     }
     // Watching resumes as the gap after 'b' begins: the line is seen at rest
-    // for 3 bit times before 'c', enough to believe its start after a gap.
+    // for 3 bit times before 'c', enough for a start after a gap.
     while (!nachher.empty() && nachher.front().ZeitNs < 55 * T) {
         nachher.erase(nachher.begin());
     }
     nachher.insert(nachher.begin(), {55 * T, false});
     a.Lege(vorher, Bis(40 * T));
-    a.Lege(nachher, Bis(100 * T, 12));
+    a.Lege(nachher, Bis(110 * T, 12));  // the rest after 'c' shows where its frame began
     std::string text;
     for (const TDekodierterRahmen& r : DekodiereAufzeichnung(a, T)) {
         text += static_cast<char>(r.Felder.Zeichen);

@@ -30,6 +30,12 @@ std::string Text(const std::vector<TDekodierterRahmen>& rahmen) {
     return text;
 }
 
+// Decoded from a record begun on an idle line, as by a monitor started
+// before the text: the first frame follows a rest longer than any inside a text.
+std::vector<TDekodierterRahmen> Dekodiere(const Welle& welle, std::int64_t b) {
+    return DekodiereRahmen(NachRuhe(welle, b), b);
+}
+
 // The level of `welle` at `moment`, read straight from its entries.
 bool PegelBei(const Welle& welle, std::int64_t moment) {
     const auto danach = std::upper_bound(welle.begin(), welle.end(), moment,
@@ -42,7 +48,7 @@ TEST(Dekoder, ReadsTheSampleTextWithEveryFieldAndSampleMoment) {
     for (const std::int64_t b : {1 * kMs, 3 * kMs, T, 16 * kMs, 100 * kMs}) {
         const std::vector<Gesendet> gesendet = Textzeichen(kBeispieltext, b);
         const Welle welle = Sende(gesendet, b);
-        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, b);
+        const std::vector<TDekodierterRahmen> rahmen = Dekodiere(welle, b);
         ASSERT_EQ(Text(rahmen), kBeispieltext) << b;
         for (std::size_t i = 0; i < rahmen.size(); ++i) {
             const TDekodierterRahmen& r = rahmen[i];
@@ -63,7 +69,7 @@ TEST(Dekoder, ReadsTheSampleTextWithEveryFieldAndSampleMoment) {
 
 TEST(Dekoder, FieldSpansFollowTheFrameLayout) {
     const Welle welle = Sende({{5 * T, 3, 3, 'W'}}, T);
-    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
+    const std::vector<TDekodierterRahmen> rahmen = Dekodiere(welle, T);
     ASSERT_EQ(rahmen.size(), 1u);
     EXPECT_EQ(rahmen[0].Felder.Pruefsumme, 15);
     const std::vector<TFeldbereich> bereiche = Feldbereiche(5 * T, Abtastmomente(welle, 5 * T, T), T);
@@ -85,7 +91,7 @@ TEST(Dekoder, EveryByteValueWithEveryAddressPairBackToBack) {
         const auto z = static_cast<std::uint8_t>(wert % 16), q = static_cast<std::uint8_t>(wert / 16);
         gesendet.push_back({(3 + 24 * wert) * T, z, q, static_cast<std::uint8_t>(wert)});
     }
-    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(Sende(gesendet, T), T);
+    const std::vector<TDekodierterRahmen> rahmen = Dekodiere(Sende(gesendet, T), T);
     ASSERT_EQ(rahmen.size(), 256u);
     for (int wert = 0; wert < 256; ++wert) {
         const TRahmen& f = rahmen[wert].Felder;
@@ -103,7 +109,7 @@ TEST(Dekoder, AFlippedBitInAnyFieldDamagesThatFrameOnly) {
         const std::vector<Gesendet> gesendet = {{4 * T, 3, 3, 'W'}, {34 * T, 1, 7, 'A'}};
         const std::int64_t von = gesendet[0].StartNs + bit * T;
         const Welle welle = Umgekehrt(Sende(gesendet, T), von, von + T);
-        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
+        const std::vector<TDekodierterRahmen> rahmen = Dekodiere(welle, T);
         ASSERT_EQ(rahmen.size(), 2u) << "bit " << bit;
         std::vector<bool> pegel = Zeichenpegel(gesendet[0]);
         pegel[bit] = !pegel[bit];
@@ -121,19 +127,23 @@ TEST(Dekoder, AFlippedBitInAnyFieldDamagesThatFrameOnly) {
     }
 }
 
+// A line held at 1 stays visible: a frame of ones every 24 bit times, as
+// long as it is held; the last one reads the fall.
 TEST(Dekoder, AWrongCheckValueAndAHeldLineSayWhy) {
     // Line held at 1 from 100 bit times on, for 200 bit times, then a frame after rest.
     Welle welle = Sende({{4 * T, 3, 3, 'W', 14}, {350 * T, 3, 3, 'X'}}, T);
     welle = Umgekehrt(welle, 100 * T, 300 * T);
-    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
-    ASSERT_EQ(rahmen.size(), 3u);
+    const std::vector<TDekodierterRahmen> rahmen = Dekodiere(welle, T);
+    ASSERT_EQ(rahmen.size(), 11u);
     EXPECT_EQ(rahmen[0].Grund, "Prüfsumme falsch");
     EXPECT_TRUE(rahmen[0].PauseNull);
-    EXPECT_EQ(rahmen[1].StartNs, 100 * T);
-    EXPECT_EQ(rahmen[1].Grund, "Prüfsumme falsch, Pause nicht 0");
-    EXPECT_EQ(rahmen[1].Felder.Zeichen, 255);
-    EXPECT_TRUE(rahmen[2].Intakt);
-    EXPECT_EQ(rahmen[2].Felder.Zeichen, 'X');
+    for (std::size_t i = 1; i < 10; ++i) {
+        EXPECT_EQ(rahmen[i].StartNs, static_cast<std::int64_t>(100 + 24 * (i - 1)) * T) << i;
+        EXPECT_EQ(rahmen[i].Grund, i < 9 ? "Prüfsumme falsch, Pause nicht 0" : "Prüfsumme falsch") << i;
+        EXPECT_EQ(rahmen[i].Felder.Zeichen, i < 9 ? 255 : 0) << i;  // the last holds 1 for 8 bit times
+    }
+    EXPECT_TRUE(rahmen[10].Intakt);
+    EXPECT_EQ(rahmen[10].Felder.Zeichen, 'X');
 }
 
 TEST(Dekoder, ALineFoundAtOneIsNotAStartUntilItRested) {
@@ -162,7 +172,7 @@ TEST(Dekoder, GlitchesCostAtMostTheFrameTheyHit) {
     for (const Stoerung& f : faelle) {
         const std::vector<Gesendet> gesendet = {{10 * T, 3, 3, 'W'}, {40 * T, 1, 7, 'A'}};
         const Welle welle = Umgekehrt(Sende(gesendet, T), 10 * T + f.VonNs, 10 * T + f.VonNs + f.BreiteNs);
-        EXPECT_EQ(Text(DekodiereRahmen(welle, T)), f.Text) << f.Name;
+        EXPECT_EQ(Text(Dekodiere(welle, T)), f.Text) << f.Name;
     }
 }
 
@@ -170,7 +180,7 @@ TEST(Dekoder, TwoStationsStartingTogetherReadAsTheirWiredOr) {
     const std::vector<std::pair<char, char>> paare = {{'W', 'A'}, {'a', 'b'}, {'x', 'x'}, {0, 'Z'}};
     for (const auto& [a, b] : paare) {
         const Gesendet ga{5 * T, 3, 3, static_cast<std::uint8_t>(a)}, gb{5 * T, 4, 7, static_cast<std::uint8_t>(b)};
-        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(Oder(Sende({ga}, T), Sende({gb}, T)), T);
+        const std::vector<TDekodierterRahmen> rahmen = Dekodiere(Oder(Sende({ga}, T), Sende({gb}, T)), T);
         ASSERT_EQ(rahmen.size(), 1u);
         const std::vector<bool> pa = Zeichenpegel(ga), pb = Zeichenpegel(gb);
         unsigned gelesen = 0;
@@ -187,7 +197,7 @@ TEST(Dekoder, AStationCuttingIntoAFrameDamagesItAndTheLineRecovers) {
     for (int versatz = 1; versatz <= 20; versatz += 3) {
         const Welle a = Sende({{5 * T, 3, 3, 'W'}, {80 * T, 3, 3, 'O'}, {104 * T, 3, 3, 'K'}}, T);
         const Welle b = Sende({{(5 + versatz) * T, 4, 4, 'c'}}, T);
-        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(Oder(a, b), T);
+        const std::vector<TDekodierterRahmen> rahmen = Dekodiere(Oder(a, b), T);
         ASSERT_GE(rahmen.size(), 3u) << versatz;
         EXPECT_FALSE(rahmen[0].Intakt && rahmen[0].Felder.Zeichen != 'W') << versatz;
         EXPECT_EQ(Text({rahmen.end() - 2, rahmen.end()}), "OK") << versatz;
@@ -216,7 +226,7 @@ TEST(Dekoder, ASenderOffByFivePercentOrJitteringStillReads) {
     for (const Abweichung& f : faelle) {
         const std::int64_t sendeBit = Sendebit(f);
         const Welle welle = Gezittert(Sende(Textzeichen(kBeispieltext, sendeBit), sendeBit), f.Zittern);
-        EXPECT_EQ(Text(DekodiereRahmen(welle, T)), kBeispieltext) << f.Faktor << " " << f.Zittern;
+        EXPECT_EQ(Text(Dekodiere(welle, T)), kBeispieltext) << f.Faktor << " " << f.Zittern;
     }
 }
 
@@ -235,7 +245,7 @@ TEST(Dekoder, AfterADamagedFrameAContinuousTextIsBackInStepAtTheNextFrame) {
                 const Welle welle = Gezittert(Umgekehrt(Sende(gesendet, sendeBit), von, von + sendeBit), f.Zittern);
                 std::string erwartet = text;
                 erwartet.insert(i + 1, "~");
-                EXPECT_EQ(Text(DekodiereRahmen(welle, T)), erwartet)
+                EXPECT_EQ(Text(Dekodiere(welle, T)), erwartet)
                     << f.Faktor << " " << f.Zittern << " frame " << i << " bit " << bit;
             }
         }
@@ -244,7 +254,8 @@ TEST(Dekoder, AfterADamagedFrameAContinuousTextIsBackInStepAtTheNextFrame) {
 
 TEST(Dekoder, FedInPiecesItFindsTheSameFramesAsAtOnce) {
     // Long enough that the decoder drops what it no longer needs on the way.
-    const Welle welle = Sende(Textzeichen(kBeispieltext + kBeispieltext + kBeispieltext + kBeispieltext, T), T);
+    const Welle welle =
+        NachRuhe(Sende(Textzeichen(kBeispieltext + kBeispieltext + kBeispieltext + kBeispieltext, T), T), T);
     ASSERT_GT(welle.size(), 5000u);
     const std::vector<TDekodierterRahmen> ganz = DekodiereRahmen(welle, T);
     for (std::size_t stueck : {1u, 2u, 7u, 50u}) {
@@ -287,7 +298,7 @@ TEST(Dekoder, SampleMomentsComputedLaterReadTheFrameAsDecoded) {
         {"held line", Umgekehrt(text, 40 * T, 100 * T)},
     };
     for (const auto& [name, welle] : wellen) {
-        const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
+        const std::vector<TDekodierterRahmen> rahmen = Dekodiere(welle, T);
         ASSERT_FALSE(rahmen.empty()) << name;
         for (const TDekodierterRahmen& r : rahmen) {
             const std::vector<std::int64_t> momente = Abtastmomente(welle, r.StartNs, T);
@@ -310,7 +321,7 @@ TEST(Dekoder, SampleMomentsComputedLaterReadTheFrameAsDecoded) {
             EXPECT_EQ(r.EndeNs, momente.back() + T / 2) << name;
         }
     }
-    EXPECT_TRUE(Abtastmomente(text, 10 * T + 1, T).empty());  // no start edge there
+    EXPECT_TRUE(Abtastmomente(text, 10 * T - T / 2, T).empty());  // the line rests there
     EXPECT_TRUE(Abtastmomente({}, 10 * T, T).empty());
 }
 
@@ -320,19 +331,19 @@ struct Loch {
 };
 
 // "abc" begin at 10, 34 and 58 bit times. The rest seen before the hole says
-// nothing of the rest after it: after a hole the receiver hunts for rest
-// again, also on a line found at 0.
+// nothing of the rest after it: after a hole the receiver looks for the
+// phase again, also on a line found at 0. The rest that ends the text shows
+// that 'c' was its last frame, however little of the rest before it was seen.
 TEST(Dekoder, AHoleInTheRecordingDropsTheFrameItCut) {
     const std::vector<Loch> faelle = {
         // the gap after 'b' begins: 3 bit times of rest seen before 'c'
         {55 * T, "ac"},
         // found at 0 inside 'b', 1.5 bit times before one of its rising edges
         {47 * T + T / 2, "ac"},
-        // 1 bit time of rest seen: 'c' cannot be told from an edge inside a
-        // frame; the hunt goes on into it and takes an edge after 3 of its 0 bits
-        {57 * T, std::string("a\0~", 3)},
+        // 1 bit time of rest seen before 'c'
+        {57 * T, "ac"},
     };
-    const Welle welle = Sende(Textzeichen("abc", T), T);
+    const Welle welle = NachRuhe(Sende(Textzeichen("abc", T), T), T);
     for (const Loch& f : faelle) {
         Welle vorher, nachher;
         for (const TPegelwechsel& w : welle) {
@@ -352,7 +363,7 @@ TEST(Dekoder, AHoleInTheRecordingDropsTheFrameItCut) {
 }
 
 TEST(Dekoder, AFrameNotFinishedWhenTheRecordingEndsIsNotReported) {
-    const Welle welle = Sende(Textzeichen("ab", T), T);
+    const Welle welle = NachRuhe(Sende(Textzeichen("ab", T), T), T);
     EXPECT_EQ(Text(DekodiereRahmen(welle, T, 10 * T + 24 * T + 23 * T)), "a");
     EXPECT_EQ(Text(DekodiereRahmen(welle, T, 10 * T + 48 * T)), "ab");
     EXPECT_TRUE(DekodiereRahmen({}, T).empty());

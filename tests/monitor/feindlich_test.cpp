@@ -20,6 +20,8 @@
 
 #include "LineName.h"
 #include "VirtualLine.h"
+#include "uRahmen.h"
+#include "uUtil.h"
 
 namespace linkwart::test {
 namespace {
@@ -160,7 +162,10 @@ TEST(FeindlicheLeitung, DieAufnahmeEndetWoDieLeitungBrachUndSagtWarum) {
 
 constexpr const char* kKopf = "$timescale 1 ns $end\n$var wire 1 ! leitung $end\n$enddefinitions $end\n";
 
-// Random frames at rate 250 with rest between: what a long recording holds.
+// A text of random characters between random addresses at rate 250, every
+// seventh frame with a bit flipped: what a long recording holds. Random bits
+// instead of frames would hold false pairs of passing frames in other phases,
+// which a decoder may rightly follow.
 void SchreibeRahmen(std::ostream& Ziel, int Anzahl) {
     constexpr std::int64_t T = 4'000'000;
     std::mt19937 zufall(1);
@@ -168,8 +173,14 @@ void SchreibeRahmen(std::ostream& Ziel, int Anzahl) {
     std::int64_t t = 10 * T;
     bool pegel = false;
     for (int k = 0; k < Anzahl; ++k, t += 24 * T) {
+        const auto z = static_cast<std::uint8_t>(zufall() & 15), q = static_cast<std::uint8_t>(zufall() & 15),
+                   c = static_cast<std::uint8_t>(zufall() & 255);
+        linkwart::TRahmenBits bits = linkwart::BildeRahmen(z, q, c, linkwart::BerechneCRC(linkwart::Pruefwort(z, q, c)));
+        if (k % 7 == 3) {
+            bits[9 + k % 8] = !bits[9 + k % 8];
+        }
         for (int i = 0; i < 21; ++i) {
-            const bool bit = i == 0 || (zufall() & 1) != 0;
+            const bool bit = i == 0 || bits[i];
             if (bit != pegel) {
                 Ziel << '#' << t + i * T << '\n' << (bit ? '1' : '0') << "!\n";
                 pegel = bit;

@@ -134,12 +134,16 @@ TEST(FensterDaten, PiecesDecodeAsTheWhole) {
     EXPECT_GT(daten.Bytes(), welle.size() * sizeof(TPegelwechsel));
 }
 
+// Recorded from an idle line on: 'x', alone before the gap, is known for a start.
 TEST(FensterDaten, OtherBitTimeDecodesAgainAndGapsSplitTheRecording) {
-    const Welle welle = Sende(Zeichenfolge("xyz", kBit100), kBit100);
+    const Welle welle = NachRuhe(Sende(Zeichenfolge("xyz", kBit100), kBit100), kBit100);
     TMonitorDaten daten(kBit1000);
     daten.Haenge(welle, welle.back().ZeitNs + 30 * kBit100);
-    EXPECT_TRUE(std::none_of(daten.Rahmen().begin(), daten.Rahmen().end(),
-                             [](const TDekodierterRahmen& r) { return r.Intakt; }));
+    // Read ten times too fast, a long 1 and the rest after it may pass for a
+    // frame of ones (15 to 15, 254), but no character sent reads as intact.
+    EXPECT_TRUE(std::none_of(daten.Rahmen().begin(), daten.Rahmen().end(), [](const TDekodierterRahmen& r) {
+        return r.Intakt && std::string("xyz").find(static_cast<char>(r.Felder.Zeichen)) != std::string::npos;
+    }));
     daten.SetzeBitzeit(kBit100);
     ASSERT_EQ(daten.Rahmen().size(), 3u);
     EXPECT_EQ(daten.Rahmen()[2].Felder.Zeichen, 'z');

@@ -84,6 +84,15 @@ public:
 
     void WaitForInputChange(std::chrono::nanoseconds, std::chrono::nanoseconds) override {}
 
+    // No receiver reads these ports: the level now, as a port without a record gives it.
+    ChangeRecord ReadChanges(std::vector<LineChange>& out) override {
+        std::uint32_t status = 0;
+        GetCommModemStatus(status);
+        const std::int64_t now = line_.Now().count();
+        out.push_back({now, status != 0});
+        return {0, now, 0};
+    }
+
 private:
     SharedLine& line_;
     int station_;

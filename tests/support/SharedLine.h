@@ -68,6 +68,7 @@ public:
     bool Level(int except, Clock::Time& since) const;
     Waveform Wave() const;
     Waveform Driven(int station) const;  // what one station drove
+    Clock::Time Now() const { return steps_.Now(); }
 
 private:
     const Lockstep& steps_;

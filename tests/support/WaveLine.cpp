@@ -110,9 +110,15 @@ bool WaveLine::GetCommModemStatus(std::uint32_t& status) {
     return true;
 }
 
-void WaveLine::WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds /*pollInterval*/) {
+// A line that records its changes wakes its waiter at the next one, as the
+// virtual line does; one that does not is polled, as a serial port is.
+void WaveLine::WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval) {
     const Clock::Time now = clock_.Now();
     CallHook(now);
+    if (!recordsChanges_) {
+        clock_.SleepUntil(now + std::max(std::min(timeout, pollInterval), std::chrono::nanoseconds{1}));
+        return;
+    }
     const auto next = NextChange(input_, now);
     if (next == input_.end()) {
         std::this_thread::yield();  // nothing more will come: let the test catch up
@@ -130,6 +136,31 @@ std::optional<std::chrono::nanoseconds> WaveLine::LastChangeTime() {
     const Clock::Time read = reads_.empty() ? clock_.Now() : reads_.back();
     const auto next = NextChange(input_, read);
     return next == input_.begin() ? Clock::Time{0} : std::prev(next)->at;
+}
+
+ChangeRecord WaveLine::ReadChanges(std::vector<LineChange>& out) {
+    std::uint32_t status = 0;
+    GetCommModemStatus(status);  // held up as a read is, and counted among the reads
+    const Clock::Time now = clock_.Now();
+    const bool level = (status & MS_CTS_ON) != 0;
+    if (!recordsChanges_) {
+        if (!dated_) {
+            dated_.emplace(level, now.count());
+            out.push_back({now.count(), level});
+        } else {
+            dated_->Read(level, now.count(), std::nullopt, out);
+        }
+        return {0, now.count(), 0};
+    }
+    auto from = NextChange(input_, readUpTo_.value_or(now));
+    if (!readUpTo_) {  // the level found, with when it began
+        out.push_back({from == input_.begin() ? 0 : std::prev(from)->at.count(), level});
+    }
+    for (; from != input_.end() && from->at <= now; ++from) {
+        out.push_back({from->at.count(), from->level});
+    }
+    readUpTo_ = now;
+    return {0, now.count(), 0};
 }
 
 void PausingClock::SleepUntil(Time deadline) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Comm.h"
+#include "CtsReads.h"
 #include "ManualClock.h"
 
 namespace linkwart::test {
@@ -49,6 +50,10 @@ public:
     void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval) override;
     // When the level of the last read began, if the line records its changes.
     std::optional<std::chrono::nanoseconds> LastChangeTime() override;
+    // The input's changes as the line records them (SetRecordsChanges), or
+    // as reads of it date them, halfway since the read before.
+    ChangeRecord ReadChanges(std::vector<LineChange>& out) override;
+    bool RecordsChanges() const override { return recordsChanges_; }
 
     Waveform Driven() const;                     // every SETRTS/CLRRTS, with its time
     std::vector<Clock::Time> ReadTimes() const;  // every CTS read
@@ -74,6 +79,8 @@ private:
     std::function<void(Clock::Time)> hook_;
     std::optional<Pause> pause_;
     bool recordsChanges_ = false;
+    std::optional<Clock::Time> readUpTo_;  // the reader's thread only
+    std::optional<CtsReads> dated_;  // where the line does not record its changes
     ManualClock& clock_;
     const Waveform input_;
     mutable std::mutex mutex_;

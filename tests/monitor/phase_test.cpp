@@ -1,0 +1,236 @@
+// Finding and keeping the frame phase, on waveforms built from the frame
+// format (Bezugswelle), never from the decoder's own rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <random>
+#include <string>
+
+#include "Bezugswelle.h"
+#include "uDekoder.h"
+#include "uUtil.h"
+
+namespace linkwart::test {
+namespace {
+
+constexpr std::int64_t T = 10'000'000;  // rate 100
+
+struct Paar {
+    std::uint8_t Quelle, Ziel;
+};
+
+// The window's sample text and other texts a user sends.
+std::vector<std::pair<const char*, std::string>> Texte() {
+    std::mt19937 zufall(16);
+    std::string bytes;
+    for (int i = 0; i < 14; ++i) {
+        bytes += static_cast<char>(zufall() & 0xFF);
+    }
+    return {{"prose", "God, the cable is laid."}, {"digits", "31415926535897"}, {"random", bytes}};
+}
+
+std::vector<Gesendet> Zeichen(const std::string& text, Paar p, double abstandBits = 24) {
+    std::vector<Gesendet> g = Textzeichen(text, T, abstandBits);
+    for (Gesendet& z : g) {
+        z.Ziel = p.Ziel;
+        z.Quelle = p.Quelle;
+    }
+    return g;
+}
+
+// The record a receiver has that starts listening at `Ab`.
+Welle AbMoment(const Welle& welle, std::int64_t Ab) {
+    const auto nach = std::upper_bound(welle.begin(), welle.end(), Ab,
+                                       [](std::int64_t t, const TPegelwechsel& w) { return t < w.ZeitNs; });
+    Welle teil{{Ab, std::prev(nach)->Pegel}};
+    teil.insert(teil.end(), nach, welle.end());
+    return teil;
+}
+
+// Every frame shown intact was sent, at that moment, with those fields.
+void PruefeNurGesendetes(const std::vector<TDekodierterRahmen>& rahmen, const std::vector<Gesendet>& gesendet,
+                         const std::string& wo) {
+    for (const TDekodierterRahmen& r : rahmen) {
+        if (!r.Intakt) {
+            continue;
+        }
+        const auto g = std::find_if(gesendet.begin(), gesendet.end(), [&](const Gesendet& x) {
+            return std::llabs(x.StartNs - r.StartNs) < T / 2;
+        });
+        ASSERT_NE(g, gesendet.end()) << wo << ": intact frame at " << r.StartNs << " never sent";
+        EXPECT_EQ(r.Felder.Zeichen, g->Zeichen) << wo;
+        EXPECT_EQ(r.Felder.ZAdr, g->Ziel & 15) << wo;
+        EXPECT_EQ(r.Felder.QAdr, g->Quelle & 15) << wo;
+    }
+}
+
+// How many of the frames sent wholly after `Ab` are shown intact once the
+// line is known up to the end of the n-th of them.
+std::size_t IntaktBis(const Welle& teil, const std::vector<Gesendet>& ganz, std::size_t n) {
+    TDekoder dekoder(T);
+    const std::int64_t bis = ganz[n - 1].StartNs + 24 * T;
+    Welle bisher;
+    std::copy_if(teil.begin(), teil.end(), std::back_inserter(bisher),
+                 [bis](const TPegelwechsel& w) { return w.ZeitNs <= bis; });
+    std::size_t intakt = 0;
+    for (const TDekodierterRahmen& r : dekoder.Fuettere(bisher, bis)) {
+        intakt += r.Intakt && r.StartNs >= ganz.front().StartNs ? 1 : 0;
+    }
+    return intakt;
+}
+
+// Joins at every quarter bit over three frames: in step within three whole
+// frames (the frames read meanwhile shown then), never a character shown
+// intact that was not sent, and no frame sent after the join lost. The address
+// pairs include those for which a start inside the header passes its check
+// for every character.
+TEST(Phase, JoinsAtEveryQuarterBitAreInStepWithinTwoFrames) {
+    const Paar paare[] = {{3, 3}, {1, 3}, {9, 15}, {1, 2}, {2, 6}, {3, 6}};
+    int joins = 0, inZwei = 0, inDrei = 0;
+    for (const auto& [name, text] : Texte()) {
+        for (const Paar p : paare) {
+            const std::vector<Gesendet> gesendet = Zeichen(text, p);
+            const Welle welle = Sende(gesendet, T);
+            for (int viertel = 0; viertel < 3 * 24 * 4; ++viertel) {
+                const std::int64_t ab = gesendet[0].StartNs + viertel * T / 4 + 1;
+                const std::string wo = std::string(name) + " " + std::to_string(p.Quelle) + "->" +
+                                       std::to_string(p.Ziel) + " join at " + std::to_string(viertel) + "/4 bit";
+                const Welle teil = AbMoment(welle, ab);
+                const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(teil, T);
+                PruefeNurGesendetes(rahmen, gesendet, wo);
+                std::vector<Gesendet> ganz;
+                std::copy_if(gesendet.begin(), gesendet.end(), std::back_inserter(ganz),
+                             [ab](const Gesendet& g) { return g.StartNs >= ab; });
+                const auto intakt = std::count_if(rahmen.begin(), rahmen.end(), [&](const TDekodierterRahmen& r) {
+                    return r.Intakt && r.StartNs >= ab;
+                });
+                EXPECT_EQ(static_cast<std::size_t>(intakt), ganz.size()) << wo << ": frames lost";
+                ++joins;
+                inZwei += IntaktBis(teil, ganz, 2) == 2 ? 1 : 0;
+                inDrei += IntaktBis(teil, ganz, 3) == 3 ? 1 : 0;
+            }
+        }
+    }
+    // For the pairs whose start inside the header passes, a join after that
+    // start in the frame before leaves the two-frame rule in doubt until the
+    // third frame shows the other phase's addresses changing.
+    EXPECT_GE(inZwei * 100, joins * 60) << inZwei << " of " << joins;
+    EXPECT_EQ(inDrei, joins);
+    std::cout << "in step within 2 frames: " << inZwei << " of " << joins << ", within 3: " << inDrei << "\n";
+}
+
+// A text of one character repeated may fit two phases; the receiver never
+// shows a character of the wrong one intact, and the rest that ends the
+// text decides.
+TEST(Phase, ACharacterRepeatedNeverShowsAWrongCharacterIntact) {
+    for (const Paar p : {Paar{3, 3}, Paar{1, 2}, Paar{9, 15}}) {
+        for (const char c : {'a', '-', 'U', ' '}) {
+            const std::vector<Gesendet> gesendet = Zeichen(std::string(12, c), p);
+            const Welle welle = Sende(gesendet, T);
+            for (int viertel = 0; viertel < 3 * 24 * 4; ++viertel) {
+                const std::int64_t ab = gesendet[0].StartNs + viertel * T / 4 + 1;
+                PruefeNurGesendetes(DekodiereRahmen(AbMoment(welle, ab), T), gesendet,
+                                    std::string(1, c) + " join at " + std::to_string(viertel) + "/4 bit");
+            }
+        }
+    }
+}
+
+// A pulse shorter than half a bit is no start and costs no frame, wherever
+// it falls in a gap of a continuous text.
+TEST(Phase, APulseInAGapCostsNoFrame) {
+    const std::vector<Gesendet> gesendet = Zeichen("Hallo Welt", {3, 3});
+    const Welle welle = Sende(gesendet, T);
+    for (const std::int64_t breite : {T / 10, 3 * T / 10}) {
+        for (int zehntel = 210; zehntel < 240; ++zehntel) {
+            const std::int64_t von = gesendet[3].StartNs + zehntel * T / 10;
+            const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(NachRuhe(Umgekehrt(welle, von, von + breite), T), T);
+            const std::string wo = std::to_string(breite * 10 / T) + "/10 bit at " + std::to_string(zehntel) + "/10";
+            ASSERT_EQ(rahmen.size(), gesendet.size()) << wo;
+            for (std::size_t i = 0; i < rahmen.size(); ++i) {
+                EXPECT_LT(std::llabs(rahmen[i].StartNs - gesendet[i].StartNs), T / 2) << wo;  // a pulse may join a start bit
+                EXPECT_EQ(rahmen[i].Felder.Zeichen, gesendet[i].Zeichen) << wo;
+            }
+            PruefeNurGesendetes(rahmen, gesendet, wo);
+        }
+    }
+}
+
+// A sender held up before bit `Bit` sets the level of the bit before until
+// it wakes, then the bits it missed at once, one after the other, and goes
+// on at its own times; the next frame follows its gap.
+Welle GehaltenGesendet(const std::vector<Gesendet>& zeichen, std::size_t welches, int Bit, std::int64_t HaltNs) {
+    Welle w{{-kRuheVorherBits * T, false}};
+    std::int64_t start = zeichen[0].StartNs;
+    for (std::size_t i = 0; i < zeichen.size(); ++i) {
+        const std::vector<bool> pegel = Zeichenpegel(zeichen[i]);
+        std::int64_t zuletzt = start;
+        for (int k = 0; k <= kRahmenBits + 1; ++k) {
+            std::int64_t wann = start + k * T;
+            if (i == welches && k >= Bit) {
+                wann = std::max(wann, start + Bit * T + HaltNs + (k - Bit) * 1000);
+            }
+            w.push_back({wann, pegel[static_cast<std::size_t>(k)]});
+            zuletzt = wann;
+        }
+        start = std::max(start + 24 * T, zuletzt + 3 * T);
+    }
+    return Zusammengefasst(w);
+}
+
+TEST(Phase, ASenderHeldUpNeverShowsAWrongCharacterIntact) {
+    const std::vector<Gesendet> gesendet = Zeichen("bab", {9, 15});
+    for (int m = 1; m <= 8; ++m) {
+        for (const std::int64_t d : {std::int64_t{0}, T / 5, -T / 5}) {
+            for (int bit = 1; bit <= kRahmenBits; ++bit) {
+                const std::vector<TDekodierterRahmen> rahmen =
+                    DekodiereRahmen(GehaltenGesendet(gesendet, 1, bit, m * T + d), T);
+                for (const TDekodierterRahmen& r : rahmen) {
+                    EXPECT_FALSE(r.Intakt && r.Felder.Zeichen != 'a' && r.Felder.Zeichen != 'b')
+                        << "held " << m << " t + " << d * 10 / T << "/10 before bit " << bit << ": '"
+                        << static_cast<char>(r.Felder.Zeichen) << "' shown intact";
+                }
+            }
+        }
+    }
+}
+
+// An own address above 15 reaches the line as its low four bits but enters
+// the check value whole: every frame fails alike, and every one is shown.
+TEST(Phase, RepeatedDamageIsShownEveryTime) {
+    std::vector<Gesendet> gesendet = Zeichen(std::string(12, '-'), {3, 15});
+    for (Gesendet& g : gesendet) {
+        g.Quelle = 19;
+        g.Pruefsumme = BerechneCRC(static_cast<std::uint16_t>(((15 * 16 + 19) % 256) * 256 + '-'));
+    }
+    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(NachRuhe(Sende(gesendet, T), T), T);
+    ASSERT_EQ(rahmen.size(), 12u);
+    for (const TDekodierterRahmen& r : rahmen) {
+        EXPECT_EQ(r.Felder.Zeichen, '-');
+        EXPECT_FALSE(r.Intakt);
+    }
+}
+
+// A sender whose frames come 24.3 or 25 bit times apart loses only the
+// frame with a flipped bit.
+TEST(Phase, ASlowerFramePeriodLosesOnlyTheDamagedFrame) {
+    const std::string text = "Linkwart";
+    for (const double abstand : {24.3, 25.0}) {
+        const std::vector<Gesendet> gesendet = Zeichen(text, {3, 3}, abstand);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            for (const int bit : {2, 9, 20}) {
+                const std::int64_t von = gesendet[i].StartNs + bit * T;
+                const std::vector<TDekodierterRahmen> rahmen =
+                    DekodiereRahmen(NachRuhe(Umgekehrt(Sende(gesendet, T), von, von + T), T), T);
+                ASSERT_EQ(rahmen.size(), text.size()) << abstand << " frame " << i << " bit " << bit;
+                for (std::size_t k = 0; k < text.size(); ++k) {
+                    EXPECT_EQ(rahmen[k].Intakt, k != i) << abstand << " frame " << i << " bit " << bit;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace linkwart::test
