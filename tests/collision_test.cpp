@@ -2,6 +2,7 @@
 // who gives way, and what a plain receiver reads from the line afterwards.
 #include "SharedLine.h"
 #include "Workers.h"
+#include "uDekoder.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,7 @@ TEST(Sharing, AStationHeldUpInsideAFrameSendsTheCharacterAgainAndNoneTwice) {
         const char* name;
         std::string text;
         Pause held;  // from the first start edge
+        std::string plain = "";  // what a reader that ignores the gap shows, where not the text
     };
     const Clock::Time eighth = kBit / 8;
     const std::vector<Case> cases = {
@@ -256,18 +258,30 @@ TEST(Sharing, AStationHeldUpInsideAFrameSendsTheCharacterAgainAndNoneTwice) {
         {"at the last check bit", "Tag", {20 * kBit - eighth, 6 * eighth}},
         {"for ten bits", "Hallo", {4 * kBit - eighth, 10 * kBit}},
         {"a host's long pause", "Hallo", {9 * kBit - eighth, 100ms}},
+        // Its bits went out whole, but the gap began with a 1.
+        {"past the middle of the gap's first bit", "Wer", {21 * kBit - eighth, 6 * eighth}, "WWer"},
     };
     for (const Case& c : cases) {
         // Alone on a line at rest, the first frame starts at kPress.
         const Outcome out = RunStations({{c.text, 0ms, true, true, c.held}});
-        std::string intact;
+        std::string plain;
         for (const ReadFrame& frame : ReadFrames(out.wave, kBit)) {
             if (frame.intact) {
-                intact += static_cast<char>(frame.data);
+                plain += static_cast<char>(frame.data);
                 EXPECT_EQ(frame.source, 1) << c.name;
             }
         }
-        EXPECT_EQ(intact, c.text) << c.name;
+        EXPECT_EQ(plain, c.plain.empty() ? c.text : c.plain) << c.name;
+        // The receivers of this program, which want the gap at rest too.
+        std::vector<TPegelwechsel> changes{{0, false}};
+        for (const Change& change : out.wave) {
+            changes.push_back({change.at.count(), change.level});
+        }
+        std::string shown;
+        for (const TDekodierterRahmen& frame : DekodiereRahmen(changes, std::chrono::nanoseconds{kBit}.count())) {
+            shown += frame.Intakt ? std::string(1, static_cast<char>(frame.Felder.Zeichen)) : "";
+        }
+        EXPECT_EQ(shown, c.text) << c.name;
         EXPECT_EQ(out.ends[0], TSendeEnde::Gesendet) << c.name;
     }
 }

@@ -154,10 +154,13 @@ TSender::TRahmenEnde TSender::SendeRahmen(int Bitzeit, bool teilen) {
         }
         Uhr().SleepUntil(start + (j + 1) * t);
     }
+    // Receivers here read the gap too: a 1 held past the middle of its first
+    // bit fails the frame, though its bits went out as they should.
+    const bool lueckeVerpasst = teilen && pegel && Uhr().Now() > start + (kRahmenBits + 1) * t + t / 2;
     FNetz->SetzeLeitung(false);
     const Clock::Time ruhe = Uhr().Now();
     Uhr().SleepUntil(std::max(start + kZeichenBits * t, ruhe + kLueckeBits * t));
-    return verspaetet && plan != FBits ? TRahmenEnde::Verspaetet : TRahmenEnde::Ganz;
+    return (verspaetet && plan != FBits) || lueckeVerpasst ? TRahmenEnde::Verspaetet : TRahmenEnde::Ganz;
 }
 
 }  // namespace linkwart
