@@ -283,6 +283,7 @@ TEST(Sharing, AStationHeldUpInsideAFrameSendsTheCharacterAgainAndNoneTwice) {
         }
         EXPECT_EQ(shown, c.text) << c.name;
         EXPECT_EQ(out.ends[0], TSendeEnde::Gesendet) << c.name;
+        EXPECT_EQ(out.retries[0], 0U) << c.name << ": counted as giving way";
     }
 }
 

@@ -75,14 +75,15 @@ bool TSender::SendeGeteilt(int Bitzeit, TLeitungsruhe& ruhe) {
         const TRahmenEnde ende = SendeRahmen(Bitzeit, true);
         if (ende == TRahmenEnde::Gewichen) {
             ruhe.GibtFrei(start, t);
+            FWiederholungen.fetch_add(1);
+            Queue(FOnWiederholung);
         } else {
+            // Held up, the station still holds the line for the character again.
             ruhe.HaeltLeitung(Uhr().Now() - kLueckeBits * t);
             if (ende == TRahmenEnde::Ganz) {
                 return true;
             }
         }
-        FWiederholungen.fetch_add(1);
-        Queue(FOnWiederholung);
         if (versuch >= kVersuche) {
             FEnde.store(TSendeEnde::KeinDurchkommen);
             return false;

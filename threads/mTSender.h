@@ -65,7 +65,8 @@ public:
     virtual char GetZeichen() const;
     virtual std::uint8_t GetEAdr() const;
     virtual std::uint8_t GetZAdr() const;
-    // Frames broken off to give way so far; each went out again or ended the text.
+    // Frames broken off to give way so far; each went out again or ended the
+    // text. A frame spoilt because the sender was held up is not counted.
     std::uint32_t Wiederholungen() const { return FWiederholungen.load(); }
     TSendeEnde Ende() const { return FEnde.load(); }
 
