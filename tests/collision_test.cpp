@@ -24,6 +24,7 @@ struct Station {
     bool avoid = true;
     bool echo = true;
     Pause held{0ms, 0ms};  // the host holds the station's thread up, from kPress on
+    std::int32_t rate = 100;
 };
 
 // A worker's clock whose wake-ups due inside a pause come at its end, as
@@ -83,7 +84,7 @@ Outcome RunStations(const std::vector<Station>& stations, const std::vector<Acti
         clocks.push_back(std::make_unique<HeldUpClock>(steps, i, kPress + s.offset,
                                                        Pause{kPress + s.held.at, s.held.length}));
         auto* sender = new TSender(*clocks.back());
-        sender->SetBaud(100);
+        sender->SetBaud(s.rate);
         sender->SetZAdr(15);
         sender->SetEAdr(Source(static_cast<std::size_t>(i)));
         sender->SetNetz(netze.back().get());
@@ -238,11 +239,11 @@ TEST(Sharing, AListeningStationGivesWayToAPlainOneAndSendsAgain) {
     EXPECT_EQ(listened, "Guten Morgen");
 }
 
-// A listening station held up inside a frame, for longer than receivers
-// allow an edge to come late, sends that character again; the broken frame
-// never reads as intact, so no character is shown twice, none wrong and none
-// goes missing. Holds end a third of a bit (read right, but not for sure), a
-// little more than half a bit (read wrong) or several bits after an edge.
+// A listening station held up inside a frame past the middle of a bit sends
+// that character again; the broken frame never reads as intact, so no
+// character is shown twice, none wrong and none goes missing. Holds end a
+// third of a bit (read right: nothing to send again), a little more than
+// half a bit (read wrong) or several bits after an edge.
 TEST(Sharing, AStationHeldUpInsideAFrameSendsTheCharacterAgainAndNoneTwice) {
     struct Case {
         const char* name;
@@ -285,6 +286,21 @@ TEST(Sharing, AStationHeldUpInsideAFrameSendsTheCharacterAgainAndNoneTwice) {
         EXPECT_EQ(out.ends[0], TSendeEnde::Gesendet) << c.name;
         EXPECT_EQ(out.retries[0], 0U) << c.name << ": counted as giving way";
     }
+}
+
+// At 1 ms bits half a bit is no whole number of milliseconds. A station
+// held up a tenth of a bit as its first frame ('W', ending in a 1) ends has
+// not missed the middle of the gap's first bit: it sends no character twice.
+TEST(Sharing, AStationAtRate1000HeldUpBrieflySendsEveryCharacterOnce) {
+    const std::string text = "Wer wo was";
+    const Clock::Time bit = 1ms;
+    const Outcome out = RunStations({{text, 0ms, true, true, {21 * bit - 10us, 110us}, 1000}});
+    EXPECT_EQ(out.ends[0], TSendeEnde::Gesendet);
+    std::string intact;
+    for (const ReadFrame& frame : ReadFrames(out.wave, 1ms)) {
+        intact += frame.intact ? std::string(1, static_cast<char>(frame.data)) : "~";
+    }
+    EXPECT_EQ(intact, text);
 }
 
 // Two crossed stations: each reads only the other, so its own start bit

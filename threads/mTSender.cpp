@@ -59,7 +59,7 @@ void TSender::Execute() {
 }
 
 bool TSender::SendeGeteilt(int Bitzeit, TLeitungsruhe& ruhe) {
-    const std::chrono::milliseconds t{Bitzeit};
+    const Clock::Time t = std::chrono::milliseconds{Bitzeit};
     for (int versuch = 1;; ++versuch) {
         switch (ruhe.Warte(t, [this] { return Terminated(); })) {
             case TRuhe::Frei:
@@ -122,7 +122,7 @@ void TSender::BildeRahmen(std::uint8_t ZAdr, std::uint8_t EAdr) {
 // set within the room of its edge stays off the line, and the rest of the
 // frame is spoilt (VerdirbRest).
 TSender::TRahmenEnde TSender::SendeRahmen(int Bitzeit, bool teilen) {
-    const std::chrono::milliseconds t{Bitzeit};
+    const Clock::Time t = std::chrono::milliseconds{Bitzeit};  // in ns: half a 1 ms bit is no whole ms
     const Clock::Time start = Uhr().Now();
     FNetz->SetzeLeitung(true);
     // Through the gap and the next start bit of a text that goes on.

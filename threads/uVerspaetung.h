@@ -6,10 +6,11 @@
 
 namespace linkwart {
 
-// How late a sender may set a bit's level and still count on receivers
-// reading it: they take a change within a quarter of a bit time of the
-// raster. Later, the bit is as good as read with the level before.
-constexpr std::chrono::nanoseconds SpaetesteKante(std::chrono::nanoseconds Bitzeit) { return Bitzeit / 4; }
+// How late a sender may set a bit's level and still have receivers read
+// it: until the middle of the bit, where they sample. Later, they have read
+// the level before. (Receivers pull their phase towards a late edge, so one
+// that comes a little earlier is read right too.)
+constexpr std::chrono::nanoseconds SpaetesteKante(std::chrono::nanoseconds Bitzeit) { return Bitzeit / 2; }
 
 // A sender held up at bit `Bit` leaves the level before on the line for it,
 // so that receivers read that bit for sure; `Plan` holds what they read up
