@@ -11,7 +11,7 @@ namespace linkwart::bench {
 //
 //   GOAL <tab> area <tab> goal <tab> op <tab> limit <tab> value <tab> unit
 //
-// op is one of <=, <, = (met when value op limit holds) or "report" for a
+// op is one of <=, >=, <, = (met when value op limit holds) or "report" for a
 // figure the goal asks for without a limit.
 struct Goal {
     std::string area;  // which part of the program: receiver, line, window, monitor

@@ -3,12 +3,15 @@
 // the processor time of a station sending and of one receiving a text.
 // Prints Markdown.
 //
-//   linkwart-bench-line [--quick]
+//   linkwart-bench-line [--quick] [--sharing]
+//
+// --sharing: only the stations sharing one line.
 #include <cstring>
 #include <iostream>
 #include <tuple>
 
 #include "Goal.h"
+#include "Sharing.h"
 #include "StartDetection.h"
 #include "Table.h"
 #include "WorkCost.h"
@@ -53,12 +56,50 @@ void PrintWorkCost(int scale) {
     table.Print(std::cout);
 }
 
+// Today's plain sender beside the one that listens and gives way.
+void PrintSharing(int characters) {
+    std::cout << "### Three stations sending " << characters << " characters each at once\n\n";
+    Table table{{"rate", "stations listen", "intact at every receiver", "vanished (most at one receiver)",
+                 "texts whole, one after the other", "intact on the line", "whole on the line"},
+                {}};
+    for (const std::int32_t rate : {100, 1000}) {
+        for (const bool avoid : {false, true}) {
+            const SharingRun run = MeasureSharing(rate, 3, characters, avoid);
+            table.rows.push_back({std::to_string(rate), avoid ? "yes" : "no (plain)",
+                                  CountAndRate(run.intactAtAll, run.sent), std::to_string(run.vanished),
+                                  run.whole ? "yes" : "no", CountAndRate(run.intactOnLine, run.sent),
+                                  run.wholeOnLine ? "yes" : "no"});
+            if (avoid) {
+                const std::string at = ", three stations at once, rate " + std::to_string(rate);
+                PrintGoal(std::cout, {"line", "intact at every receiver" + at, ">=", 99.5,
+                                      100.0 * run.intactAtAll / run.sent, "%"});
+                PrintGoal(std::cout, {"line", "characters vanished" + at, "=", 0, double(run.vanished), ""});
+                PrintGoal(std::cout, {"line", "intact on the line (its record, a plain reader)" + at, ">=", 99.5,
+                                      100.0 * run.intactOnLine / run.sent, "%"});
+            }
+        }
+    }
+    table.Print(std::cout);
+    for (const std::int32_t rate : {100, 1000}) {
+        PrintGoal(std::cout, {"line", "one station alone, listening: extra time a text, rate " + std::to_string(rate),
+                              "<=", 3, ExtraBitsAlone(rate, 10, 3), "bit times"});
+    }
+}
+
 }  // namespace
 }  // namespace linkwart::bench
 
 int main(int argc, char** argv) {
-    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-    linkwart::bench::PrintStartDetection(quick ? 100 : 1000);
-    linkwart::bench::PrintWorkCost(quick ? 1 : 4);
+    bool quick = false;
+    bool onlySharing = false;
+    for (int i = 1; i < argc; ++i) {
+        quick = quick || std::strcmp(argv[i], "--quick") == 0;
+        onlySharing = onlySharing || std::strcmp(argv[i], "--sharing") == 0;
+    }
+    if (!onlySharing) {
+        linkwart::bench::PrintStartDetection(quick ? 100 : 1000);
+        linkwart::bench::PrintWorkCost(quick ? 1 : 4);
+    }
+    linkwart::bench::PrintSharing(quick ? 10 : 100);
     return 0;
 }

@@ -62,12 +62,12 @@ goal_table() {
         function num(x) { x = sprintf("%.3f", x); sub(/\.?0+$/, "", x); return x }
         function with(x, unit) { return unit == "" ? x : x " " unit }
         $1 == "GOAL" {
-            sign = $4 == "<=" ? "≤" : $4
+            sign = $4 == "<=" ? "≤" : $4 == ">=" ? "≥" : $4
             limit = $4 == "report" ? "(figure asked for)" : with(sign " " num($5), $7)
             if ($6 == "-") { value = "not measured"; met = "–" }
             else {
                 value = with(num($6), $7)
-                met = $4 == "report" ? "–" : ($4 == "<=" ? $6 + 0 <= $5 + 0 : $4 == "<" ? $6 + 0 < $5 + 0 : $6 + 0 == $5 + 0) ? "yes" : "no"
+                met = $4 == "report" ? "–" : ($4 == "<=" ? $6 + 0 <= $5 + 0 : $4 == ">=" ? $6 + 0 >= $5 + 0 : $4 == "<" ? $6 + 0 < $5 + 0 : $6 + 0 == $5 + 0) ? "yes" : "no"
             }
             if (!($2 in rows)) order[++areas] = $2
             rows[$2] = rows[$2] sprintf("| %s | %s | %s | %s | %s |\n", $2, $3, limit, value, met)

@@ -74,6 +74,21 @@ bool TNetzHW::LiesLeitung() {
     return (status & MS_CTS_ON) != 0;
 }
 
+bool TNetzHW::HoereLeitung(std::optional<std::chrono::nanoseconds>& seit) {
+    std::shared_lock<std::shared_mutex> lock(portMutex_);
+    std::uint32_t status = 0;
+    seit.reset();
+    if (!FPort) {
+        return false;
+    }
+    if (!FPort->PeekInput(status, seit)) {
+        MeldeFehler(FPort.get(), errno);
+        seit.reset();
+        return false;
+    }
+    return (status & MS_CTS_ON) != 0;
+}
+
 void TNetzHW::WarteAufAenderung(std::chrono::nanoseconds hoechstens, std::chrono::nanoseconds abfrage) {
     std::shared_ptr<ComPort> port;
     {

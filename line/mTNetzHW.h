@@ -22,6 +22,7 @@ using TLeitungsfehler = std::function<void(int Fehler)>;
 // One instance serves the whole run and is shared by three threads:
 //
 // - SetzeLeitung: the sender thread, once per bit (and Oeffne).
+// - HoereLeitung: the sender thread, when it listens before and while sending.
 // - LiesLeitung, LiesWechsel, WarteAufAenderung, ZeitDesPegels: the receiver thread.
 // - Oeffne, Schliesse, SetOnFehler: the main thread.
 //
@@ -53,6 +54,12 @@ public:
     // true while CTS is on. Without a port, or when the status cannot be
     // read, the line counts as at rest (false), so no frame is invented.
     virtual bool LiesLeitung();
+
+    // The sender's look at the line, which leaves the receiver's reads and
+    // waits undisturbed: true while CTS is on. `seit` tells when that level
+    // began where the port records its changes, else it stays empty. Without
+    // a port, or when the status cannot be read, the line is at rest.
+    virtual bool HoereLeitung(std::optional<std::chrono::nanoseconds>& seit);
 
     // The yield between two reads of an idle line: returns when the input
     // may have changed since the last LiesLeitung, or after `hoechstens`.

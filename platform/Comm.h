@@ -67,6 +67,14 @@ public:
     // the changes since the one before.
     virtual bool RecordsChanges() const { return false; }
 
+    // A look at the input for a thread other than the one that waits: it
+    // leaves what the waiter has seen alone. `since` is when the level began,
+    // where the port records its changes; otherwise it stays empty.
+    virtual bool PeekInput(std::uint32_t& status, std::optional<std::chrono::nanoseconds>& since) {
+        since.reset();
+        return GetCommModemStatus(status);
+    }
+
     // Makes a WaitForInputChange in progress return soon: the port is being
     // closed and the waiter should read the line of the next one. May come
     // from any thread, and more than once; a wait that begins after it may

@@ -61,6 +61,19 @@ public:
         return true;
     }
 
+    bool PeekInput(std::uint32_t& status, std::optional<std::chrono::nanoseconds>& since) override {
+        since.reset();
+        vline::Recorded newest;
+        const bool known = Intact() && vline::ReadNewest(line_, newest);
+        if (!Intact()) {
+            return false;
+        }
+        // A line that never changed has rested since long before anyone looked.
+        since = std::chrono::nanoseconds{known ? newest.timeNs : 0};
+        status = known && newest.level ? MS_CTS_ON : 0;
+        return true;
+    }
+
     // The ring reaches back thousands of changes: a reader held up for a
     // while loses nothing. The first read starts from the newest entry, so
     // the reader knows how long the level it finds has held.

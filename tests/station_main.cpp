@@ -1,15 +1,22 @@
 // A sending station without a window: sends one text on port 1 and exits.
-// Usage: linkwart_station <rate> <destination> <source> <text>
+// Usage: linkwart_station [--vermeiden] <rate> <destination> <source> <text>
 // Port 1 is what LINKWART_COM1 names, e.g. sim:NAME for a virtual line.
+// With --vermeiden it listens before sending and gives way to other stations.
 #include "SysUtils.h"
 #include "mTSender.h"
 
 #include <iostream>
+#include <string>
 
 int main(int argc, char** argv) {
     using namespace linkwart;
+    const bool vermeiden = argc > 1 && std::string(argv[1]) == "--vermeiden";
+    if (vermeiden) {
+        --argc;
+        ++argv;
+    }
     if (argc != 5) {
-        std::cerr << "Aufruf: linkwart_station <Baud> <Ziel-Adresse> <eigene Adresse> <Text>\n";
+        std::cerr << "Aufruf: linkwart_station [--vermeiden] <Baud> <Ziel-Adresse> <eigene Adresse> <Text>\n";
         return 2;
     }
     try {
@@ -21,9 +28,16 @@ int main(int argc, char** argv) {
         sender->SetEAdr(static_cast<std::uint8_t>(StrToInt(argv[3])));
         sender->SetNetz(&netz);
         sender->SetText(argv[4]);
+        sender->SetVermeiden(vermeiden);
+        TSendeEnde ende = TSendeEnde::Gesendet;  // OnEnde runs on the sender's thread here
+        sender->SetOnEnde([sender, &ende] { ende = sender->Ende(); });
         const auto exit = sender->ExitSignal();
         sender->Resume();
         exit->WaitFor(std::chrono::hours{1});
+        if (vermeiden && ende != TSendeEnde::Gesendet) {
+            std::cerr << "Text nicht ganz gesendet (Ende " << static_cast<int>(ende) << ")\n";
+            return 1;
+        }
     } catch (const EConvertError& error) {
         std::cerr << error.what() << '\n';
         return 2;

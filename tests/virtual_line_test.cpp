@@ -322,6 +322,36 @@ TEST(VirtualLineRing, RecordsEveryChangeOfTheWiredOrWithItsTime) {
     EXPECT_TRUE(changes.empty());  // each change is handed out once
 }
 
+// A sender's look (PeekInput) tells the level and since when, and leaves the
+// receiver's wait alone: a change the sender saw still ends the receiver's
+// wait on the same port, and what the receiver read stays what it read.
+TEST(VirtualLineRing, ASendersLookLeavesTheReceiversWaitAlone) {
+    UniqueLine line;
+    PortHandle station = Attach(line);
+    PortHandle talker = Attach(line);
+    std::uint32_t status = 0;
+    std::optional<std::chrono::nanoseconds> since;
+    ASSERT_TRUE(station->PeekInput(status, since));
+    EXPECT_EQ(status, 0U);
+    EXPECT_EQ(since, std::chrono::nanoseconds{0});  // never changed: at rest since long before
+    EXPECT_FALSE(Cts(*station));
+
+    const std::int64_t before = MonotonicNs();
+    talker->EscapeCommFunction(SETRTS);
+    const std::int64_t after = MonotonicNs();
+    ASSERT_TRUE(station->PeekInput(status, since));
+    EXPECT_EQ(status, MS_CTS_ON);
+    ASSERT_TRUE(since.has_value());
+    EXPECT_GE(since->count(), before);
+    EXPECT_LE(since->count(), after);
+    EXPECT_FALSE(station->LastChangeTime().has_value());  // the receiver read nothing since
+
+    const auto start = std::chrono::steady_clock::now();
+    station->WaitForInputChange(10s, 10s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "the receiver slept through a change";
+    EXPECT_TRUE(Cts(*station));
+}
+
 // The moment a station reads for the level is the recorded one, not the
 // moment it read.
 TEST(VirtualLineRing, AStationKnowsWhenTheLevelItReadBegan) {

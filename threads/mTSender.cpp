@@ -1,12 +1,14 @@
 #include "mTSender.h"
 
 #include "uUtil.h"
+#include "uVerspaetung.h"
 
 #include <algorithm>
+#include <random>
 
 namespace linkwart {
 
-TSender::TSender(Clock& clock) : TThread(true, clock) {
+TSender::TSender(Clock& clock) : TThread(true, clock), FSaat(std::random_device{}()) {
     SetFreeOnTerminate(true);
     SetZAdr(1);
     SetEAdr(7);
@@ -29,6 +31,7 @@ std::uint8_t TSender::GetZAdr() const { return FZAdr.load(); }
 
 void TSender::Execute() {
     Synchronize(FOnStart);
+    TLeitungsruhe ruhe(*FNetz, Uhr(), FSaat);
     const std::size_t n = FText.size();
     for (std::size_t i = 0; i < n && !Terminated(); ++i) {
         const std::optional<int> t = Bitzeit(GetBaud());
@@ -42,10 +45,55 @@ void TSender::Execute() {
         const std::uint8_t eAdr = GetEAdr();
         BerechnePruefsumme(zAdr, eAdr);
         BildeRahmen(zAdr, eAdr);
-        SendeRahmen(*t);
+        if (!FVermeiden || FHoertSich == false) {
+            SendeRahmen(*t, false);
+        } else if (!SendeGeteilt(*t, ruhe)) {
+            break;
+        }
+    }
+    if (Terminated() && FEnde.load() == TSendeEnde::Gesendet) {
+        FEnde.store(TSendeEnde::Abgebrochen);
     }
     Uhr().StopKeepingTime();
     Synchronize(FOnEnde);
+}
+
+bool TSender::SendeGeteilt(int Bitzeit, TLeitungsruhe& ruhe) {
+    const Clock::Time t = std::chrono::milliseconds{Bitzeit};
+    for (int versuch = 1;; ++versuch) {
+        switch (ruhe.Warte(t, [this] { return Terminated(); })) {
+            case TRuhe::Frei:
+                break;
+            case TRuhe::Belegt:
+                FEnde.store(TSendeEnde::LeitungBelegt);
+                return false;
+            case TRuhe::Gestoppt:
+                FEnde.store(TSendeEnde::Abgebrochen);
+                return false;
+        }
+        const Clock::Time start = Uhr().Now();
+        const TRahmenEnde ende = SendeRahmen(Bitzeit, true);
+        if (ende == TRahmenEnde::Gewichen) {
+            ruhe.GibtFrei(start, t);
+            FWiederholungen.fetch_add(1);
+            Queue(FOnWiederholung);
+        } else {
+            // Held up, the station still holds the line for the character again.
+            ruhe.HaeltLeitung(Uhr().Now() - kLueckeBits * t);
+            if (ende == TRahmenEnde::Ganz) {
+                return true;
+            }
+        }
+        if (versuch >= kVersuche) {
+            FEnde.store(TSendeEnde::KeinDurchkommen);
+            return false;
+        }
+    }
+}
+
+bool TSender::LeitungHoch() {
+    std::optional<std::chrono::nanoseconds> seit;
+    return FNetz->HoereLeitung(seit);
 }
 
 void TSender::BerechnePruefsumme(std::uint8_t ZAdr, std::uint8_t EAdr) {
@@ -62,20 +110,58 @@ void TSender::BildeRahmen(std::uint8_t ZAdr, std::uint8_t EAdr) {
 // since receivers rely on that rest to find the next start. A processor
 // that sleeps deeply between two edges may wake too late for the next one,
 // so the clock is told how much room the edges have over the frame.
-void TSender::SendeRahmen(int Bitzeit) {
-    const std::chrono::milliseconds t{Bitzeit};
+//
+// Listening, it reads the line in the middle of its start bit and of every 0
+// it sends, where receivers sample too. The first start bit of a text tells
+// whether this line brings the station's own level back (a wired line, the
+// virtual one); where it does not, the reads tell nothing and stop. A 1 read
+// over a 0 sent is another station's frame: this one lets go (its 0 is
+// already set) so that the other frame goes on unharmed.
+//
+// Shared, it also keeps track of what receivers read: a level it could not
+// set within the room of its edge stays off the line, and the rest of the
+// frame is spoilt (VerdirbRest).
+TSender::TRahmenEnde TSender::SendeRahmen(int Bitzeit, bool teilen) {
+    const Clock::Time t = std::chrono::milliseconds{Bitzeit};  // in ns: half a 1 ms bit is no whole ms
     const Clock::Time start = Uhr().Now();
     FNetz->SetzeLeitung(true);
     // Through the gap and the next start bit of a text that goes on.
     Uhr().KeepTimeUntil(start + (kZeichenBits + 1) * t, t);
+    bool hoeren = teilen;
+    if (hoeren) {
+        Uhr().SleepUntil(start + t / 2);
+        if (!FHoertSich) {
+            FHoertSich = LeitungHoch();
+        }
+        hoeren = *FHoertSich;
+    }
     Uhr().SleepUntil(start + t);
+    TRahmenBits plan = FBits;
+    bool pegel = true;
+    bool verspaetet = false;
     for (int j = 1; j <= kRahmenBits; ++j) {
-        FNetz->SetzeLeitung(FBits[j]);
+        if (teilen && plan[j] != pegel && Uhr().Now() > start + j * t + SpaetesteKante(t)) {
+            plan[j] = pegel;
+            verspaetet = true;
+            VerdirbRest(plan, j);
+        }
+        pegel = plan[j];
+        FNetz->SetzeLeitung(pegel);
+        if (hoeren && !pegel) {
+            Uhr().SleepUntil(start + j * t + t / 2);
+            if (LeitungHoch()) {
+                return TRahmenEnde::Gewichen;
+            }
+        }
         Uhr().SleepUntil(start + (j + 1) * t);
     }
+    // Receivers here read the gap too: a 1 held past the middle of its first
+    // bit fails the frame, though its bits went out as they should.
+    const bool lueckeVerpasst = teilen && pegel && Uhr().Now() > start + (kRahmenBits + 1) * t + t / 2;
     FNetz->SetzeLeitung(false);
     const Clock::Time ruhe = Uhr().Now();
     Uhr().SleepUntil(std::max(start + kZeichenBits * t, ruhe + kLueckeBits * t));
+    return (verspaetet && plan != FBits) || lueckeVerpasst ? TRahmenEnde::Verspaetet : TRahmenEnde::Ganz;
 }
 
 }  // namespace linkwart

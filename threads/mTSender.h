@@ -2,13 +2,24 @@
 
 #include "TThread.h"
 #include "mTNetzHW.h"
+#include "mTLeitungsruhe.h"
 #include "uRahmen.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace linkwart {
+
+// How a text's sending ended; read in OnEnde.
+enum class TSendeEnde {
+    Gesendet,        // every character went out (or the rate became unusable)
+    Abgebrochen,     // Terminate came first
+    LeitungBelegt,   // the line stayed at 1 while the sender waited for rest
+    KeinDurchkommen  // a character gave way kVersuche times in a row
+};
 
 // Sends one text, character by character, as frames on the line driver's
 // output, on a thread of its own; frees itself when done.
@@ -18,6 +29,15 @@ namespace linkwart {
 // stops it between characters, never inside a frame. OnStart and OnEnde run
 // on the main thread through Synchronize; OnEnde always comes, also after a
 // stop or an unusable rate.
+//
+// With Vermeiden set it shares the line with other stations: it listens
+// before each frame (TLeitungsruhe) and, on a line where it hears its own
+// start bit come back, reads the middle of each 0 it sends; a 1 there is
+// another station's frame, to which it gives way at once, and sends the
+// character again after the next rest. The frames themselves stay the same.
+// Held up inside a frame past the room receivers give an edge, it spoils the
+// rest of that frame so that it never reads as intact, and sends the
+// character again too.
 class TSender : public TThread {
 public:
     // Create: suspended, FreeOnTerminate, ZAdr 1, EAdr 7, Pruefsumme 7.
@@ -30,12 +50,25 @@ public:
     virtual void SetText(const std::string& Wert);
     virtual void SetZAdr(std::uint8_t Wert);
     virtual void SetNetz(TNetzHW* Wert);
+    // Before Resume: listen before sending and give way (off by default).
+    void SetVermeiden(bool Wert) { FVermeiden = Wert; }
+    // Before Resume: the seed of the random extra wait, for repeatable runs.
+    void SetZufall(std::uint32_t Saat) { FSaat = Saat; }
+    // Runs through Queue each time a frame was broken off to give way.
+    void SetOnWiederholung(TThreadMethod Wert) { FOnWiederholung = std::move(Wert); }
+
+    // Tries a character gets before the text is given up.
+    static constexpr int kVersuche = 16;
 
     virtual std::int32_t GetBaud() const;
     virtual std::uint8_t GetPruefsumme() const;
     virtual char GetZeichen() const;
     virtual std::uint8_t GetEAdr() const;
     virtual std::uint8_t GetZAdr() const;
+    // Frames broken off to give way so far; each went out again or ended the
+    // text. A frame spoilt because the sender was held up is not counted.
+    std::uint32_t Wiederholungen() const { return FWiederholungen.load(); }
+    TSendeEnde Ende() const { return FEnde.load(); }
 
     void SetOnStart(TThreadMethod Wert) { FOnStart = std::move(Wert); }
     void SetOnEnde(TThreadMethod Wert) { FOnEnde = std::move(Wert); }
@@ -46,7 +79,12 @@ protected:
 private:
     void BerechnePruefsumme(std::uint8_t ZAdr, std::uint8_t EAdr);
     void BildeRahmen(std::uint8_t ZAdr, std::uint8_t EAdr);
-    void SendeRahmen(int Bitzeit);
+    enum class TRahmenEnde { Ganz, Gewichen, Verspaetet };
+    // `teilen`: sent by a station that shares its line (SendeGeteilt).
+    TRahmenEnde SendeRahmen(int Bitzeit, bool teilen);
+    // One character with listening: true once it went out, false when the text ends.
+    bool SendeGeteilt(int Bitzeit, TLeitungsruhe& ruhe);
+    bool LeitungHoch();
 
     TRahmenBits FBits{};
     std::atomic<std::uint8_t> FPruefsumme{0};
@@ -58,6 +96,12 @@ private:
     TNetzHW* FNetz = nullptr;
     TThreadMethod FOnStart;
     TThreadMethod FOnEnde;
+    TThreadMethod FOnWiederholung;
+    bool FVermeiden = false;
+    std::uint32_t FSaat;
+    std::optional<bool> FHoertSich;
+    std::atomic<std::uint32_t> FWiederholungen{0};
+    std::atomic<TSendeEnde> FEnde{TSendeEnde::Gesendet};
 };
 
 }  // namespace linkwart

@@ -10,6 +10,7 @@
 #include "Dialogs.h"
 #include "Geraeteliste.h"
 #include "Portspeicher.h"
+#include "Sendeeinstellung.h"
 #include "QtDialogs.h"
 #include "QtDispatcher.h"
 #include "SysUtils.h"
@@ -112,6 +113,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     tasten->StrgEnterDrueckt(mSend, bSende);
 
     LadeGewaehlteGeraete();
+    cbVermeiden->setChecked(LadeKollisionenVermeiden());
     InstallQtPlatform();
     QtMainThreadDispatcher::Instance().Open();
     FormCreate();
@@ -136,7 +138,7 @@ void TForm1::Anordnen() {
         {lAktiv, {W::Fest, S::Fest}},          {bStop, {W::Fest, S::Fest}},
         {mSend, {W::Breiter, S::ObenHoeher}},  {gbEmpf, {W::Breiter, S::UntenBereich}},
         {bLoesche, {W::Fest, S::Fest}},        {mEmpf, {W::Breiter, S::UntenHoeher}},
-        {lStatus, {W::Breiter, S::Boden}},
+        {lStatus, {W::Breiter, S::Boden}},     {cbVermeiden, {W::Fest, S::Fest}},
     };
     for (const auto& [steuerelement, regel] : regeln) {
         FAnordnung->Erfasse(steuerelement, regel);
@@ -208,6 +210,7 @@ void TForm1::Verbinde() {
     connect(cbBaud->lineEdit(), &QLineEdit::editingFinished, this, handler(&TForm1::cbBaudSelect));
     connect(eEAdr, &QLineEdit::textChanged, this, handler(&TForm1::eEAdrChange));
     connect(eZAdr, &QLineEdit::textChanged, this, handler(&TForm1::eZAdrChange));
+    connect(cbVermeiden, &QCheckBox::toggled, this, handler(&TForm1::cbVermeidenClick));
     connect(cbGeraet, &TGeraeteWahl::Gewaehlt, this,
             [this](const QString& geraet) { RunEventHandler([this, geraet] { cbGeraetSelect(geraet); }); });
 }
@@ -305,6 +308,16 @@ void TForm1::bSendeClick() {
         ShowMessage(KeinPortOffen(FPortNr, GeraetDesPorts()));
         return;
     }
+    const std::string text = TextFuerLeitung(mSend->document()->toRawText());
+    if (!FLaufendeSender.empty()) {
+        FWarteschlange.push_back(text);
+        ZeigeAktiv();
+        return;
+    }
+    StarteSender(text);
+}
+
+void TForm1::StarteSender(const std::string& Text) {
     // Held here until it runs: a sender that never starts is freed again.
     auto sender = std::make_unique<TSender>();
     if (!SetThreadPriorityBoost(sender->Handle(), true)) {
@@ -314,7 +327,12 @@ void TForm1::bSendeClick() {
     sender->SetZAdr(Adresse(eZAdr->text(), kFeldZiel));
     sender->SetEAdr(Adresse(eEAdr->text(), kFeldEigene));
     sender->SetNetz(FNetz);
-    sender->SetText(TextFuerLeitung(mSend->document()->toRawText()));
+    sender->SetText(Text);
+    sender->SetVermeiden(cbVermeiden->isChecked());
+    sender->SetOnWiederholung(Benachrichtigung([this] {
+        ++FWiederholt;
+        ZeigeStatuszeile();
+    }));
     const TSender* eigener = sender.get();
     sender->SetOnStart(Benachrichtigung([this] { SenderAktiv(); }));
     sender->SetOnEnde(Benachrichtigung([this, eigener] { SenderFertig(eigener); }));
@@ -331,6 +349,8 @@ TSender* TForm1::LaufenderSender() const { return FSendet ? FSender : nullptr; }
 // Every text of this window stops after its current character, not only the
 // newest: each one runs until its OnEnde, so each is alive here.
 void TForm1::bStopClick() {
+    FWarteschlange.clear();
+    ZeigeAktiv();
     for (const auto& laufend : FLaufendeSender) {
         laufend.first->Terminate();
     }
@@ -406,9 +426,20 @@ void TForm1::ZeigeStatus(int Fehler, TAnlass Anlass) {
     const std::string geraet = GeraetDesPorts();
     const QString zeile =
         QString::fromStdString(Statuszeile(FPortNr, geraet, Beschreibung(GeraeteQuellen(), geraet), Fehler, Anlass));
+    FStatuszeile = zeile;
+    ZeigeStatuszeile();
+}
+
+void TForm1::ZeigeStatuszeile() {
+    QString zeile = FStatuszeile;
+    if (FWiederholt > 0) {
+        zeile += QStringLiteral(" – nach Kollisionen neu gesendet: %1 Rahmen").arg(FWiederholt);
+    }
     lStatus->setText(zeile);
     lStatus->setToolTip(zeile);
 }
+
+void TForm1::cbVermeidenClick() { SpeichereKollisionenVermeiden(cbVermeiden->isChecked()); }
 
 // The chooser shows the selected port's device; a device named on the
 // command line or in the environment holds for this run, so the chooser
@@ -478,7 +509,17 @@ void TForm1::ZeigeEmpfang(const std::string& FrameText) {
 void TForm1::SenderAktiv() {
     ++FAktiveSender;
     FSendet = true;
-    lAktiv->setText(kAktiv);
+    ZeigeAktiv();
+}
+
+void TForm1::ZeigeAktiv() {
+    if (!FSendet) {
+        lAktiv->setText(QString());
+    } else if (FWarteschlange.empty()) {
+        lAktiv->setText(kAktiv);
+    } else {
+        lAktiv->setText(QStringLiteral("aktiv, %1 warten").arg(FWarteschlange.size()));
+    }
 }
 
 // "aktiv" stays while any text of this window is going out.
@@ -493,6 +534,20 @@ void TForm1::SenderFertig(const TSender* Sender) {
                           FLaufendeSender.end());
     if (FSender == Sender) {
         FSender = nullptr;
+    }
+    // Alive until this returns: its OnEnde runs through Synchronize.
+    const TSendeEnde ende = Sender->Ende();
+    if (ende == TSendeEnde::LeitungBelegt || ende == TSendeEnde::KeinDurchkommen) {
+        FWarteschlange.clear();
+        ZeigeAktiv();
+        ShowMessage(ende == TSendeEnde::LeitungBelegt
+                        ? "Leitung belegt: die Leitung steht dauernd auf 1, der Text wurde nicht gesendet."
+                        : "Der Text wurde abgebrochen: andere Stationen belegten die Leitung bei jedem Versuch.");
+    }
+    if (FLaufendeSender.empty() && !FWarteschlange.empty() && FPortOffen) {
+        const std::string naechster = FWarteschlange.front();
+        FWarteschlange.pop_front();
+        StarteSender(naechster);
     }
 }
 

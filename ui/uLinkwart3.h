@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -51,6 +52,8 @@ public:
     void FormDestroy();
     void bSendeClick();
     void bStopClick();
+    // Applies to texts sent from now on.
+    void cbVermeidenClick();
     void bLoescheClick();
     void rbCom1Click();
     void rbCom2Click();
@@ -95,6 +98,11 @@ private:
     void PasseInBildschirm();
     // The sender that handlers may address: the newest, while it is running.
     TSender* LaufenderSender() const;
+    void StarteSender(const std::string& Text);
+    // "aktiv", and how many texts wait behind the one going out.
+    void ZeigeAktiv();
+    // The port's status and how many frames went out again after giving way.
+    void ZeigeStatuszeile();
     void Verbinde();
     void SetzeSchriften();
     // A notification of this window for a worker: runs `ziel` unless the
@@ -116,6 +124,11 @@ private:
 
     // Every sender whose OnEnde has not run yet, newest last; each is alive.
     std::vector<std::pair<TSender*, std::shared_ptr<const ThreadExit>>> FLaufendeSender;
+    // Texts sent while another goes out: one text of a station at a time, so
+    // that two of its own never meet on the line.
+    std::deque<std::string> FWarteschlange;
+    QString FStatuszeile;
+    unsigned FWiederholt = 0;
     std::shared_ptr<const ThreadExit> FEmpfaengerEnde;
     // Shared with every notification handed out; false once FormDestroy ran.
     std::shared_ptr<bool> FOffen = std::make_shared<bool>(true);

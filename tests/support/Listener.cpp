@@ -33,8 +33,9 @@ std::vector<std::string> Listener::Texts() const {
 }
 
 std::shared_ptr<const ThreadExit> StartSender(TNetzHW& netz, const std::string& text, std::int32_t baud,
-                                              std::uint8_t zAdr, std::uint8_t eAdr) {
+                                              std::uint8_t zAdr, std::uint8_t eAdr, bool vermeiden) {
     auto* sender = new TSender;
+    sender->SetVermeiden(vermeiden);
     sender->SetBaud(baud);
     sender->SetZAdr(zAdr);
     sender->SetEAdr(eAdr);

@@ -32,9 +32,10 @@ private:
 };
 
 // Starts a sender for `text` on its own thread in real time; what it returns
-// tells when the sender has ended (and freed itself).
+// tells when the sender has ended (and freed itself). `vermeiden`: it listens
+// before sending and gives way to other stations.
 std::shared_ptr<const ThreadExit> StartSender(TNetzHW& netz, const std::string& text, std::int32_t baud,
-                                              std::uint8_t zAdr, std::uint8_t eAdr);
+                                              std::uint8_t zAdr, std::uint8_t eAdr, bool vermeiden = false);
 
 // Sends `text` from a sender on its own thread in real time; returns when it has ended.
 void SendAndWait(TNetzHW& netz, const std::string& text, std::int32_t baud, std::uint8_t zAdr, std::uint8_t eAdr);

@@ -23,45 +23,45 @@ class GroesseTest : public FormTest, public ::testing::WithParamInterface<Lagen>
 
 INSTANTIATE_TEST_SUITE_P(Tabelle, GroesseTest,
                          ::testing::Values(Lagen{"AsLaidOut",
-                                                 {683, 370},
-                                                 {{"gbSend", {8, 80, 665, 129}},
+                                                 {683, 390},
+                                                 {{"gbSend", {8, 100, 665, 129}},
                                                   {"mSend", {104, 24, 545, 89}},
-                                                  {"gbEmpf", {8, 216, 665, 129}},
+                                                  {"gbEmpf", {8, 236, 665, 129}},
                                                   {"mEmpf", {104, 24, 545, 89}},
                                                   {"cbGeraet", {232, 24, 180, 21}},
                                                   {"eZAdr", {624, 32, 25, 21}},
-                                                  {"lStatus", {8, 350, 665, 16}}}},
+                                                  {"lStatus", {8, 370, 665, 16}}}},
                                            // Width to the areas and memos, height to the memos, half each.
                                            Lagen{"Larger",
-                                                 {883, 471},
-                                                 {{"gbSettings", {8, 8, 865, 65}},
-                                                  {"gbSend", {8, 80, 865, 179}},
+                                                 {883, 491},
+                                                 {{"gbSettings", {8, 8, 865, 85}},
+                                                  {"gbSend", {8, 100, 865, 179}},
                                                   {"mSend", {104, 24, 745, 139}},
                                                   {"bStop", {16, 88, 75, 25}},
-                                                  {"gbEmpf", {8, 266, 865, 180}},
+                                                  {"gbEmpf", {8, 286, 865, 180}},
                                                   {"mEmpf", {104, 24, 745, 140}},
                                                   {"bLoesche", {16, 24, 75, 25}},
                                                   {"cbGeraet", {232, 24, 180, 21}},
                                                   {"eZAdr", {624, 32, 25, 21}},
-                                                  {"lStatus", {8, 451, 865, 16}}}},
+                                                  {"lStatus", {8, 471, 865, 16}}}},
                                            // The chooser gives way, the address fields follow the right edge,
                                            // the received memo keeps two lines.
                                            Lagen{"Smallest",
-                                                 {593, 321},
-                                                 {{"gbSettings", {8, 8, 575, 65}},
+                                                 {593, 341},
+                                                 {{"gbSettings", {8, 8, 575, 85}},
                                                   {"cbGeraet", {232, 24, 90, 21}},
                                                   {"lEAdr", {330, 28, 77, 14}},
                                                   {"eZAdr", {534, 32, 25, 21}},
-                                                  {"gbSend", {8, 80, 575, 129}},
-                                                  {"gbEmpf", {8, 216, 575, 80}},
+                                                  {"gbSend", {8, 100, 575, 129}},
+                                                  {"gbEmpf", {8, 236, 575, 80}},
                                                   {"mEmpf", {104, 24, 455, 40}},
-                                                  {"lStatus", {8, 301, 575, 16}}}}),
+                                                  {"lStatus", {8, 321, 575, 16}}}}),
                          [](const ::testing::TestParamInfo<Lagen>& info) { return std::string(info.param.Name); });
 
 TEST_P(GroesseTest, PlacesEveryControlWhole) {
     const Lagen& fall = GetParam();
     OeffneFenster();
-    EXPECT_EQ(Form->minimumSize(), QSize(593, 321));
+    EXPECT_EQ(Form->minimumSize(), QSize(593, 341));
     Form->resize(fall.Groesse);
     ASSERT_TRUE(WarteBis([this, &fall] { return Form->size() == fall.Groesse; }));
     for (const auto& [name, lage] : fall.Soll) {
@@ -101,8 +101,8 @@ TEST_F(FormTest, FollowsALargerDesktopFont) {
     EXPECT_DOUBLE_EQ(Form->Anordnung().Faktor(), 1.6);
     EXPECT_EQ(Form->font().pixelSize(), 17);
     EXPECT_EQ(Form->lAktiv->font().pixelSize(), 25);
-    EXPECT_EQ(Form->Anordnung().Basisgroesse(), QSize(1093, 592));
-    EXPECT_EQ(Form->minimumSize(), QSize(949, 514));
+    EXPECT_EQ(Form->Anordnung().Basisgroesse(), QSize(1093, 624));
+    EXPECT_EQ(Form->minimumSize(), QSize(949, 546));
     Form->resize(Form->minimumSize());
     ASSERT_TRUE(WarteBis([this] { return Form->size() == Form->minimumSize(); }));
     EXPECT_EQ(Form->bSende->geometry(), QRect(26, 38, 120, 40));

@@ -131,6 +131,22 @@ TEST_F(PortwahlTest, PicksAVirtualLineFromTheList) {
     EXPECT_EQ(Gespeichert(1).toStdString(), Line1.Device());
 }
 
+// "Kollisionen vermeiden" is on until the user turns it off, and stays as
+// the user left it at the next start.
+TEST_F(PortwahlTest, TheCollisionSettingIsOnByDefaultAndRemembered) {
+    OeffneFenster();
+    EXPECT_TRUE(Form->cbVermeiden->isChecked());
+    QTest::mouseClick(Form->cbVermeiden, Qt::LeftButton);
+    EXPECT_FALSE(Form->cbVermeiden->isChecked());
+    Form.reset();
+    OeffneFenster();
+    EXPECT_FALSE(Form->cbVermeiden->isChecked());
+    QTest::mouseClick(Form->cbVermeiden, Qt::LeftButton);
+    Form.reset();
+    OeffneFenster();
+    EXPECT_TRUE(Form->cbVermeiden->isChecked());
+}
+
 // A device that cannot be opened: the message in two lines, the status line
 // says why, and "sende Text" says that no port is open instead of sending.
 TEST_F(PortwahlTest, AFailedOpeningIsExplainedAndNothingIsSent) {

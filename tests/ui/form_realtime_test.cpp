@@ -95,14 +95,25 @@ TEST_F(FormRealtimeTest, StopEndsTheTextAfterTheCurrentCharacter) {
     EXPECT_LT(empfangen.size(), text.size() - 4);
 }
 
-// Two senders share the line. "breche ab" ends each after its character;
-// "aktiv" clears once both have ended, and the line falls quiet.
-TEST_F(FormRealtimeTest, SecondSendRunsBesideTheFirstAndStopReachesBoth) {
+// One text of a station at a time: a second waits behind the first, the
+// window says how many wait, and it follows whole. "breche ab" ends the text
+// going out after its character and drops those waiting; the line falls quiet.
+TEST_F(FormRealtimeTest, ASecondTextWaitsBehindTheFirstAndStopDropsIt) {
     OeffneFenster();
+    Sende("Hallo");
+    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text() == "aktiv"; }));
+    Sende("Welt");
+    EXPECT_EQ(Form->lAktiv->text(), "aktiv, 1 warten");
+    EXPECT_TRUE(WarteAufText("HalloWelt", 10s));
+    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }));
+
+    QTest::mouseClick(Form->bLoesche, Qt::LeftButton);
     WaehleRate(*Form, "1000");
     Sende(QString(60, 'a'));  // 1.4 s on the line
     ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text() == "aktiv"; }));
     Sende(QString(60, 'Z'));
+    Sende(QString(60, 'Z'));
+    EXPECT_EQ(Form->lAktiv->text(), "aktiv, 2 warten");
     Warte(50ms);
     QTest::mouseClick(Form->bStop, Qt::LeftButton);
     ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }, 500ms));
@@ -112,6 +123,7 @@ TEST_F(FormRealtimeTest, SecondSendRunsBesideTheFirstAndStopReachesBoth) {
     beobachter.Oeffne(1);
     EXPECT_FALSE(WarteBis([&beobachter] { return beobachter.LiesLeitung(); }, 300ms)) << "a sender goes on";
     EXPECT_EQ(Form->lAktiv->text(), "");
+    EXPECT_FALSE(Form->mEmpf->toPlainText().contains('Z'));
 }
 
 // A rate typed into the box reaches the receiver as a picked one does, on
@@ -176,6 +188,8 @@ TEST_F(FormRealtimeTest, AcceptedNumberFormsReachTheLineAsBytes) {
         QTest::mouseClick(Form->bLoesche, Qt::LeftButton);
         Tippe(Form->eZAdr, fall.eingabe);
         Sende("x");
+        // The sender may first wait for the line to rest after the station's frames.
+        ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text() == "aktiv"; }, 5s));
         ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().trimmed().isEmpty(); }, 5s));
         Warte(300ms);  // the frame's decision comes 22.5 bit times after its start
         EXPECT_EQ(Form->mEmpf->toPlainText(), fall.gezeigt) << "destination '" << fall.eingabe.toStdString() << "'";

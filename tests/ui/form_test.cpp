@@ -37,7 +37,7 @@ QString Inhalt(QWidget* w) {
 TEST_F(FormTest, StartsWithTheControlsDefaultsAndOrderOfTheLayout) {
     OeffneFenster();
     const std::vector<Steuerelement> tabelle = {
-        {"gbSettings", "Form1", {8, 8, 665, 65}, "Einstellungen"},
+        {"gbSettings", "Form1", {8, 8, 665, 85}, "Einstellungen"},
         {"lBaud", "gbSettings", {15, 27, 28, 14}, "Baud"},  // 25 would cut the "d"
         {"cbBaud", "gbSettings", {48, 24, 49, 21}, "100"},
         {"rbCom1", "gbSettings", {116, 24, 49, 17}, "Com1"},
@@ -46,12 +46,13 @@ TEST_F(FormTest, StartsWithTheControlsDefaultsAndOrderOfTheLayout) {
         {"eEAdr", "gbSettings", {501, 24, 25, 21}, "3"},
         {"lZAdr", "gbSettings", {543, 28, 63, 14}, "Ziel-Adresse"},
         {"eZAdr", "Form1", {624, 32, 25, 21}, "3"},
-        {"gbSend", "Form1", {8, 80, 665, 129}, "Sender"},
+        {"cbVermeiden", "gbSettings", {15, 54, 160, 17}, "Kollisionen vermeiden"},
+        {"gbSend", "Form1", {8, 100, 665, 129}, "Sender"},
         {"bSende", "gbSend", {16, 24, 75, 25}, "sende Text"},
         {"lAktiv", "gbSend", {18, 61, 72, 19}, QString(18, ' ')},
         {"bStop", "gbSend", {16, 88, 75, 25}, "breche ab"},
         {"mSend", "gbSend", {104, 24, 545, 89}, kErsteZeile + "\n" + kZweiteZeile + "\n"},
-        {"gbEmpf", "Form1", {8, 216, 665, 129}, "Empfaenger"},
+        {"gbEmpf", "Form1", {8, 236, 665, 129}, "Empfaenger"},
         {"bLoesche", "gbEmpf", {16, 24, 75, 25}, "loesche Text"},
         {"mEmpf", "gbEmpf", {104, 24, 545, 89}, ""},
     };
@@ -91,7 +92,7 @@ TEST_F(FormTest, StartsWithTheControlsDefaultsAndOrderOfTheLayout) {
 
     // Tab order: group boxes in the order received, sender, settings, then
     // the destination field; inside each its own order.
-    const QStringList soll = {"mEmpf", "bLoesche", "bSende", "mSend", "bStop", "rbCom1", "eEAdr", "cbBaud", "eZAdr"};
+    const QStringList soll = {"mEmpf", "bLoesche", "bSende", "mSend", "bStop", "rbCom1", "cbVermeiden", "eEAdr", "cbBaud", "eZAdr"};
     QStringList reihe;
     Form->mEmpf->setFocus();
     ASSERT_TRUE(WarteBis([this] { return Form->mEmpf->hasFocus(); }));

@@ -1,0 +1,156 @@
+#include "Sharing.h"
+
+#include "LineName.h"
+#include "Listener.h"
+#include "SharedLine.h"
+#include "VirtualLine.h"
+#include "mTNetzHW.h"
+#include "uRahmen.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace linkwart::bench {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Texts that tell their station by their characters.
+std::string TextOf(int station, int characters) {
+    static const std::string alphabets[] = {"abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "0123456789",
+                                            "!#$%&()*+,-./:;<=>?@[]^_{|}"};
+    const std::string& alphabet = alphabets[station % 4];
+    std::string text;
+    for (int i = 0; i < characters; ++i) {
+        text += alphabet[static_cast<std::size_t>(i) % alphabet.size()];
+    }
+    return text;
+}
+
+bool InTurn(const std::string& received, std::vector<std::string> texts) {
+    std::sort(texts.begin(), texts.end());
+    do {
+        std::string all;
+        for (const std::string& text : texts) {
+            all += text;
+        }
+        if (all == received) {
+            return true;
+        }
+    } while (std::next_permutation(texts.begin(), texts.end()));
+    return false;
+}
+
+// Every change of the line while it runs, from a watcher that never drives.
+class LineRecorder {
+public:
+    explicit LineRecorder(const std::string& name) {
+        int error = 0;
+        watcher_ = VirtualLineWatcher::Open(name, error);
+        if (watcher_) {
+            thread_ = std::thread([this] {
+                while (!stop_.load()) {
+                    watcher_->WaitForChange(5ms);
+                    watcher_->ReadChanges(changes_);
+                }
+            });
+        }
+    }
+    ~LineRecorder() { Stop(); }
+    LineRecorder(const LineRecorder&) = delete;
+    LineRecorder& operator=(const LineRecorder&) = delete;
+
+    test::Waveform Stop() {
+        if (thread_.joinable()) {
+            stop_.store(true);
+            watcher_->CancelWait();
+            thread_.join();
+            watcher_->ReadChanges(changes_);
+        }
+        test::Waveform wave;
+        for (const LineChange& change : changes_) {
+            wave.push_back({std::chrono::nanoseconds{change.timeNs}, change.level});
+        }
+        return wave;
+    }
+
+private:
+    std::unique_ptr<VirtualLineWatcher> watcher_;
+    std::vector<LineChange> changes_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace
+
+SharingRun MeasureSharing(std::int32_t rate, int stations, int characters, bool avoid) {
+    const test::UniqueLine line;
+    std::vector<std::unique_ptr<TNetzHW>> netze;
+    std::vector<std::unique_ptr<test::Listener>> listeners;
+    std::vector<std::string> texts;
+    for (int i = 0; i < stations; ++i) {
+        netze.push_back(std::make_unique<TNetzHW>(line.Opener()));
+        netze.back()->Oeffne(1);
+        listeners.push_back(std::make_unique<test::Listener>(*netze.back(), rate, static_cast<std::uint8_t>(i + 1)));
+        texts.push_back(TextOf(i, characters));
+    }
+    LineRecorder recorder(line.Name());
+    std::vector<std::shared_ptr<const ThreadExit>> ends;
+    for (int i = 0; i < stations; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        ends.push_back(test::StartSender(*netze[k], texts[k], rate, 15, static_cast<std::uint8_t>(i + 1), avoid));
+    }
+    for (const auto& end : ends) {
+        end->WaitFor(std::chrono::minutes{10});
+    }
+    SharingRun run;
+    std::string onLine;
+    for (const test::ReadFrame& frame : test::ReadFrames(recorder.Stop(), std::chrono::milliseconds{*Bitzeit(rate)})) {
+        if (frame.intact) {
+            onLine += static_cast<char>(frame.data);
+        }
+    }
+    run.intactOnLine = static_cast<int>(onLine.size());
+    run.wholeOnLine = InTurn(onLine, texts);
+    run.sent = stations * characters;
+    run.intactAtAll = run.sent;
+    run.whole = true;
+    for (const auto& listener : listeners) {
+        listener->WaitForFrames(static_cast<std::size_t>(run.sent), 1s);
+        std::string intact;
+        int shown = 0;
+        for (const std::string& frame : listener->Texts()) {
+            ++shown;
+            if (frame.size() == 1) {
+                intact += frame;
+            }
+        }
+        run.intactAtAll = std::min(run.intactAtAll, static_cast<int>(intact.size()));
+        run.vanished = std::max(run.vanished, run.sent - std::min(shown, run.sent));
+        run.whole = run.whole && InTurn(intact, texts);
+    }
+    return run;
+}
+
+double ExtraBitsAlone(std::int32_t rate, int characters, int rounds) {
+    double total[2] = {0, 0};
+    for (int round = 0; round < rounds; ++round) {
+        for (const bool avoid : {false, true}) {
+            const test::UniqueLine line;
+            TNetzHW netz(line.Opener());
+            netz.Oeffne(1);
+            const auto begin = std::chrono::steady_clock::now();
+            test::StartSender(netz, TextOf(0, characters), rate, 15, 1, avoid)->WaitFor(std::chrono::minutes{5});
+            total[avoid ? 1 : 0] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        }
+    }
+    const double bitMs = *Bitzeit(rate);
+    return (total[1] - total[0]) / rounds / bitMs;
+}
+
+}  // namespace linkwart::bench

@@ -1,0 +1,341 @@
+// Several stations on one line, on one manual time line: who gets the line,
+// who gives way, and what a plain receiver reads from the line afterwards.
+#include "SharedLine.h"
+#include "Workers.h"
+#include "uDekoder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <thread>
+
+namespace linkwart {
+namespace {
+
+using namespace test;
+
+constexpr Clock::Time kBit = 10ms;  // rate 100
+// Stations press "sende Text" on a line that has long been at rest.
+constexpr Clock::Time kPress = 1s;
+
+struct Station {
+    std::string text;
+    Clock::Time offset{0};  // after kPress
+    bool avoid = true;
+    bool echo = true;
+    Pause held{0ms, 0ms};  // the host holds the station's thread up, from kPress on
+    std::int32_t rate = 100;
+};
+
+// A worker's clock whose wake-ups due inside a pause come at its end, as
+// when the host holds the thread up.
+class HeldUpClock final : public Clock {
+public:
+    HeldUpClock(Lockstep& steps, int worker, Clock::Time first, Pause held)
+        : inner_(steps, worker, first), held_(held) {}
+    Time Now() const override { return inner_.Now(); }
+    void SleepUntil(Time deadline) override {
+        if (deadline > held_.at && deadline < held_.at + held_.length) {
+            deadline = held_.at + held_.length;
+        }
+        inner_.SleepUntil(deadline);
+    }
+    void PrepareWorkerThread() override { inner_.PrepareWorkerThread(); }
+
+private:
+    LockstepClock inner_;
+    Pause held_;
+};
+
+// Something a test does at a moment of the run: a stuck station, a stop.
+struct Action {
+    Clock::Time at;
+    std::function<void(SharedLine&, std::vector<TSender*>&)> act;
+};
+
+struct Outcome {
+    Waveform wave;
+    std::vector<Waveform> driven;
+    std::vector<TSendeEnde> ends;
+    std::vector<Clock::Time> endTimes;
+    std::vector<std::uint32_t> retries;
+};
+
+std::uint8_t Source(std::size_t station) { return static_cast<std::uint8_t>(station + 1); }
+
+// Station i sends from source i + 1 to 15, on its own worker; the actions run
+// on one more worker, which may also drive the line as station n.
+Outcome RunStations(const std::vector<Station>& stations, const std::vector<Action>& actions = {}) {
+    const int n = static_cast<int>(stations.size());
+    Lockstep steps(n + 1);
+    SharedLine line(steps);
+    std::vector<std::unique_ptr<TNetzHW>> netze;
+    std::vector<std::unique_ptr<HeldUpClock>> clocks;
+    std::vector<TSender*> senders;
+    std::vector<std::shared_ptr<const ThreadExit>> exits;
+    Outcome out;
+    out.ends.resize(stations.size());
+    out.endTimes.resize(stations.size());
+    out.retries.resize(stations.size());
+    for (int i = 0; i < n; ++i) {
+        const Station& s = stations[static_cast<std::size_t>(i)];
+        netze.push_back(std::make_unique<TNetzHW>(OpenerFor(line.Port(s.echo))));
+        netze.back()->Oeffne(1);
+        clocks.push_back(std::make_unique<HeldUpClock>(steps, i, kPress + s.offset,
+                                                       Pause{kPress + s.held.at, s.held.length}));
+        auto* sender = new TSender(*clocks.back());
+        sender->SetBaud(s.rate);
+        sender->SetZAdr(15);
+        sender->SetEAdr(Source(static_cast<std::size_t>(i)));
+        sender->SetNetz(netze.back().get());
+        sender->SetText(s.text);
+        sender->SetVermeiden(s.avoid);
+        sender->SetZufall(static_cast<std::uint32_t>(i + 1));
+        const auto k = static_cast<std::size_t>(i);
+        sender->SetOnEnde([&out, &steps, sender, k, i] {
+            out.ends[k] = sender->Ende();
+            out.retries[k] = sender->Wiederholungen();
+            out.endTimes[k] = steps.Now();
+            steps.Leave(i);
+        });
+        senders.push_back(sender);
+        exits.push_back(sender->ExitSignal());
+    }
+    TNetzHW stuck(OpenerFor(line.Port()));
+    stuck.Oeffne(1);
+    std::thread extra([&] {
+        steps.Begin(n);
+        for (const Action& action : actions) {
+            steps.SleepUntil(n, action.at);
+            action.act(line, senders);
+        }
+        steps.Leave(n);
+    });
+    for (TSender* sender : senders) {
+        sender->Resume();
+    }
+    for (const auto& exit : exits) {
+        EXPECT_TRUE(exit->WaitFor(std::chrono::minutes{1}));
+    }
+    extra.join();
+    out.wave = line.Wave();
+    for (int i = 0; i < n; ++i) {
+        out.driven.push_back(line.Driven(i));
+    }
+    return out;
+}
+
+// Every frame on the line intact, each text whole and in one piece.
+void ExpectEveryTextWholeOneAfterAnother(const std::vector<Station>& stations, const Outcome& out,
+                                         const std::string& name) {
+    std::map<int, std::string> arrived;
+    std::string order;  // the source of each run of frames
+    for (const ReadFrame& frame : ReadFrames(out.wave, kBit)) {
+        EXPECT_TRUE(frame.intact) << name << " at " << frame.start.count();
+        EXPECT_EQ(frame.dest, 15) << name;
+        arrived[frame.source] += static_cast<char>(frame.data);
+        if (order.empty() || order.back() != static_cast<char>('0' + frame.source)) {
+            order += static_cast<char>('0' + frame.source);
+        }
+    }
+    std::size_t sending = 0;
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+        EXPECT_EQ(arrived[Source(i)], stations[i].text) << name << ", station " << i;
+        EXPECT_EQ(out.ends[i], TSendeEnde::Gesendet) << name;
+        sending += stations[i].text.empty() ? 0 : 1;
+    }
+    EXPECT_EQ(order.size(), sending) << name << ": texts interleaved, sources in turn " << order;
+}
+
+bool AnyDamaged(const Waveform& wave) {
+    for (const ReadFrame& frame : ReadFrames(wave, kBit)) {
+        if (!frame.intact) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a plain sender alone drives for `text`, its first edge at 0.
+Waveform PlainAlone(const std::string& text, std::size_t station) {
+    std::vector<Station> stations(station);  // silent, so that it sends from the same source
+    stations.push_back({text, 0ms, false});
+    const Outcome alone = RunStations(stations);
+    return Shifted(alone.driven[station], -alone.driven[station].front().at);
+}
+
+TEST(Sharing, StationsThatListenAndGiveWayDeliverEveryTextWholeOneAfterAnother) {
+    struct Case {
+        const char* name;
+        std::vector<Station> stations;
+    };
+    const Clock::Time eighth = kBit / 8;
+    const std::vector<Case> cases = {
+        {"two at once", {{"Hallo Welt"}, {"Guten Morgen, Klasse 7b"}}},
+        {"two t/8 apart", {{"Hallo Welt"}, {"Guten Morgen", eighth}}},
+        {"two t/4 apart", {{"Tag"}, {"Guten Morgen", 2 * eighth}}},
+        {"two t/2 apart", {{"Hallo Welt!"}, {"Tag", 4 * eighth}}},
+        {"same text at once", {{"ABCDEFGHIJ"}, {"ABCDEFGHIJ"}}},
+        {"three at once", {{"eins"}, {"zwei zwei"}, {"drei drei drei"}}},
+        {"three t/8 apart", {{"eins"}, {"zwei zwei", eighth}, {"drei drei drei", 2 * eighth}}},
+        {"three t/4 apart", {{"drei drei drei"}, {"eins", 2 * eighth}, {"zwei zwei", 4 * eighth}}},
+        {"three t/2 apart", {{"zwei zwei"}, {"drei drei drei", 4 * eighth}, {"eins", 8 * eighth}}},
+        {"one joins mid-text", {{kZweiZeilen.substr(0, 40)}, {"spaet", 70 * kBit}}},
+    };
+    for (const Case& c : cases) {
+        const Outcome out = RunStations(c.stations);
+        ExpectEveryTextWholeOneAfterAnother(c.stations, out, c.name);
+    }
+}
+
+TEST(Sharing, StationsStartingTogetherCollideOnlyOnceTheyStopListening) {
+    struct Case {
+        const char* name;
+        std::vector<Station> stations;
+        bool damaged;
+    };
+    const Clock::Time eighth = kBit / 8;
+    const std::vector<Case> cases = {
+        {"two plain at once", {{"Hallo Welt", 0ms, false}, {"Guten Morgen", 0ms, false}}, true},
+        {"two plain t/4 apart", {{"Hallo Welt", 0ms, false}, {"Guten Morgen", 2 * eighth, false}}, true},
+        {"three plain t/2 apart",
+         {{"eins", 0ms, false}, {"zwei", 4 * eighth, false}, {"drei", 8 * eighth, false}},
+         true},
+        {"plain and listening at once", {{"Hallo Welt", 0ms, false}, {"Guten Morgen"}}, false},
+        {"listening and plain t/8 apart", {{"Hallo Welt"}, {"Guten Morgen", eighth, false}}, false},
+    };
+    for (const Case& c : cases) {
+        const Outcome out = RunStations(c.stations);
+        if (c.damaged) {
+            EXPECT_TRUE(AnyDamaged(out.wave)) << c.name;
+        }
+        // A plain sender never gives way and drives what it drives alone.
+        for (std::size_t i = 0; i < c.stations.size(); ++i) {
+            if (!c.stations[i].avoid) {
+                EXPECT_EQ(out.retries[i], 0U) << c.name;
+                const Waveform& own = out.driven[i];
+                ASSERT_FALSE(own.empty()) << c.name;
+                EXPECT_EQ(Shifted(own, -own.front().at), PlainAlone(c.stations[i].text, i)) << c.name;
+            }
+        }
+    }
+}
+
+// A listening station that gives way to a plain one sends that character again.
+TEST(Sharing, AListeningStationGivesWayToAPlainOneAndSendsAgain) {
+    const std::vector<Station> stations = {{"Guten Morgen"}, {"Hallo Welt", kBit / 8, false}};
+    const Outcome out = RunStations(stations);
+    EXPECT_GT(out.retries[0], 0U);
+    EXPECT_EQ(out.ends[0], TSendeEnde::Gesendet);
+    std::string listened;
+    for (const ReadFrame& frame : ReadFrames(out.wave, kBit)) {
+        if (frame.source == 2) {
+            EXPECT_TRUE(frame.intact);  // the plain text is untouched
+        }
+        if (frame.source == 1 && frame.intact) {
+            listened += static_cast<char>(frame.data);
+        }
+    }
+    EXPECT_EQ(listened, "Guten Morgen");
+}
+
+// A listening station held up inside a frame past the middle of a bit sends
+// that character again; the broken frame never reads as intact, so no
+// character is shown twice, none wrong and none goes missing. Holds end a
+// third of a bit (read right: nothing to send again), a little more than
+// half a bit (read wrong) or several bits after an edge.
+TEST(Sharing, AStationHeldUpInsideAFrameSendsTheCharacterAgainAndNoneTwice) {
+    struct Case {
+        const char* name;
+        std::string text;
+        Pause held;  // from the first start edge
+        std::string plain = "";  // what a reader that ignores the gap shows, where not the text
+    };
+    const Clock::Time eighth = kBit / 8;
+    const std::vector<Case> cases = {
+        {"a third of a bit past a source edge", "C", {5 * kBit - eighth, kBit / 3 + eighth}},
+        {"past the middle of a data bit", "C", {10 * kBit - eighth, 6 * eighth}},
+        {"into the check value", "Tag", {17 * kBit - eighth, 2 * kBit}},
+        {"at the last check bit", "Tag", {20 * kBit - eighth, 6 * eighth}},
+        {"for ten bits", "Hallo", {4 * kBit - eighth, 10 * kBit}},
+        {"a host's long pause", "Hallo", {9 * kBit - eighth, 100ms}},
+        // Its bits went out whole, but the gap began with a 1.
+        {"past the middle of the gap's first bit", "Wer", {21 * kBit - eighth, 6 * eighth}, "WWer"},
+    };
+    for (const Case& c : cases) {
+        // Alone on a line at rest, the first frame starts at kPress.
+        const Outcome out = RunStations({{c.text, 0ms, true, true, c.held}});
+        std::string plain;
+        for (const ReadFrame& frame : ReadFrames(out.wave, kBit)) {
+            if (frame.intact) {
+                plain += static_cast<char>(frame.data);
+                EXPECT_EQ(frame.source, 1) << c.name;
+            }
+        }
+        EXPECT_EQ(plain, c.plain.empty() ? c.text : c.plain) << c.name;
+        // The receivers of this program, which want the gap at rest too.
+        std::vector<TPegelwechsel> changes{{0, false}};
+        for (const Change& change : out.wave) {
+            changes.push_back({change.at.count(), change.level});
+        }
+        std::string shown;
+        for (const TDekodierterRahmen& frame : DekodiereRahmen(changes, std::chrono::nanoseconds{kBit}.count())) {
+            shown += frame.Intakt ? std::string(1, static_cast<char>(frame.Felder.Zeichen)) : "";
+        }
+        EXPECT_EQ(shown, c.text) << c.name;
+        EXPECT_EQ(out.ends[0], TSendeEnde::Gesendet) << c.name;
+        EXPECT_EQ(out.retries[0], 0U) << c.name << ": counted as giving way";
+    }
+}
+
+// At 1 ms bits half a bit is no whole number of milliseconds. A station
+// held up a tenth of a bit as its first frame ('W', ending in a 1) ends has
+// not missed the middle of the gap's first bit: it sends no character twice.
+TEST(Sharing, AStationAtRate1000HeldUpBrieflySendsEveryCharacterOnce) {
+    const std::string text = "Wer wo was";
+    const Clock::Time bit = 1ms;
+    const Outcome out = RunStations({{text, 0ms, true, true, {21 * bit - 10us, 110us}, 1000}});
+    EXPECT_EQ(out.ends[0], TSendeEnde::Gesendet);
+    std::string intact;
+    for (const ReadFrame& frame : ReadFrames(out.wave, 1ms)) {
+        intact += frame.intact ? std::string(1, static_cast<char>(frame.data)) : "~";
+    }
+    EXPECT_EQ(intact, text);
+}
+
+// Two crossed stations: each reads only the other, so its own start bit
+// never comes back; it sends its frames as the plain sender does.
+TEST(Sharing, AStationThatDoesNotHearItselfSendsLikeThePlainSender) {
+    const Outcome out = RunStations({{"Hallo Welt", 0ms, true, false}});
+    EXPECT_EQ(out.ends[0], TSendeEnde::Gesendet);
+    EXPECT_EQ(out.retries[0], 0U);
+    const Waveform& own = out.driven[0];
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(Shifted(own, -own.front().at), PlainAlone("Hallo Welt", 0));
+    // Without a record of the line it waits for a rest of its own first.
+    EXPECT_LE(own.front().at - kPress, 7 * kBit);
+}
+
+TEST(Sharing, ALineHeldAtOneIsReportedAfterABoundedWaitOrLeftOnStop) {
+    const auto holdLine = [](SharedLine& line, std::vector<TSender*>& senders) {
+        line.Drive(static_cast<int>(senders.size()), true);
+    };
+    const Clock::Time bound = TLeitungsruhe::BelegtNach(kBit);
+    {
+        const Outcome out = RunStations({{"Hallo"}}, {{kPress - 5ms, holdLine}});
+        EXPECT_EQ(out.ends[0], TSendeEnde::LeitungBelegt);
+        EXPECT_GE(out.endTimes[0] - (kPress - 5ms), bound);
+        EXPECT_LE(out.endTimes[0] - (kPress - 5ms), bound + kBit);
+        EXPECT_TRUE(out.driven[0].empty());
+    }
+    {
+        const auto stop = [](SharedLine&, std::vector<TSender*>& senders) { senders[0]->Terminate(); };
+        const Outcome out = RunStations({{"Hallo"}}, {{kPress - 5ms, holdLine}, {kPress + 300ms, stop}});
+        EXPECT_EQ(out.ends[0], TSendeEnde::Abgebrochen);
+        EXPECT_LE(out.endTimes[0] - (kPress + 300ms), kBit);
+        EXPECT_TRUE(out.driven[0].empty());
+    }
+}
+
+}  // namespace
+}  // namespace linkwart
