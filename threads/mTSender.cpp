@@ -28,8 +28,16 @@ char TSender::GetZeichen() const { return FZeichen.load(); }
 std::uint8_t TSender::GetEAdr() const { return FEAdr.load(); }
 std::uint8_t TSender::GetZAdr() const { return FZAdr.load(); }
 
+void TSender::Melde(const TThreadMethod& Methode) {
+    if (FOhneWarten) {
+        Queue(Methode);
+    } else {
+        Synchronize(Methode);
+    }
+}
+
 void TSender::Execute() {
-    Synchronize(FOnStart);
+    Melde(FOnStart);
     TLeitungsruhe ruhe(*FNetz, Uhr(), FSaat);
     const std::size_t n = FText.size();
     for (std::size_t i = 0; i < n && !Terminated(); ++i) {
@@ -54,7 +62,7 @@ void TSender::Execute() {
         FEnde.store(TSendeEnde::Abgebrochen);
     }
     Uhr().StopKeepingTime();
-    Synchronize(FOnEnde);
+    Melde(FOnEnde);
 }
 
 bool TSender::SendeGeteilt(int Bitzeit, TLeitungsruhe& ruhe) {
@@ -126,6 +134,9 @@ bool TSender::SendeRahmen(int Bitzeit, bool hoeren) {
     }
     Uhr().SleepUntil(start + t);
     for (int j = 1; j <= kRahmenBits; ++j) {
+        if (FSofort.load()) {
+            break;
+        }
         FNetz->SetzeLeitung(FBits[j]);
         if (hoeren && !FBits[j]) {
             Uhr().SleepUntil(start + j * t + t / 2);
@@ -136,6 +147,9 @@ bool TSender::SendeRahmen(int Bitzeit, bool hoeren) {
         Uhr().SleepUntil(start + (j + 1) * t);
     }
     FNetz->SetzeLeitung(false);
+    if (FSofort.load()) {
+        return true;
+    }
     const Clock::Time ruhe = Uhr().Now();
     Uhr().SleepUntil(std::max(start + kZeichenBits * t, ruhe + kLueckeBits * t));
     return true;
