@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -36,5 +37,18 @@ std::string SchreibeVcdDatei(const std::string& Pfad, const TAufzeichnung& Aufze
                              std::int32_t Baud = 0);
 // Never waits for a FIFO's writer to appear.
 std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel, const std::function<void()>& NachJederGabe = {});
+
+// How far a file was read: bytes read so far of its size (0 when the size
+// is not known, as for a FIFO).
+struct TFortschritt {
+    std::int64_t Gelesen = 0;
+    std::int64_t Groesse = 0;
+};
+// The same, telling after each batch how far it got, for a reader that shows
+// it. Once `Abbruch` is set the file ends where it is, within a tenth of a
+// second even while a FIFO's writer is silent.
+std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel,
+                         const std::function<void(TFortschritt)>& NachJederGabe,
+                         const std::atomic<bool>* Abbruch = nullptr);
 
 }  // namespace linkwart

@@ -1,5 +1,6 @@
 #include "uVcdBaud.h"
 
+#include <filesystem>
 #include <fstream>
 #include <istream>
 
@@ -25,7 +26,13 @@ std::optional<std::int32_t> LiesBaudAusVcd(std::istream& Quelle) {
     return std::nullopt;
 }
 
+// Only a regular file is read twice: a FIFO would wait here for its writer,
+// and what this read took would be missing from the recording.
 std::optional<std::int32_t> LiesBaudAusVcdDatei(const std::string& Pfad) {
+    std::error_code fehler;
+    if (!std::filesystem::is_regular_file(Pfad, fehler)) {
+        return std::nullopt;
+    }
     std::ifstream datei(Pfad, std::ios::binary);
     return datei ? LiesBaudAusVcd(datei) : std::nullopt;
 }

@@ -17,6 +17,7 @@ std::string BaudKommentar(std::int32_t Baud);
 // The rate from a VCD header, if it names a usable one; reads no further
 // than $enddefinitions.
 std::optional<std::int32_t> LiesBaudAusVcd(std::istream& Quelle);
+// From a regular file only (not a FIFO).
 std::optional<std::int32_t> LiesBaudAusVcdDatei(const std::string& Pfad);
 
 }  // namespace linkwart

@@ -1,11 +1,12 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <ext/stdio_filebuf.h>
 #include <istream>
 #include <limits>
 #include <optional>
@@ -251,6 +252,50 @@ int OeffneOhneWarten(const std::string& Pfad) {
     return fd;
 }
 
+// Reads a descriptor in blocks; while it waits for data (a FIFO whose writer
+// is silent) it looks every tenth of a second whether to stop, and then ends
+// as the file would.
+class TDateiPuffer : public std::streambuf {
+public:
+    TDateiPuffer(int fd, const std::atomic<bool>* abbruch) : FFd(fd), FAbbruch(abbruch) {
+        if (abbruch != nullptr) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        }
+    }
+    ~TDateiPuffer() override { close(FFd); }
+    TDateiPuffer(const TDateiPuffer&) = delete;
+    TDateiPuffer& operator=(const TDateiPuffer&) = delete;
+
+protected:
+    int_type underflow() override {
+        for (;;) {
+            const ssize_t n = read(FFd, FBlock, sizeof FBlock);
+            if (n > 0) {
+                setg(FBlock, FBlock, FBlock + n);
+                return traits_type::to_int_type(FBlock[0]);
+            }
+            if (n == 0 || (errno != EINTR && !Warte())) {
+                return traits_type::eof();
+            }
+        }
+    }
+
+private:
+    // A FIFO read without blocking: wait for its writer a tenth of a second at a time.
+    bool Warte() {
+        if (errno != EAGAIN || FAbbruch == nullptr || *FAbbruch) {
+            return false;
+        }
+        pollfd bereit{FFd, POLLIN, 0};
+        poll(&bereit, 1, 100);
+        return !*FAbbruch;
+    }
+
+    int FFd;
+    const std::atomic<bool>* FAbbruch;
+    char FBlock[1 << 16];
+};
+
 }  // namespace
 
 std::string LiesVcd(std::istream& Quelle, TAufzeichnung& Ziel, const std::function<void()>& NachJederGabe) {
@@ -258,14 +303,30 @@ std::string LiesVcd(std::istream& Quelle, TAufzeichnung& Ziel, const std::functi
 }
 
 std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel, const std::function<void()>& NachJederGabe) {
+    return LiesVcdDatei(Pfad, Ziel, [&NachJederGabe](TFortschritt) {
+        if (NachJederGabe) {
+            NachJederGabe();
+        }
+    });
+}
+
+std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel,
+                         const std::function<void(TFortschritt)>& NachJederGabe, const std::atomic<bool>* Abbruch) {
     const int fd = OeffneOhneWarten(Pfad);
     if (fd < 0) {
         return "Die Datei „" + Zitat(Pfad) + "“ lässt sich nicht lesen: " + DateiUrsache(-fd) +
                " (Fehler: " + std::to_string(-fd) + ").";
     }
-    __gnu_cxx::stdio_filebuf<char> puffer(fd, std::ios::in | std::ios::binary);
+    struct stat info {};
+    TFortschritt fortschritt;
+    fortschritt.Groesse = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? info.st_size : 0;
+    TDateiPuffer puffer(fd, Abbruch);
     std::istream datei(&puffer);
-    const std::string fehler = LiesVcd(datei, Ziel, NachJederGabe);
+    // The descriptor's offset runs a buffer ahead of the reader: near enough to show.
+    const std::string fehler = LiesVcd(datei, Ziel, [&] {
+        fortschritt.Gelesen = std::max<std::int64_t>(0, lseek(fd, 0, SEEK_CUR));
+        NachJederGabe(fortschritt);
+    });
     return fehler.empty() ? "" : "„" + Zitat(Pfad) + "“: " + fehler;
 }
 

@@ -42,6 +42,7 @@ TLesung TAufnahme::Lies(std::int64_t StartNs) const {
     TAbtaster abtaster(erste, Wechsel.data() + Wechsel.size(), Bitzeit, StartNs);
     TRahmenBits bits{};
     bool pauseNull = true;
+    bool imRaster = true;
     std::int64_t moment = 0;
     for (int k = 1; k <= kAbtastungen; ++k) {
         moment = abtaster.Abtaste();
@@ -53,11 +54,17 @@ TLesung TAufnahme::Lies(std::int64_t StartNs) const {
         } else {
             pauseNull = pauseNull && !abtaster.Pegel();
         }
+        // The raster holds up to the fall into the gap; later in the gap
+        // only what its samples read counts, as for any receiver: a short
+        // pulse there is no part of the frame.
+        if (k == kRahmenBits + 1) {
+            imRaster = abtaster.ImRaster();
+        }
     }
     lesung.Rahmen.StartNs = StartNs;
     lesung.Rahmen.EndeNs = RahmenEnde(moment, Bitzeit);
     lesung.LetzteNs = moment;
-    Beurteile(lesung.Rahmen, bits, pauseNull, abtaster.ImRaster());
+    Beurteile(lesung.Rahmen, bits, pauseNull, imRaster);
     lesung.Ergebnis = TLesung::Fertig;
     return lesung;
 }

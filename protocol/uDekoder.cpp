@@ -141,6 +141,16 @@ bool TDekoder::TZustand::Wechsle(std::vector<TDekodierterRahmen>& Rahmen) {
         return false;
     }
     const std::int64_t gezeigt = Letzte->Rahmen.StartNs;
+    // A frame of the old phase that begins before the new phase's first one
+    // not shown yet is read first: switching past it would let it vanish
+    // without a trace (a collision holds the old phase's frames damaged).
+    const auto erster = std::find_if(kette->begin(), kette->end(),
+                                     [gezeigt](const TLesung& l) { return l.Rahmen.StartNs > gezeigt; });
+    bool dauerstart = false;
+    const std::optional<std::int64_t> naechster = NaechsterStart(dauerstart);
+    if (naechster && *naechster + A.Bitzeit / 2 < erster->Rahmen.StartNs) {
+        return false;
+    }
     Unsicher = false;  // the two-frame rule found it
     for (const TLesung& l : *kette) {
         if (l.Rahmen.StartNs != gezeigt) {

@@ -2,6 +2,7 @@
 // who gives way, and what a plain receiver reads from the line afterwards.
 #include "SharedLine.h"
 #include "Workers.h"
+#include "uDekoder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,28 @@ struct Station {
     Clock::Time offset{0};  // after kPress
     bool avoid = true;
     bool echo = true;
+    Pause held{0ms, 0ms};  // the host holds the station's thread up, from kPress on
+    std::int32_t rate = 100;
+};
+
+// A worker's clock whose wake-ups due inside a pause come at its end, as
+// when the host holds the thread up.
+class HeldUpClock final : public Clock {
+public:
+    HeldUpClock(Lockstep& steps, int worker, Clock::Time first, Pause held)
+        : inner_(steps, worker, first), held_(held) {}
+    Time Now() const override { return inner_.Now(); }
+    void SleepUntil(Time deadline) override {
+        if (deadline > held_.at && deadline < held_.at + held_.length) {
+            deadline = held_.at + held_.length;
+        }
+        inner_.SleepUntil(deadline);
+    }
+    void PrepareWorkerThread() override { inner_.PrepareWorkerThread(); }
+
+private:
+    LockstepClock inner_;
+    Pause held_;
 };
 
 // Something a test does at a moment of the run: a stuck station, a stop.
@@ -47,7 +70,7 @@ Outcome RunStations(const std::vector<Station>& stations, const std::vector<Acti
     Lockstep steps(n + 1);
     SharedLine line(steps);
     std::vector<std::unique_ptr<TNetzHW>> netze;
-    std::vector<std::unique_ptr<LockstepClock>> clocks;
+    std::vector<std::unique_ptr<HeldUpClock>> clocks;
     std::vector<TSender*> senders;
     std::vector<std::shared_ptr<const ThreadExit>> exits;
     Outcome out;
@@ -58,9 +81,10 @@ Outcome RunStations(const std::vector<Station>& stations, const std::vector<Acti
         const Station& s = stations[static_cast<std::size_t>(i)];
         netze.push_back(std::make_unique<TNetzHW>(OpenerFor(line.Port(s.echo))));
         netze.back()->Oeffne(1);
-        clocks.push_back(std::make_unique<LockstepClock>(steps, i, kPress + s.offset));
+        clocks.push_back(std::make_unique<HeldUpClock>(steps, i, kPress + s.offset,
+                                                       Pause{kPress + s.held.at, s.held.length}));
         auto* sender = new TSender(*clocks.back());
-        sender->SetBaud(100);
+        sender->SetBaud(s.rate);
         sender->SetZAdr(15);
         sender->SetEAdr(Source(static_cast<std::size_t>(i)));
         sender->SetNetz(netze.back().get());
@@ -213,6 +237,70 @@ TEST(Sharing, AListeningStationGivesWayToAPlainOneAndSendsAgain) {
         }
     }
     EXPECT_EQ(listened, "Guten Morgen");
+}
+
+// A listening station held up inside a frame past the middle of a bit sends
+// that character again; the broken frame never reads as intact, so no
+// character is shown twice, none wrong and none goes missing. Holds end a
+// third of a bit (read right: nothing to send again), a little more than
+// half a bit (read wrong) or several bits after an edge.
+TEST(Sharing, AStationHeldUpInsideAFrameSendsTheCharacterAgainAndNoneTwice) {
+    struct Case {
+        const char* name;
+        std::string text;
+        Pause held;  // from the first start edge
+        std::string plain = "";  // what a reader that ignores the gap shows, where not the text
+    };
+    const Clock::Time eighth = kBit / 8;
+    const std::vector<Case> cases = {
+        {"a third of a bit past a source edge", "C", {5 * kBit - eighth, kBit / 3 + eighth}},
+        {"past the middle of a data bit", "C", {10 * kBit - eighth, 6 * eighth}},
+        {"into the check value", "Tag", {17 * kBit - eighth, 2 * kBit}},
+        {"at the last check bit", "Tag", {20 * kBit - eighth, 6 * eighth}},
+        {"for ten bits", "Hallo", {4 * kBit - eighth, 10 * kBit}},
+        {"a host's long pause", "Hallo", {9 * kBit - eighth, 100ms}},
+        // Its bits went out whole, but the gap began with a 1.
+        {"past the middle of the gap's first bit", "Wer", {21 * kBit - eighth, 6 * eighth}, "WWer"},
+    };
+    for (const Case& c : cases) {
+        // Alone on a line at rest, the first frame starts at kPress.
+        const Outcome out = RunStations({{c.text, 0ms, true, true, c.held}});
+        std::string plain;
+        for (const ReadFrame& frame : ReadFrames(out.wave, kBit)) {
+            if (frame.intact) {
+                plain += static_cast<char>(frame.data);
+                EXPECT_EQ(frame.source, 1) << c.name;
+            }
+        }
+        EXPECT_EQ(plain, c.plain.empty() ? c.text : c.plain) << c.name;
+        // The receivers of this program, which want the gap at rest too.
+        std::vector<TPegelwechsel> changes{{0, false}};
+        for (const Change& change : out.wave) {
+            changes.push_back({change.at.count(), change.level});
+        }
+        std::string shown;
+        for (const TDekodierterRahmen& frame : DekodiereRahmen(changes, std::chrono::nanoseconds{kBit}.count())) {
+            shown += frame.Intakt ? std::string(1, static_cast<char>(frame.Felder.Zeichen)) : "";
+        }
+        EXPECT_EQ(shown, c.text) << c.name;
+        EXPECT_EQ(out.ends[0], TSendeEnde::Gesendet) << c.name;
+        EXPECT_EQ(out.retries[0], 0U) << c.name << ": counted as giving way";
+    }
+}
+
+// At 1 ms bits half a bit is no whole number of milliseconds. A station
+// held up a tenth of a bit as its first frame ('W', ending in a 1) ends has
+// not missed the middle of the gap's first bit: it sends no character twice.
+TEST(Sharing, AStationAtRate1000HeldUpBrieflySendsEveryCharacterOnce) {
+    const std::string text = "Wer wo was";
+    const Clock::Time bit = 1ms;
+    const Outcome out = RunStations({{text, 0ms, true, true, {21 * bit - 10us, 110us}, 1000}});
+    EXPECT_EQ(out.ends[0], TSendeEnde::Gesendet);
+    std::string intact;
+    for (const ReadFrame& frame : ReadFrames(out.wave, 1ms)) {
+        intact += frame.intact ? std::string(1, static_cast<char>(frame.data)) : "~";
+    }
+    EXPECT_EQ(intact, text);
 }
 
 // Two crossed stations: each reads only the other, so its own start bit

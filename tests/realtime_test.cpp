@@ -49,7 +49,9 @@ TEST(RealTime, TwoProcessesOnOneVirtualLine) {
 
 // Three stations (processes) that listen before sending and give way press
 // "sende Text" at once: every receiver shows each text whole, one after the
-// other, every character intact (300 frames: 72 s at rate 100).
+// other, every character intact (300 frames: 72 s at rate 100). A station
+// the machine holds up inside a frame spoils it and sends it again, so a
+// damaged frame may stand between two characters, never instead of one.
 TEST(RealTime, ThreeStationsSendingAtOnceTakeTurns) {
     test::UniqueLine line;
     setenv("LINKWART_COM1", line.Device().c_str(), 1);
@@ -86,14 +88,16 @@ TEST(RealTime, ThreeStationsSendingAtOnceTakeTurns) {
     for (const auto& listener : listeners) {
         listener->WaitForFrames(300, 10s);
         std::string received;
+        std::string intact;
         for (const std::string& frame : listener->Texts()) {
             received += frame;
+            intact += frame.size() == 1 ? frame : "";
         }
         // The three texts, whole, in some order.
         std::vector<std::size_t> order = {0, 1, 2};
         bool whole = false;
         do {
-            whole = whole || received == texts[order[0]] + texts[order[1]] + texts[order[2]];
+            whole = whole || intact == texts[order[0]] + texts[order[1]] + texts[order[2]];
         } while (std::next_permutation(order.begin(), order.end()));
         EXPECT_TRUE(whole) << received;
     }

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
         sender->Resume();
         exit->WaitFor(std::chrono::hours{1});
         if (vermeiden && ende != TSendeEnde::Gesendet) {
+            std::cerr << "Text nicht ganz gesendet (Ende " << static_cast<int>(ende) << ")\n";
             return 1;
         }
     } catch (const EConvertError& error) {

@@ -1,6 +1,7 @@
 #include "mTSender.h"
 
 #include "uUtil.h"
+#include "uVerspaetung.h"
 
 #include <algorithm>
 #include <random>
@@ -66,7 +67,7 @@ void TSender::Execute() {
 }
 
 bool TSender::SendeGeteilt(int Bitzeit, TLeitungsruhe& ruhe) {
-    const std::chrono::milliseconds t{Bitzeit};
+    const Clock::Time t = std::chrono::milliseconds{Bitzeit};
     for (int versuch = 1;; ++versuch) {
         switch (ruhe.Warte(t, [this] { return Terminated(); })) {
             case TRuhe::Frei:
@@ -79,13 +80,18 @@ bool TSender::SendeGeteilt(int Bitzeit, TLeitungsruhe& ruhe) {
                 return false;
         }
         const Clock::Time start = Uhr().Now();
-        if (SendeRahmen(Bitzeit, true)) {
+        const TRahmenEnde ende = SendeRahmen(Bitzeit, true);
+        if (ende == TRahmenEnde::Gewichen) {
+            ruhe.GibtFrei(start, t);
+            FWiederholungen.fetch_add(1);
+            Queue(FOnWiederholung);
+        } else {
+            // Held up, the station still holds the line for the character again.
             ruhe.HaeltLeitung(Uhr().Now() - kLueckeBits * t);
-            return true;
+            if (ende == TRahmenEnde::Ganz) {
+                return true;
+            }
         }
-        ruhe.GibtFrei(start, t);
-        FWiederholungen.fetch_add(1);
-        Queue(FOnWiederholung);
         if (versuch >= kVersuche) {
             FEnde.store(TSendeEnde::KeinDurchkommen);
             return false;
@@ -119,12 +125,17 @@ void TSender::BildeRahmen(std::uint8_t ZAdr, std::uint8_t EAdr) {
 // virtual one); where it does not, the reads tell nothing and stop. A 1 read
 // over a 0 sent is another station's frame: this one lets go (its 0 is
 // already set) so that the other frame goes on unharmed.
-bool TSender::SendeRahmen(int Bitzeit, bool hoeren) {
-    const std::chrono::milliseconds t{Bitzeit};
+//
+// Shared, it also keeps track of what receivers read: a level it could not
+// set within the room of its edge stays off the line, and the rest of the
+// frame is spoilt (VerdirbRest).
+TSender::TRahmenEnde TSender::SendeRahmen(int Bitzeit, bool teilen) {
+    const Clock::Time t = std::chrono::milliseconds{Bitzeit};  // in ns: half a 1 ms bit is no whole ms
     const Clock::Time start = Uhr().Now();
     FNetz->SetzeLeitung(true);
     // Through the gap and the next start bit of a text that goes on.
     Uhr().KeepTimeUntil(start + (kZeichenBits + 1) * t, t);
+    bool hoeren = teilen;
     if (hoeren) {
         Uhr().SleepUntil(start + t / 2);
         if (!FHoertSich) {
@@ -133,26 +144,38 @@ bool TSender::SendeRahmen(int Bitzeit, bool hoeren) {
         hoeren = *FHoertSich;
     }
     Uhr().SleepUntil(start + t);
+    TRahmenBits plan = FBits;
+    bool pegel = true;
+    bool verspaetet = false;
     for (int j = 1; j <= kRahmenBits; ++j) {
         if (FSofort.load()) {
             break;
         }
-        FNetz->SetzeLeitung(FBits[j]);
-        if (hoeren && !FBits[j]) {
+        if (teilen && plan[j] != pegel && Uhr().Now() > start + j * t + SpaetesteKante(t)) {
+            plan[j] = pegel;
+            verspaetet = true;
+            VerdirbRest(plan, j);
+        }
+        pegel = plan[j];
+        FNetz->SetzeLeitung(pegel);
+        if (hoeren && !pegel) {
             Uhr().SleepUntil(start + j * t + t / 2);
             if (LeitungHoch()) {
-                return false;
+                return TRahmenEnde::Gewichen;
             }
         }
         Uhr().SleepUntil(start + (j + 1) * t);
     }
+    // Receivers here read the gap too: a 1 held past the middle of its first
+    // bit fails the frame, though its bits went out as they should.
+    const bool lueckeVerpasst = teilen && pegel && Uhr().Now() > start + (kRahmenBits + 1) * t + t / 2;
     FNetz->SetzeLeitung(false);
     if (FSofort.load()) {
-        return true;
+        return TRahmenEnde::Ganz;  // nobody is left to send it again
     }
     const Clock::Time ruhe = Uhr().Now();
     Uhr().SleepUntil(std::max(start + kZeichenBits * t, ruhe + kLueckeBits * t));
-    return true;
+    return (verspaetet && plan != FBits) || lueckeVerpasst ? TRahmenEnde::Verspaetet : TRahmenEnde::Ganz;
 }
 
 }  // namespace linkwart

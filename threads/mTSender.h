@@ -35,6 +35,9 @@ enum class TSendeEnde {
 // start bit come back, reads the middle of each 0 it sends; a 1 there is
 // another station's frame, to which it gives way at once, and sends the
 // character again after the next rest. The frames themselves stay the same.
+// Held up inside a frame past the room receivers give an edge, it spoils the
+// rest of that frame so that it never reads as intact, and sends the
+// character again too.
 class TSender : public TThread {
 public:
     // Create: suspended, FreeOnTerminate, ZAdr 1, EAdr 7, Pruefsumme 7.
@@ -73,7 +76,8 @@ public:
     virtual char GetZeichen() const;
     virtual std::uint8_t GetEAdr() const;
     virtual std::uint8_t GetZAdr() const;
-    // Frames broken off to give way so far; each went out again or ended the text.
+    // Frames broken off to give way so far; each went out again or ended the
+    // text. A frame spoilt because the sender was held up is not counted.
     std::uint32_t Wiederholungen() const { return FWiederholungen.load(); }
     TSendeEnde Ende() const { return FEnde.load(); }
 
@@ -86,8 +90,9 @@ protected:
 private:
     void BerechnePruefsumme(std::uint8_t ZAdr, std::uint8_t EAdr);
     void BildeRahmen(std::uint8_t ZAdr, std::uint8_t EAdr);
-    // False when the frame was broken off to give way.
-    bool SendeRahmen(int Bitzeit, bool hoeren);
+    enum class TRahmenEnde { Ganz, Gewichen, Verspaetet };
+    // `teilen`: sent by a station that shares its line (SendeGeteilt).
+    TRahmenEnde SendeRahmen(int Bitzeit, bool teilen);
     // One character with listening: true once it went out, false when the text ends.
     bool SendeGeteilt(int Bitzeit, TLeitungsruhe& ruhe);
     bool LeitungHoch();

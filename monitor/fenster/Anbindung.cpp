@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "DateiQuelle.h"
 #include "Meldungen.h"
 #include "mTAufnahme.h"
 #include "mTBeobachter.h"
@@ -58,9 +59,13 @@ std::unique_ptr<TLinienQuelle> OeffneLinienQuelle(const std::string& leitung, st
     return std::make_unique<TLiveLeitung>(std::move(beobachter), leitung);
 }
 
+// A file read within a moment fails as it did before: with a message, and
+// nothing replaced; a longer one loads on while the window shows it.
 std::unique_ptr<TLinienQuelle> OeffneVcdQuelle(const std::string& pfad, std::string& fehler) {
-    auto quelle = std::make_unique<TLinienQuelle>(false, 0);
-    fehler = LiesVcdDatei(pfad, quelle->Aufzeichnung());
+    auto quelle = std::make_unique<TDateiQuelle>(pfad);
+    if (quelle->WarteAufAnfang(std::chrono::milliseconds(250))) {
+        fehler = quelle->Fehler();
+    }
     return fehler.empty() ? std::move(quelle) : nullptr;
 }
 

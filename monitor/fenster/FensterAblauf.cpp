@@ -22,6 +22,7 @@ constexpr int kRollSchritte = 10000;
 constexpr int kTaktMs = 40;  // 25 looks a second: fluid, and a busy line at rate 1000 costs under a tenth of a core
 // What the window holds of a recording at most; the oldest goes first.
 constexpr std::size_t kHoechstBytes = std::size_t{256} << 20;
+constexpr int kLadeTaktMs = 5;       // while a file loads: a bounded share each look, often
 constexpr int kRuhigerTaktMs = 100;  // while the line rests; a first change shows a tenth of a second late at most
 constexpr int kRuhigMs = 1000;       // how often the view of an idle line moves on
 constexpr int kNachziehMs = 250;     // how often the table follows and the status line is renewed
@@ -48,8 +49,8 @@ void TMonitorFenster::Beobachte(std::unique_ptr<TLinienQuelle> quelle, const QSt
     FNachzuziehen = false;
     FTakt.stop();
     const bool live = FQuelle && FQuelle->Live();
-    if (live) {
-        FTakt.start(kTaktMs);
+    if (live || (FQuelle && FQuelle->Laden())) {
+        FTakt.start(kTaktMs);  // a file still loading is taken as it comes, as a line
     } else if (FQuelle) {
         FQuelle->Hole(FDaten);
     }
@@ -105,12 +106,17 @@ void TMonitorFenster::Takt() {
     const std::size_t rahmen = FDaten.Rahmen().size();
     const std::size_t eintraege = FDaten.Spur().Wechsel().size();
     const std::int64_t bekannt = FDaten.Spur().EndeNs();
+    const bool geladen = !FQuelle->Live() && !FQuelle->Laden();  // asked first: the last batch is in
     FQuelle->Hole(FDaten);
     Beschraenke();
+    if (geladen) {
+        Geladen();
+        return;
+    }
     const bool neu = FDaten.Spur().Wechsel().size() != eintraege;
     FUngezeichnet = FUngezeichnet || FDaten.Spur().EndeNs() != bekannt;
     FNachzuziehen = FNachzuziehen || FUngezeichnet || neu;
-    FTakt.setInterval(neu ? kTaktMs : kRuhigerTaktMs);
+    FTakt.setInterval(FQuelle->Laden() ? kLadeTaktMs : neu ? kTaktMs : kRuhigerTaktMs);
     if (FDaten.Rahmen().size() != rahmen) {
         FModell->Angehaengt();
     }
@@ -120,6 +126,13 @@ void TMonitorFenster::Takt() {
         FWelle->DatenGeaendert();
     }
     Nachziehen(false);
+}
+
+// A file is read to its end: shown whole, and no longer polled.
+void TMonitorFenster::Geladen() {
+    FTakt.stop();
+    Neu();
+    FWelle->Einpassen();
 }
 
 void TMonitorFenster::Nachziehen(bool sofort) {
@@ -190,6 +203,9 @@ void TMonitorFenster::ZeigeStatus() {
     const std::size_t bytes = FDaten.Bytes() + (FQuelle ? FQuelle->Aufzeichnung().Bytes() : 0);
     QStringList teile;
     teile << (FQuellName.isEmpty() ? QStringLiteral("keine Leitung") : FQuellName);
+    if (const std::optional<int> prozent = FQuelle ? FQuelle->Laden() : std::nullopt) {
+        teile << (*prozent < 0 ? QStringLiteral("Lade Datei …") : QStringLiteral("Lade Datei … %1 %").arg(*prozent));
+    }
     teile << QStringLiteral("Rate %1 (%2 ms je Bit)").arg(FBaudWert).arg(FDaten.BitzeitNs() / 1000000);
     if (FQuelle && FQuelle->Live()) {
         teile << Aufloesung(FQuelle->AufloesungNs());

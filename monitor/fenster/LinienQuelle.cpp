@@ -3,6 +3,7 @@
 namespace linkwart {
 
 void TLinienQuelle::Hole(TMonitorDaten& ziel) {
+    Nimmt();
     const TNeues neues = FAufzeichnung.Seit(FWeiter);
     FWeiter = neues.Weiter;
     for (const TStueck& stueck : neues.Stuecke) {

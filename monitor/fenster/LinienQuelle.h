@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "MonitorDaten.h"
@@ -30,6 +31,13 @@ public:
     std::int64_t AufloesungNs() const { return FAufloesungNs; }
     // Empty while all is well, else what went wrong with the line (German).
     virtual std::string Fehler() const { return {}; }
+    // While a file is still being read: how much of it in percent, -1 when
+    // its size is not known; nothing once it is read (and for a line).
+    virtual std::optional<int> Laden() const { return std::nullopt; }
+
+protected:
+    // Told just before the window takes everything recorded so far.
+    virtual void Nimmt() {}
 
 private:
     TAufzeichnung FAufzeichnung;

@@ -67,6 +67,7 @@ private:
     void Beginne(const QString& name);
     void Takt();
     void Nachziehen(bool sofort);
+    void Geladen();
     void Oeffne(const QString& name);
     void BaueMenue();
     void Verbinde();

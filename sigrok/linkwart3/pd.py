@@ -157,10 +157,15 @@ class Decoder(srd.Decoder):
         self.rises = []
         # A recording that begins at 1 may begin inside a frame.
         hunting = self.now == 1
+        held = None
         while True:
-            start = self.next_start(hunting, HUNT_REST_BITS * t)
-            self.rises = [r for r in self.rises if r[0] > start]
+            if held is not None:
+                start = held
+            else:
+                start = self.next_start(hunting, HUNT_REST_BITS * t)
+                self.rises = [r for r in self.rises if r[0] > start]
             if self.run_to(round(start + t / 2)) != 1:
+                held = None
                 continue   # a pulse shorter than half a bit is no start
             self.rises = []
             bits = []
@@ -169,6 +174,20 @@ class Decoder(srd.Decoder):
                 self.put_ann(self.samplenum, self.samplenum, 8, ['%d' % bits[-1]])
             self.rises = []   # the next start comes after the decision
             hunting = not self.report(start, t, bits)
+            held = self.held_start(start, t)
+
+    def held_start(self, start, t):
+        '''A line still at 1 after the decision, without a fall up to 24 bit
+        times after the start, starts the next frame there without an edge of
+        its own, as a receiver that looks again at once finds it. Returns that
+        moment, or None.'''
+        if self.now != 1:
+            return None
+        fell = self.fell
+        following = start + (1 + FRAME_BITS + GAP_BITS) * t
+        if self.run_to(round(following)) != 1 or self.fell != fell:
+            return None
+        return following
 
     def report(self, start, t, bits):
         '''Shows the frame, its fields and what is wrong with it; True when

@@ -194,6 +194,14 @@ void SchreibeRahmen(std::ostream& Ziel, int Anzahl) {
     Ziel << '#' << t << '\n';
 }
 
+// A sanitizer's shadow memory and its quarantine of freed blocks outweigh
+// what the monitor itself holds: the plain build measures the bound.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSpeicherMessbar = false;
+#else
+constexpr bool kSpeicherMessbar = true;
+#endif
+
 // Recordings made to hurt: --decode neither blocks nor echoes them raw, and
 // holds a bounded amount of memory however large they are.
 TEST(FeindlicheAufnahme, DekodierenBleibtBeschraenktUndZitiertHarmlos) {
@@ -241,7 +249,9 @@ TEST(FeindlicheAufnahme, DekodierenBleibtBeschraenktUndZitiertHarmlos) {
         EXPECT_NE(ende.Fehler.find(f.Meldung), std::string::npos) << f.Was << ende.Fehler.substr(0, 300);
         EXPECT_LT(ende.Fehler.size(), 400U) << f.Was;
         EXPECT_EQ(ende.Fehler.find('\x1b'), std::string::npos) << f.Was;
-        EXPECT_LT(ende.SpitzeKiB, 64 * 1024) << f.Was;
+        if (kSpeicherMessbar) {
+            EXPECT_LT(ende.SpitzeKiB, 64 * 1024) << f.Was;
+        }
         if (f.Status == 0) {  // decoded in batches, every frame there: the header and one line each
             EXPECT_EQ(std::count(ende.Aus.begin(), ende.Aus.end(), '\n'), f.Rahmen + 1) << f.Was;
         }

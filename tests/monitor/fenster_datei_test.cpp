@@ -1,6 +1,9 @@
 // The window's files: a recording saved as VCD and opened again, the frame
 // table as CSV, the waveform as PNG, and what a failing file says.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -12,10 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "Anbindung.h"
 #include "MonitorFenster.h"
 #include "RahmenModell.h"
 #include "Wellenform.h"
@@ -124,6 +129,76 @@ TEST(FensterDateien, FailuresAreSaidAndChangeNothing) {
 // The menu's save dialog as a user meets it: a German title, a name offered,
 // and a name typed without extension saved with it. The file, named without
 // its extension, is still taken for a recording on the command line.
+// Hours of a busy line at rate 1000 as a VCD file: the text sent, frame by frame.
+std::string GrosseAufnahme(const QString& pfad) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i) {
+        text += static_cast<char>('!' + i % 90);
+    }
+    const Welle welle = Sende(Zeichenfolge(text, kBit1000), kBit1000);
+    TLinienQuelle aufnahme(true, 0);
+    Lege(aufnahme, {welle, welle.back().ZeitNs + 30 * kBit1000});
+    EXPECT_EQ(SichereVcd(pfad.toStdString(), aufnahme, 1000), "");
+    return text;
+}
+
+// A file of millions of changes loads while the window goes on working: its
+// timers fire, the status line says how far it got, and in the end every
+// frame is in the table. A window closed while it loads lets go of the file.
+TEST(FensterDateien, LargeRecordingLoadsWhileTheWindowWorks) {
+    QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("gross.vcd"));
+    const std::string text = GrosseAufnahme(pfad);
+    {
+        TMonitorFenster verlassen("", 1000);
+        ASSERT_TRUE(verlassen.OeffneVcd(pfad));
+    }
+    TMonitorFenster fenster("", 1000);
+    int takteBeimLaden = 0;
+    QStringList stati;
+    QTimer uhr;
+    QObject::connect(&uhr, &QTimer::timeout, [&] {
+        if (fenster.Quelle() != nullptr && fenster.Quelle()->Laden()) {
+            ++takteBeimLaden;
+            stati << fenster.Statuszeile()->text();
+        }
+    });
+    uhr.start(10);
+    ASSERT_TRUE(fenster.OeffneVcd(pfad));
+    ASSERT_TRUE(fenster.Quelle()->Laden()) << "read at once: too small a file to show loading";
+    QTRY_VERIFY_WITH_TIMEOUT(!fenster.Quelle()->Laden(), 110000);
+    QTRY_COMPARE_WITH_TIMEOUT(fenster.Modell()->rowCount(), static_cast<int>(text.size()), 10000);
+    EXPECT_GE(takteBeimLaden, 3);
+    EXPECT_FALSE(stati.filter(QRegularExpression(QStringLiteral("Lade Datei … \\d+ %"))).isEmpty())
+        << stati.join('\n').toStdString();
+    const std::vector<TDekodierterRahmen>& rahmen = fenster.Daten().Rahmen();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        ASSERT_EQ(rahmen[i].Felder.Zeichen, static_cast<std::uint8_t>(text[i])) << i;
+        ASSERT_TRUE(rahmen[i].Intakt) << i;
+    }
+    EXPECT_TRUE(fenster.Statuszeile()->text().startsWith(QStringLiteral("Datei gross.vcd  ·  Rate 1000")));
+    EXPECT_FALSE(fenster.Statuszeile()->text().contains(QStringLiteral("Lade")));
+}
+
+// A FIFO whose writer says nothing: the window loads on, and lets go of it
+// when closed.
+TEST(FensterDateien, SilentFifoLoadsUntilTheWindowCloses) {
+    QTemporaryDir ordner;
+    const QByteArray pfad = ordner.filePath(QStringLiteral("still.vcd")).toLocal8Bit();
+    ASSERT_EQ(mkfifo(pfad.constData(), 0600), 0);
+    const int schreiber = open(pfad.constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(schreiber, 0);
+    const char kopf[] = "$timescale 1 ns $end\n$var wire 1 ! leitung $end\n";
+    ASSERT_EQ(write(schreiber, kopf, sizeof kopf - 1), static_cast<ssize_t>(sizeof kopf - 1));
+    {
+        TMonitorFenster fenster("", 1000);
+        ASSERT_TRUE(fenster.OeffneVcd(QString::fromLocal8Bit(pfad)));
+        EXPECT_EQ(fenster.Quelle()->Laden(), -1);
+        QTRY_VERIFY(fenster.Statuszeile()->text().contains(QStringLiteral("Lade Datei …")));
+    }
+    close(schreiber);
+}
+
 TEST(FensterDateien, SaveDialogOffersANameAndAddsTheExtension) {
     QTemporaryDir ordner;
     ASSERT_TRUE(QDir::setCurrent(ordner.path()));

@@ -25,6 +25,9 @@ if(NOT LINKWART_SANITIZE)
   # Redraw times with an hour of recording: a measurement, not a test.
   add_executable(fenster_bench fenster_bench.cpp)
   target_link_libraries(fenster_bench PRIVATE fenster_test_support linkwart_options)
+  # How long the window stops answering while it opens a large recording.
+  add_executable(fenster_laden_bench fenster_laden_bench.cpp)
+  target_link_libraries(fenster_laden_bench PRIVATE fenster_test_support linkwart_options)
 
   # The window on a real X server (Xvfb); its picture is left in the build
   # folder as monitor.png (docs/monitor.png is a copy of it).
