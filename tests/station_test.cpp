@@ -64,9 +64,8 @@ protected:
     // A station with its receiver at `eAdr`, on port `port`: COM1 is Line1, COM2 Line2.
     std::unique_ptr<TStation> Station(Gesehen& g, std::uint8_t eAdr, std::uint8_t port = 1,
                                       std::int32_t baud = kBaud) {
-        auto station = std::make_unique<TStation>(Zeichne(g), [this](const std::string& name) {
-            return OpenVirtualLine(name == "COM2" ? Line2.Name() : Line1.Name());
-        });
+        auto station =
+            std::make_unique<TStation>(Zeichne(g), Ports({{"COM1", Line1.Device()}, {"COM2", Line2.Device()}}));
         EXPECT_EQ(station->OeffnePort(port), 0);
         station->Starte(baud, eAdr);
         return station;
