@@ -5,7 +5,7 @@
 namespace linkwart {
 
 void CtsReads::Read(bool level, std::int64_t nowNs, std::optional<std::uint32_t> transitions,
-                    std::vector<LineChange>& out) {
+                    std::vector<LineChange>& out, std::optional<std::int64_t> changedAtNs) {
     std::uint32_t changes = level != level_ ? 1 : 0;
     if (transitions && transitions_) {
         const std::uint32_t counted = *transitions - *transitions_;  // wraps as the driver's counter does
@@ -16,7 +16,8 @@ void CtsReads::Read(bool level, std::int64_t nowNs, std::optional<std::uint32_t>
     transitions_ = transitions;
     // Dated halfway; changes the count adds follow at once, as the burst
     // they were: a frame they fell into shows as damaged.
-    const std::int64_t halfway = lastRead_ + (nowNs - lastRead_) / 2;
+    const bool woken = changedAtNs && *changedAtNs > lastRead_ && *changedAtNs <= nowNs;
+    const std::int64_t halfway = woken ? *changedAtNs : lastRead_ + (nowNs - lastRead_) / 2;
     for (std::uint32_t i = 1; i <= changes; ++i) {
         lastChange_ = std::min<std::int64_t>(halfway + i - 1, nowNs);
         out.push_back({lastChange_, (changes - i) % 2 == 0 ? level : !level});

@@ -20,8 +20,11 @@ public:
         : level_(level), lastRead_(nowNs), lastChange_(nowNs), transitions_(transitions) {}
 
     // One read: the level at `nowNs`, and the driver's count of transitions
-    // where it keeps one. Appends the changes since the last read.
-    void Read(bool level, std::int64_t nowNs, std::optional<std::uint32_t> transitions, std::vector<LineChange>& out);
+    // where it keeps one. Appends the changes since the last read. A change
+    // known to have come just before `changedAtNs` (a wait woken by it) is
+    // dated there instead of halfway.
+    void Read(bool level, std::int64_t nowNs, std::optional<std::uint32_t> transitions, std::vector<LineChange>& out,
+              std::optional<std::int64_t> changedAtNs = std::nullopt);
 
     bool Level() const { return level_; }
     std::int64_t LastRead() const { return lastRead_; }

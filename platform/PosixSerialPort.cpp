@@ -1,6 +1,8 @@
 #include "PosixSerialPort.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <linux/futex.h>
 #include <linux/serial.h>
 #include <sys/file.h>
@@ -16,16 +18,23 @@
 #include <ctime>
 #include <optional>
 
+#include "ChangeWatch.h"
 #include "CtsReads.h"
 #include "MonotonicTime.h"
 
 namespace linkwart {
 namespace {
 
+int WakeSignal();
+
 class PosixSerialPort final : public ComPort {
 public:
-    explicit PosixSerialPort(int fd) : fd_(fd) {}
+    explicit PosixSerialPort(int fd) : fd_(fd) {
+        watch_.emplace([fd] { return ioctl(fd, TIOCMIWAIT, TIOCM_CTS) == 0 ? 0 : errno; },
+                       [](std::thread& waiter) { pthread_kill(waiter.native_handle(), WakeSignal()); });
+    }
     ~PosixSerialPort() override {
+        watch_.reset();        // its thread waits on the descriptor: it ends before the descriptor is closed
         ioctl(fd_, TIOCNXCL);  // opening refused a device someone else held exclusively
         close(fd_);
     }
@@ -49,9 +58,12 @@ public:
     }
 
     // The kernel does not date CTS changes: the port is read, and each change
-    // dated between this read and the last. The driver's count of
-    // transitions shows changes that came and went in between.
+    // dated when the watch woke for it, else between this read and the last.
+    // The driver's count of transitions shows changes that came and went in between.
     ChangeRecord ReadChanges(std::vector<LineChange>& out) override {
+        // Taken before the read: a change the read misses still ends the next wait.
+        seen_ = watch_->Changes();
+        const std::optional<std::int64_t> woke = watch_->TakeFirstWake();
         int bits = 0;
         if (ioctl(fd_, TIOCMGET, &bits) != 0) {
             return {0, 0, errno};
@@ -62,16 +74,23 @@ public:
             reads_.emplace(level, now, Transitions());
             out.push_back({now, level});
         } else {
-            reads_->Read(level, now, Transitions(), out);
+            const std::size_t before = out.size();
+            reads_->Read(level, now, Transitions(), out, woke);
+            NoteSilence(out.size() > before, woke.has_value());
         }
         return {0, now, 0};
     }
 
-    // TIOCMIWAIT would block without a timeout and some USB adapters never
-    // answer it, so an idle line is polled. The pause is a futex wait on the
-    // cancel word: as cheap as a plain sleep (a poll on an eventfd costs a
-    // fifth more per wake-up), and a closing port ends it at once.
+    // An idle line waits for the watch to see a change (costs nothing while
+    // nothing moves); where the driver cannot tell, it is polled. The poll's
+    // pause is a futex wait on the cancel word: as cheap as a plain sleep (a
+    // poll on an eventfd costs a fifth more per wake-up), and a closing port
+    // ends it at once.
     void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval) override {
+        if (watch_->Usable()) {
+            watch_->WaitFor(seen_, timeout);
+            return;
+        }
         const auto pause = std::max(std::min(timeout, pollInterval), std::chrono::nanoseconds{0});
         const timespec ts = ToTimespec(pause);
         syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&cancelled_), FUTEX_WAIT_PRIVATE, 0, &ts, nullptr, 0);
@@ -80,11 +99,23 @@ public:
     // Stays set: every later wait on this port returns at once too.
     void CancelWait() override {
         cancelled_.store(1);
+        watch_->Cancel();
         syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&cancelled_), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr,
                 0);
     }
 
 private:
+    // A watch that woke for none of several reads in a row that found a
+    // change is taken for one whose driver never answers. One such read
+    // alone may be a watch thread not yet scheduled.
+    void NoteSilence(bool changed, bool woke) {
+        constexpr int kSilentReads = 8;
+        silentReads_ = woke ? 0 : silentReads_ + (changed ? 1 : 0);
+        if (silentReads_ >= kSilentReads) {
+            watch_->Silent();
+        }
+    }
+
     // Empty where the driver keeps no count (some USB adapters).
     std::optional<std::uint32_t> Transitions() const {
         serial_icounter_struct counts{};
@@ -97,7 +128,25 @@ private:
     int fd_;
     std::atomic<std::uint32_t> cancelled_{0};
     std::optional<CtsReads> reads_;  // the reader's thread only
+    std::uint32_t seen_ = 0;         // the watch's count at the last read: the reader's thread only
+    int silentReads_ = 0;            // the reader's thread only
+    std::optional<ChangeWatch> watch_;
 };
+
+// Breaks off the watch's wait in the kernel: a signal whose handler does
+// nothing, installed without SA_RESTART so that the wait returns EINTR.
+// Only the watch thread is sent it.
+int WakeSignal() {
+    static const int signal = [] {
+        const int number = SIGRTMIN + 4;
+        struct sigaction action {};
+        action.sa_handler = [](int) {};
+        sigemptyset(&action.sa_mask);
+        sigaction(number, &action, nullptr);
+        return number;
+    }();
+    return signal;
+}
 
 int ClearHardwareFlowControl(int fd) {
     termios settings{};

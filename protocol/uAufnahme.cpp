@@ -7,6 +7,8 @@
 namespace linkwart {
 namespace {
 
+constexpr int kKopfBits = 8;  // destination and source
+
 void Beurteile(TDekodierterRahmen& r, const TRahmenBits& Bits, bool PauseNull, bool ImRaster) {
     r.Felder = LiesRahmen(Bits);
     r.PruefsummeOK = PruefsummeOK(r.Felder);
@@ -51,6 +53,10 @@ TLesung TAufnahme::Lies(std::int64_t StartNs) const {
         }
         if (k <= kRahmenBits) {
             bits[k] = abtaster.Pegel();
+            if (k == kKopfBits) {
+                lesung.Rahmen.Felder = LiesRahmen(bits);
+                lesung.KopfBekannt = true;
+            }
         } else {
             pauseNull = pauseNull && !abtaster.Pegel();
         }

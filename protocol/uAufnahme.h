@@ -13,6 +13,10 @@ struct TLesung {
     enum TErgebnis { Fertig, Unvollstaendig, Fehlstart } Ergebnis = Unvollstaendig;
     TDekodierterRahmen Rahmen;
     std::int64_t LetzteNs = 0;  // the frame's last sample
+    // Its addresses are read (Rahmen.Felder.ZAdr and QAdr), also where the
+    // frame is not finished yet: a phase whose next frame changes addresses
+    // shows it long before that frame's end.
+    bool KopfBekannt = false;
     // Read on the sender's raster with a matching check value: the line is
     // in this phase, even where the gap was not at rest (a collision after it).
     bool Traegt() const { return Ergebnis == Fertig && Rahmen.PruefsummeOK && Rahmen.ImRaster; }

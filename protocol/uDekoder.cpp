@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "uAbtastung.h"
 #include "uAufnahme.h"
 #include "uPhase.h"
 
@@ -19,8 +20,8 @@ constexpr int kRueckkehrRahmen = 3;
 
 // Out of step this many frames' time without a phase for sure, the decoder
 // reads on from the first start it can take, showing no frame intact until
-// two in a row pass with the same addresses: a line of damaged frames is
-// shown as it goes, and the look back stays short.
+// the rules that find a phase decide (Entscheide): a line of damaged frames
+// is shown as it goes, and the look back stays short.
 constexpr std::int64_t kGeduldRahmen = 8;
 
 // A record this long while out of step is cut: the oldest characters held are
@@ -32,6 +33,10 @@ constexpr std::size_t kHoechstensGehalten = std::size_t{1} << 13;
 // reaches: a pair and the frames that check its rivals. It runs at every
 // failed frame, so it must not read the whole record known ahead.
 constexpr std::int64_t kVorausRahmen = 6;
+
+// How many of the frames shown in doubt the decision may show again, read in
+// the phase found: the held characters.
+constexpr std::size_t kZweifelRahmen = 16;
 
 }  // namespace
 
@@ -48,6 +53,8 @@ struct TDekoder::TZustand {
     std::optional<std::int64_t> FehlerAb;  // after the first of the frames failing in a row
     int Fehler = 0;                        // frames failed in a row
     bool Unsicher = false;                 // the phase was taken without the rules' certainty
+    std::vector<std::int64_t> ImZweifel;   // starts of the last frames shown while Unsicher
+    std::int64_t NaechsterVersuch = 0;     // when Entscheide looks again
 
     void Nimm(const std::vector<TPegelwechsel>& Neue);
     std::optional<std::int64_t> Rueckkehr() const;
@@ -56,6 +63,7 @@ struct TDekoder::TZustand {
     void Zeige(const TLesung& l, std::vector<TDekodierterRahmen>& Rahmen);
     std::optional<std::vector<TLesung>> Phase();
     bool Wechsle(std::vector<TDekodierterRahmen>& Rahmen);
+    bool Entscheide(std::vector<TDekodierterRahmen>& Rahmen);
     std::vector<TDekodierterRahmen> Dekodiere();
     void Verwirf();
 };
@@ -171,18 +179,52 @@ std::optional<std::vector<TLesung>> TDekoder::TZustand::Phase() {
         const TLesung l = A.Lies(*start);
         if (l.Ergebnis == TLesung::Fertig) {
             Unsicher = true;
+            ImZweifel.clear();
+            NaechsterVersuch = 0;
             return std::vector<TLesung>{l};
         }
     }
     return std::nullopt;
 }
 
-// Two frames in a row that pass with the same addresses make an uncertain phase sure.
+// A phase taken without certainty is made sure only by the rules that find
+// one: two frames alike in it prove nothing where a rival phase reads alike
+// too (a character repeated). Once they decide, the frames of the phase found
+// are shown from the record since the search began: the held characters,
+// after the frames shown meanwhile as not in step.
+// A frame shown damaged in doubt and read damaged in the phase found is not
+// shown twice. The look is made once a frame's time and reaches back a few
+// frames: a text that stays in doubt costs no more than one in step.
+bool TDekoder::TZustand::Entscheide(std::vector<TDekodierterRahmen>& Rahmen) {
+    if (A.BekanntBis < NaechsterVersuch) {
+        return false;
+    }
+    NaechsterVersuch = A.BekanntBis + kZeichenBits * A.Bitzeit;
+    const std::int64_t ab = std::max(SucheAb, Letzte->Rahmen.StartNs - static_cast<std::int64_t>(kZweifelRahmen) * kZeichenBits * A.Bitzeit);
+    const std::optional<std::vector<TLesung>> kette = FindePhase(A, ab);
+    if (!kette) {
+        return false;
+    }
+    Unsicher = false;
+    for (const TLesung& l : *kette) {
+        const bool gezeigt = std::find(ImZweifel.begin(), ImZweifel.end(), l.Rahmen.StartNs) != ImZweifel.end();
+        if (gezeigt && !l.Rahmen.Intakt) {
+            Merke(l);
+        } else {
+            Zeige(l, Rahmen);
+        }
+    }
+    ImZweifel.clear();
+    return true;
+}
+
 void TDekoder::TZustand::Zeige(const TLesung& l, std::vector<TDekodierterRahmen>& Rahmen) {
-    const bool paar = Letzte && Letzte->Rahmen.Intakt && l.Rahmen.Intakt &&
-                      Letzte->Rahmen.Felder.ZAdr == l.Rahmen.Felder.ZAdr &&
-                      Letzte->Rahmen.Felder.QAdr == l.Rahmen.Felder.QAdr;
-    Unsicher = Unsicher && !paar;
+    if (Unsicher) {
+        if (ImZweifel.size() == kZweifelRahmen) {
+            ImZweifel.erase(ImZweifel.begin());
+        }
+        ImZweifel.push_back(l.Rahmen.StartNs);
+    }
     Merke(l);
     Rahmen.push_back(l.Rahmen);
     if (Unsicher && Rahmen.back().Intakt) {
@@ -203,6 +245,9 @@ std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
                 Zeige(l, rahmen);
             }
             ImTakt = true;
+            continue;
+        }
+        if (Unsicher && Entscheide(rahmen)) {
             continue;
         }
         if (Wechsle(rahmen)) {
@@ -258,6 +303,19 @@ std::vector<TDekodierterRahmen> TDekoder::Fuettere(const std::vector<TPegelwechs
         return {};
     }
     return Zustand->Dekodiere();
+}
+
+std::optional<std::int64_t> TDekoder::NaechsteEntscheidungNs() const {
+    const TZustand& z = *Zustand;
+    if (!z.ImTakt || !z.Letzte || z.Unsicher) {
+        return std::nullopt;
+    }
+    bool dauerstart = false;
+    const std::optional<std::int64_t> start = z.NaechsterStart(dauerstart);
+    if (!start) {
+        return std::nullopt;
+    }
+    return *start + (2 * kAbtastungen + 1) * z.A.Bitzeit / 2;
 }
 
 void TDekoder::Luecke() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,11 @@ public:
     // the last level holds at least until then. Returns the frames finished
     // by that moment, oldest first.
     std::vector<TDekodierterRahmen> Fuettere(const std::vector<TPegelwechsel>& Neue, std::int64_t BekanntBisNs);
+
+    // When the frame in progress is decided (its last sample), where a
+    // start on the phase is known; empty out of step or between frames. A
+    // reader that looks then shows each frame at its decision.
+    std::optional<std::int64_t> NaechsteEntscheidungNs() const;
 
     // The recording has a hole: a frame in progress is dropped, the next entry
     // fed is a starting level again, and the phase is looked for anew.

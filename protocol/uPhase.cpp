@@ -16,7 +16,10 @@ struct TKandidat {
 
 class TSuche {
 public:
-    TSuche(const TAufnahme& Aufnahme, std::int64_t AbNs, std::int64_t BisNs) : A(Aufnahme), Ab(AbNs), Bis(BisNs) {
+    // A record that no longer reaches back to `AbNs` is looked at from its
+    // start: a frame before that is unknown, not missing.
+    TSuche(const TAufnahme& Aufnahme, std::int64_t AbNs, std::int64_t BisNs)
+        : A(Aufnahme), Ab(std::max(AbNs, Aufnahme.AnfangNs())), Bis(BisNs) {
         Sammle();
     }
 
@@ -33,6 +36,7 @@ private:
     bool Gleich(const TKandidat& a, const TKandidat& b) const;
     bool Paar(const TKandidat& p) const;
     bool Plausibel(const TKandidat& x) const;
+    bool Widerspricht(const TKandidat& k) const;
     bool Gehalten(const TKandidat& k) const;
     std::optional<std::vector<TLesung>> Ende(std::size_t Bis) const;
     std::vector<TLesung> Kette(const TKandidat& k) const;
@@ -43,17 +47,34 @@ private:
     const std::int64_t Ab;
     const std::int64_t Bis;
     std::vector<TKandidat> K;  // every confirmed start from Ab on whose frame is known, in time order
+    std::vector<TLesung> Koepfe;  // the starts after them whose addresses are known, in time order
 };
 
 void TSuche::Sammle() {
     for (auto s = A.Startflanke(Ab); s && *s <= Bis; s = A.Startflanke(*s + 1)) {
         TLesung l = A.Lies(*s);
-        if (l.Ergebnis != TLesung::Fertig) {
+        if (l.Ergebnis == TLesung::Fertig && Koepfe.empty()) {
+            const std::optional<std::int64_t> folge = A.Folgestart(l);
+            K.push_back({*s, std::move(l), folge});
+        } else if (l.KopfBekannt) {
+            l.Rahmen.StartNs = *s;
+            Koepfe.push_back(std::move(l));
+        } else {
             break;
         }
-        const std::optional<std::int64_t> folge = A.Folgestart(l);
-        K.push_back({*s, std::move(l), folge});
     }
+}
+
+// Where k's next frame is not finished yet, its addresses may be read
+// already: a phase whose next frame is for another pair falls there.
+bool TSuche::Widerspricht(const TKandidat& k) const {
+    if (!k.Folge || *k.Folge - k.StartNs > Bits(24.5)) {
+        return false;
+    }
+    const auto kopf = std::find_if(Koepfe.begin(), Koepfe.end(),
+                                   [&k](const TLesung& l) { return l.Rahmen.StartNs == *k.Folge; });
+    const TRahmen &x = k.Lesung.Rahmen.Felder;
+    return kopf != Koepfe.end() && (kopf->Rahmen.Felder.ZAdr != x.ZAdr || kopf->Rahmen.Felder.QAdr != x.QAdr);
 }
 
 // The first start at or after `StartNs`.
@@ -98,6 +119,9 @@ bool TSuche::Plausibel(const TKandidat& x) const {
     for (int i = 0; i < kSchritte; ++i) {
         const TKandidat* n = Nachfolger(*k, Bits(24.5));
         if (!n) {
+            if (Widerspricht(*k)) {
+                return false;
+            }
             break;
         }
         if (!Gleich(x, *n)) {

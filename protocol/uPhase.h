@@ -19,7 +19,8 @@ namespace linkwart {
 // - two frames one after the other, 24 bit times apart, pass their check
 //   with their gap at rest and carry the same addresses, and no other phase
 //   within that frame is still plausible: its latest frames pass with the
-//   same addresses and the one before does not contradict them;
+//   same addresses (its next one's, read before that frame ends, among
+//   them) and the one before does not contradict them;
 // - a long rest ends a text: its last frame is the earliest start whose
 //   frame holds the last 1 before the rest.
 //

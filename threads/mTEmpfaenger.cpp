@@ -74,16 +74,22 @@ void TEmpfaenger::Lies() {
 
 // Once the line has rested a character's time, nothing is in progress: the
 // receiver sleeps until it changes (a port that cannot tell is read twice a
-// bit). While frames pass, a port with a record of its own is looked at once
-// a bit, so each frame is shown soon after its decision; one without is
-// read every eighth of a bit, which dates its changes.
+// bit). While frames pass, a port with a record of its own is looked at at
+// each change and at the decision of the frame in progress, so each frame is
+// shown at its decision, else once a bit; one without is read every eighth
+// of a bit, which dates its changes.
 void TEmpfaenger::Warte(int Bitzeit) {
     const std::chrono::nanoseconds bit = std::chrono::milliseconds{Bitzeit};
     const bool ruhig = FPegel && !FPegel->Pegel && FBekanntBis - FPegel->ZeitNs >= (kZeichenBits * bit).count();
     if (ruhig) {
         FNetz->WarteAufAenderung(kRuhepause, bit / 2);
     } else if (FNetz->ZeichnetAuf()) {
-        FNetz->WarteAufAenderung(bit, bit);
+        // A decision already within the record known waits like any other
+        // moment: the receiver never looks again at once and keeps no core busy.
+        const std::optional<std::int64_t> entscheidung = FDekoder->NaechsteEntscheidungNs();
+        const bool voraus = entscheidung && *entscheidung > FBekanntBis;
+        FNetz->WarteAufAenderung(voraus ? std::min(std::chrono::nanoseconds{*entscheidung - FBekanntBis}, bit) : bit,
+                                 bit);
     } else {
         FNetz->WarteAufAenderung(bit / 8, bit / 8);
     }

@@ -30,8 +30,9 @@ using TEmpfangsMeldung = std::function<void(const std::string& Text)>;
 // looks at the record now and then and loses nothing while it is held up
 // for less than the record reaches back; it needs no punctual wake-ups.
 // Where it does not (a serial port), the receiver reads the port every
-// eighth of a bit while frames pass and every half bit while the line
-// rests, and the port dates each change between two reads.
+// eighth of a bit while frames pass, and while the line rests it sleeps
+// until the driver tells of a change (every half bit where the driver
+// cannot); the port dates each change between two reads or at the wake.
 //
 // While it runs, the main thread may change Baud (applies to the frames
 // that begin after the change is seen) and EAdr (applies from the next

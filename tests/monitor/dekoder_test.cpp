@@ -286,6 +286,37 @@ TEST(Dekoder, FedInPiecesItFindsTheSameFramesAsAtOnce) {
     }
 }
 
+// A receiver in step learns when the frame begun is decided: its last
+// sample, the middle of the gap's third bit time, 23.5 bit times after its
+// start. Looking then shows the frame, looking a moment earlier does not.
+TEST(Dekoder, TellsWhenTheFrameInProgressIsDecided) {
+    const std::vector<Gesendet> gesendet = Textzeichen("Linkwart", T);
+    const Welle welle = NachRuhe(Sende(gesendet, T), T);
+    TDekoder dekoder(T);
+    auto w = welle.begin();
+    const auto bisZu = [&](std::int64_t bis) {
+        Welle neue;
+        for (; w != welle.end() && w->ZeitNs <= bis; ++w) {
+            neue.push_back(*w);
+        }
+        return dekoder.Fuettere(neue, bis);
+    };
+    for (const Gesendet& g : gesendet) {
+        const std::vector<TDekodierterRahmen> vorher = bisZu(g.StartNs + T);
+        ASSERT_LE(vorher.size(), 1u);
+        if (&g == &gesendet.front()) {
+            continue;  // the first start is known for sure only by the rest before it, once read
+        }
+        const std::int64_t entscheidung = g.StartNs + 47 * T / 2;
+        EXPECT_EQ(dekoder.NaechsteEntscheidungNs(), entscheidung) << g.Zeichen;
+        EXPECT_TRUE(bisZu(entscheidung - 1).empty()) << g.Zeichen;
+        const std::vector<TDekodierterRahmen> rahmen = bisZu(entscheidung);
+        ASSERT_EQ(rahmen.size(), 1u) << g.Zeichen;
+        EXPECT_EQ(rahmen[0].StartNs, g.StartNs);
+        EXPECT_TRUE(rahmen[0].Intakt);
+    }
+}
+
 // Nothing keeps a frame's sample moments: a viewer computes them from the
 // recording. Computed later, on lines that move the receiver's phase, they
 // read the fields the decoder read and end where the frame ends.

@@ -1,5 +1,6 @@
 // The whole path in real time: a station sends on a virtual line, the monitor
-// records it without a window, and decoding the recording gives the text.
+// records it without a window, and decoding the recording gives the text and
+// exactly the frames a station's receiver on the same line showed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,6 +11,8 @@
 #include <sstream>
 
 #include "LineName.h"
+#include "Listener.h"
+#include "uRahmen.h"
 
 extern char** environ;
 
@@ -54,10 +57,12 @@ int Ende(const Kind& kind) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The characters of the intact frames in the monitor's CSV.
-std::string Text(const std::string& Csv) {
+// The frames of the monitor's CSV as a station with address `EAdr` shows
+// them: its character, "~" after a damaged one, nothing for others.
+std::vector<std::string> Gezeigt(const std::string& Csv, std::uint8_t EAdr) {
     std::istringstream zeilen(Csv);
-    std::string zeile, text;
+    std::string zeile;
+    std::vector<std::string> gezeigt;
     std::getline(zeilen, zeile);
     while (std::getline(zeilen, zeile)) {
         std::vector<std::string> f;
@@ -65,9 +70,22 @@ std::string Text(const std::string& Csv) {
         for (std::string feld; std::getline(felder, feld, ',');) {
             f.push_back(feld);
         }
-        if (f.size() == 6 && f[5] == "1") {
-            text += static_cast<char>(std::stoi(f[3]));
+        if (f.size() != 6) {
+            continue;
         }
+        const auto feld = [&f](std::size_t i) { return static_cast<std::uint8_t>(std::stoi(f[i])); };
+        const TRahmen rahmen{feld(1), feld(2), feld(3), feld(4)};
+        if (std::string text = EmpfangenerText(rahmen, EAdr, f[5] == "1"); !text.empty()) {
+            gezeigt.push_back(std::move(text));
+        }
+    }
+    return gezeigt;
+}
+
+std::string Verbunden(const std::vector<std::string>& Teile) {
+    std::string text;
+    for (const std::string& t : Teile) {
+        text += t;
     }
     return text;
 }
@@ -94,6 +112,9 @@ TEST(MonitorRealTime, RecordsASenderAndDecodesItsText) {
         const std::string datei = ::testing::TempDir() + "lwmon-rt-" + std::to_string(getpid()) + ".vcd";
         Kind monitor = Starte({LINKWART_MONITOR, "--record", datei, "--seconds", "120", line.Device()});
         ASSERT_NE(Zeile(monitor.Fehler).find("Aufnahme läuft"), std::string::npos);
+        TNetzHW empfang(line.Opener());
+        ASSERT_EQ(empfang.Oeffne(1), 0);
+        Listener listener(empfang, std::stoi(baud), 3);
 
         const std::string text = "Hallo, Monitor!";
         setenv("LINKWART_COM1", line.Device().c_str(), 1);
@@ -105,8 +126,11 @@ TEST(MonitorRealTime, RecordsASenderAndDecodesItsText) {
         const std::string bilanz = Zeile(monitor.Fehler);
         EXPECT_EQ(Ende(monitor), 0) << bilanz;
         EXPECT_NE(bilanz.find("0 Lücken"), std::string::npos) << bilanz;
-        EXPECT_EQ(Text(Ausgabe(std::string(LINKWART_MONITOR) + " --decode '" + datei + "' --baud " + baud)), text)
-            << "Baud " << baud;
+        const std::vector<std::string> dekodiert =
+            Gezeigt(Ausgabe(std::string(LINKWART_MONITOR) + " --decode '" + datei + "' --baud " + baud), 3);
+        EXPECT_EQ(Verbunden(dekodiert), text) << "Baud " << baud;
+        EXPECT_TRUE(listener.WaitForFrames(dekodiert.size(), std::chrono::seconds{30})) << "Baud " << baud;
+        EXPECT_EQ(listener.Texts(), dekodiert) << "Baud " << baud;
         std::remove(datei.c_str());
     }
 }

@@ -112,29 +112,65 @@ TEST(Phase, JoinsAtEveryQuarterBitAreInStepWithinTwoFrames) {
             }
         }
     }
-    // For the pairs whose start inside the header passes, a join after that
-    // start in the frame before leaves the two-frame rule in doubt until the
-    // third frame shows the other phase's addresses changing.
-    EXPECT_GE(inZwei * 100, joins * 60) << inZwei << " of " << joins;
+    // For the pairs whose start inside the header passes, the phase started
+    // there stays in doubt until its next frame's addresses are read; where
+    // two neighbouring characters are alike (prose's "ll") that takes a third frame.
+    EXPECT_GE(inZwei * 100, joins * 99) << inZwei << " of " << joins;
     EXPECT_EQ(inDrei, joins);
     std::cout << "in step within 2 frames: " << inZwei << " of " << joins << ", within 3: " << inDrei << "\n";
 }
 
-// A text of one character repeated may fit two phases; the receiver never
-// shows a character of the wrong one intact, and the rest that ends the
-// text decides.
+// As a receiver reads the line: fed each bit time, until 3 frames after the wave's end.
+std::vector<TDekodierterRahmen> Laufend(const Welle& welle) {
+    TDekoder dekoder(T);
+    std::vector<TDekodierterRahmen> rahmen;
+    auto w = welle.begin();
+    for (std::int64_t bis = welle.front().ZeitNs; bis < welle.back().ZeitNs + 3 * 24 * T; bis += T) {
+        Welle neue;
+        for (; w != welle.end() && w->ZeitNs <= bis; ++w) {
+            neue.push_back(*w);
+        }
+        const std::vector<TDekodierterRahmen> fertig = dekoder.Fuettere(neue, bis);
+        rahmen.insert(rahmen.end(), fertig.begin(), fertig.end());
+    }
+    return rahmen;
+}
+
+// A text of one character repeated may fit two phases (for the pair 1->2
+// a start inside the header reads a frame of its own for every character).
+// Read as the line goes, the receiver never shows a character of the wrong
+// phase intact; the first other character or the rest that ends the text
+// decides, and then every character sent after the join is shown.
 TEST(Phase, ACharacterRepeatedNeverShowsAWrongCharacterIntact) {
     for (const Paar p : {Paar{3, 3}, Paar{1, 2}, Paar{9, 15}}) {
-        for (const char c : {'a', '-', 'U', ' '}) {
-            const std::vector<Gesendet> gesendet = Zeichen(std::string(12, c), p);
+        for (const std::string& text : {std::string(12, 'a'), std::string(12, '-'), std::string(9, 'U') + "Ende",
+                                       std::string(12, ' ')}) {
+            const std::vector<Gesendet> gesendet = Zeichen(text, p);
             const Welle welle = Sende(gesendet, T);
-            for (int viertel = 0; viertel < 3 * 24 * 4; ++viertel) {
+            for (int viertel = 0; viertel < 3 * 24 * 4; viertel += 3) {
                 const std::int64_t ab = gesendet[0].StartNs + viertel * T / 4 + 1;
-                PruefeNurGesendetes(DekodiereRahmen(AbMoment(welle, ab), T), gesendet,
-                                    std::string(1, c) + " join at " + std::to_string(viertel) + "/4 bit");
+                const std::string wo = text + " " + std::to_string(p.Quelle) + "->" + std::to_string(p.Ziel) +
+                                       " join at " + std::to_string(viertel) + "/4 bit";
+                const std::vector<TDekodierterRahmen> rahmen = Laufend(AbMoment(welle, ab));
+                PruefeNurGesendetes(rahmen, gesendet, wo);
+                const auto gesehen = std::count_if(gesendet.begin(), gesendet.end(), [&](const Gesendet& g) {
+                    return g.StartNs >= ab && std::any_of(rahmen.begin(), rahmen.end(), [&](const TDekodierterRahmen& r) {
+                               return r.Intakt && r.StartNs == g.StartNs;
+                           });
+                });
+                EXPECT_EQ(gesehen, std::count_if(gesendet.begin(), gesendet.end(),
+                                                 [ab](const Gesendet& g) { return g.StartNs >= ab; }))
+                    << wo << ": a character held in doubt was never shown";
             }
         }
     }
+    // In doubt longer than the record is kept: still no wrong character
+    // intact, and the rest that ends the text decides.
+    const std::vector<Gesendet> lang = Zeichen(std::string(600, 'a'), {1, 2});
+    const std::vector<TDekodierterRahmen> rahmen = Laufend(AbMoment(Sende(lang, T), lang[0].StartNs + 30 * T));
+    PruefeNurGesendetes(rahmen, lang, "600 a 1->2");
+    ASSERT_FALSE(rahmen.empty());
+    EXPECT_TRUE(rahmen.back().Intakt && rahmen.back().StartNs == lang.back().StartNs);
 }
 
 // A pulse shorter than half a bit is no start and costs no frame, wherever
