@@ -98,6 +98,8 @@ TEST_F(StationTest, SendsToAnotherStationAndToAll) {
     ASSERT_TRUE(Bis(Endet(a, "fertig Gesendet 0")));
     ASSERT_TRUE(sender->Sende("!", An(15, 1)));
     ASSERT_TRUE(Bis([&] { return b.Text == "Hallo!" && a.Text == "!"; })) << b.Text << " / " << a.Text;
+    // The sender's end comes after the receivers' decision on its last frame.
+    ASSERT_TRUE(Bis([&] { return a.Ereignisse.size() == 4; }));
     EXPECT_EQ(a.Ereignisse,
               (std::vector<std::string>{"aktiv 0", "fertig Gesendet 0", "aktiv 0", "fertig Gesendet 0"}));
     EXPECT_FALSE(sender->Sendet());
