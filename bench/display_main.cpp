@@ -182,8 +182,5 @@ int main(int argc, char** argv) {
         bench::MeasureWindowReception(form, line1.Name(), quick, std::cout);
     }
     std::cout.flush();
-    if (!NachzueglerBeendet(std::chrono::seconds{10})) {
-        std::_Exit(1);  // a worker still holds the window's line driver
-    }
     return 0;
 }

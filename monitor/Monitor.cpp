@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <iostream>
 
+#include "LinkwartVersion.h"
 #include "Meldungen.h"
 #include "uAufruf.h"
 #include "uKopflos.h"

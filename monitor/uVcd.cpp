@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 
+#include "LinkwartVersion.h"
 #include "Meldungen.h"
 #include "uVcdBaud.h"
 
@@ -15,7 +16,7 @@ namespace {
 constexpr char kKennung = '!';
 
 void SchreibeKopf(std::ostream& Ziel, TZeiteinheit Einheit, const std::string& Leitung, std::int32_t Baud) {
-    Ziel << "$version Linkwart 3 Leitungsmonitor 3.0.0 $end\n";
+    Ziel << "$version Linkwart 3 Leitungsmonitor " LINKWART_VERSION " $end\n";
     if (!Leitung.empty() && Leitung.find('$') == std::string::npos) {
         Ziel << "$comment Leitung " << Leitung << " $end\n";
     }

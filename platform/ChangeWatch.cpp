@@ -54,6 +54,24 @@ void ChangeWatch::Run() {
     ended_.store(true);
 }
 
+void ChangeWatch::NoteRead(bool changed, bool woke) {
+    // One change missed alone may be a watch thread not yet scheduled.
+    constexpr int kMissedInARow = 8;
+    if (!changed) {
+        return;
+    }
+    trusted_ = woke;
+    missed_ = woke ? 0 : missed_ + 1;
+    if (missed_ >= kMissedInARow) {
+        usable_.store(false);
+    }
+}
+
+std::chrono::nanoseconds ChangeWatch::Pause(std::chrono::nanoseconds timeout,
+                                            std::chrono::nanoseconds pollInterval) const {
+    return trusted_ ? timeout : std::min(timeout, pollInterval);
+}
+
 void ChangeWatch::Bump() {
     changes_.fetch_add(1);
     FutexWakeAll(changes_);

@@ -15,10 +15,13 @@ namespace linkwart {
 // be broken off but a signal: the watch thread takes it, and a reader waits
 // on the watch's count of changes with the timeout it needs.
 //
-// Some drivers refuse the wait, some USB adapters accept it and never answer:
-// the first shows as a refusal, the second as a change the reader found
-// without a wake (Silent); either way the watch is no longer usable and the
-// reader polls as before.
+// Some drivers refuse the wait, some USB adapters (and emulated UARTs in
+// loopback) accept it and never answer: the first shows as a refusal, the
+// second as changes the reader found without a wake. A watch is trusted with
+// a reader's whole idle wait only once it has woken for a change the reader
+// then found; until then, and again after a change it missed, the reader
+// polls as before, so a silent driver costs no frame. Several missed changes
+// in a row and it is given up.
 class ChangeWatch {
 public:
     // `Wait` blocks until the input changes and returns 0, or returns an
@@ -31,8 +34,14 @@ public:
     ChangeWatch& operator=(const ChangeWatch&) = delete;
 
     bool Usable() const { return usable_.load(); }
-    // A change was read that the watch did not report.
-    void Silent() { usable_.store(false); }
+
+    // What the reader's last read found: whether the input had changed, and
+    // whether the watch had woken since the read before.
+    void NoteRead(bool changed, bool woke);
+
+    // How long the reader may sleep on the watch when it would wait up to
+    // `timeout` and a port that cannot tell is looked at every `pollInterval`.
+    std::chrono::nanoseconds Pause(std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval) const;
 
     // Changes reported so far (wraps). A reader keeps the value it last read.
     std::uint32_t Changes() const { return changes_.load(); }
@@ -56,6 +65,8 @@ private:
     std::atomic<std::uint32_t> changes_{0};
     std::atomic<std::int64_t> firstWake_{0};
     std::atomic<bool> usable_{true};
+    bool trusted_ = false;  // the reader's thread only
+    int missed_ = 0;        // changes in a row the watch did not wake for: the reader's thread only
     std::atomic<bool> cancelled_{false};
     std::atomic<bool> stop_{false};
     std::atomic<bool> ended_{false};

@@ -73,41 +73,42 @@ std::optional<std::string> FromEnvironment(const char* prefix, long number) {
     return std::nullopt;
 }
 
-std::optional<std::string> FromEnvironment(long number) { return FromEnvironment("LINKWART_COM", number); }
+}  // namespace
 
-std::string DefaultDevice(long number) {
-    const std::optional<std::string> device = FromEnvironment("LINKWART_DEFAULT_COM", number);
-    return device && !device->empty() ? *device : "/dev/ttyS" + std::to_string(number - 1);
+PortDevice DecidePortDevice(int number, const DeviceSources& sources) {
+    if (sources.commandLine) {
+        return {*sources.commandLine, PortSource::CommandLine};
+    }
+    if (sources.environment) {
+        return {*sources.environment, PortSource::Environment};
+    }
+    if (sources.chosen) {
+        return {*sources.chosen, PortSource::Chosen};
+    }
+    if (sources.defaultDevice && !sources.defaultDevice->empty()) {
+        return {*sources.defaultDevice, PortSource::Default};
+    }
+    return {"/dev/ttyS" + std::to_string(number - 1), PortSource::Default};
+}
+
+namespace {
+
+PortDevice DeviceOf(long number) {
+    DeviceSources sources;
+    sources.commandLine = Lookup(&DeviceSettings::commandLine, number);
+    sources.environment = FromEnvironment("LINKWART_COM", number);
+    sources.chosen = Lookup(&DeviceSettings::chosen, number);
+    sources.defaultDevice = FromEnvironment("LINKWART_DEFAULT_COM", number);
+    return DecidePortDevice(static_cast<int>(number), sources);
 }
 
 }  // namespace
 
-PortSource SourceForPort(int number) {
-    if (Lookup(&DeviceSettings::commandLine, number)) {
-        return PortSource::CommandLine;
-    }
-    if (FromEnvironment(number)) {
-        return PortSource::Environment;
-    }
-    return Lookup(&DeviceSettings::chosen, number) ? PortSource::Chosen : PortSource::Default;
-}
+PortSource SourceForPort(int number) { return DeviceOf(number).source; }
 
 std::string DeviceForPort(const std::string& portName) {
     const long number = PortNumber(portName);
-    if (number <= 0) {
-        return {};
-    }
-    switch (SourceForPort(static_cast<int>(number))) {
-        case PortSource::CommandLine:
-            return *Lookup(&DeviceSettings::commandLine, number);
-        case PortSource::Environment:
-            return *FromEnvironment(number);
-        case PortSource::Chosen:
-            return *Lookup(&DeviceSettings::chosen, number);
-        case PortSource::Default:
-            break;
-    }
-    return DefaultDevice(number);
+    return number > 0 ? DeviceOf(number).device : std::string();
 }
 
 void SetCommandLineDevice(int number, const std::string& device) {

@@ -108,6 +108,25 @@ std::string DeviceForPort(const std::string& portName);
 enum class PortSource { CommandLine, Environment, Chosen, Default };
 PortSource SourceForPort(int number);
 
+// What each source says for one port; an empty optional says nothing. A
+// variable LINKWART_COM<N> that is set counts even when empty (it names no
+// device); a default counts only when not empty.
+struct DeviceSources {
+    std::optional<std::string> commandLine;
+    std::optional<std::string> environment;
+    std::optional<std::string> chosen;
+    std::optional<std::string> defaultDevice;
+};
+
+struct PortDevice {
+    std::string device;
+    PortSource source;
+};
+
+// The device of port `number` (1 or more) from its sources, first found
+// wins; without any, /dev/ttyS<number-1>. Reads nothing else.
+PortDevice DecidePortDevice(int number, const DeviceSources& sources);
+
 // The device for port `number` for this run; an empty device removes the
 // setting. Main thread, before the port is opened.
 void SetCommandLineDevice(int number, const std::string& device);

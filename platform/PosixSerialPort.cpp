@@ -76,19 +76,20 @@ public:
         } else {
             const std::size_t before = out.size();
             reads_->Read(level, now, Transitions(), out, woke);
-            NoteSilence(out.size() > before, woke.has_value());
+            watch_->NoteRead(out.size() > before, woke.has_value());
         }
         return {0, now, 0};
     }
 
     // An idle line waits for the watch to see a change (costs nothing while
-    // nothing moves); where the driver cannot tell, it is polled. The poll's
+    // nothing moves) once the watch has shown that its driver answers; until
+    // then, and where the driver cannot tell, it is polled. The poll's
     // pause is a futex wait on the cancel word: as cheap as a plain sleep (a
     // poll on an eventfd costs a fifth more per wake-up), and a closing port
     // ends it at once.
     void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval) override {
         if (watch_->Usable()) {
-            watch_->WaitFor(seen_, timeout);
+            watch_->WaitFor(seen_, watch_->Pause(timeout, pollInterval));
             return;
         }
         const auto pause = std::max(std::min(timeout, pollInterval), std::chrono::nanoseconds{0});
@@ -105,17 +106,6 @@ public:
     }
 
 private:
-    // A watch that woke for none of several reads in a row that found a
-    // change is taken for one whose driver never answers. One such read
-    // alone may be a watch thread not yet scheduled.
-    void NoteSilence(bool changed, bool woke) {
-        constexpr int kSilentReads = 8;
-        silentReads_ = woke ? 0 : silentReads_ + (changed ? 1 : 0);
-        if (silentReads_ >= kSilentReads) {
-            watch_->Silent();
-        }
-    }
-
     // Empty where the driver keeps no count (some USB adapters).
     std::optional<std::uint32_t> Transitions() const {
         serial_icounter_struct counts{};
@@ -129,7 +119,6 @@ private:
     std::atomic<std::uint32_t> cancelled_{0};
     std::optional<CtsReads> reads_;  // the reader's thread only
     std::uint32_t seen_ = 0;         // the watch's count at the last read: the reader's thread only
-    int silentReads_ = 0;            // the reader's thread only
     std::optional<ChangeWatch> watch_;
 };
 

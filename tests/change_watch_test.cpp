@@ -103,6 +103,41 @@ TEST(ChangeWatch, ACancelEndsEveryWait) {
     EXPECT_LT(MonotonicNow() - before, 30s);
 }
 
+// A driver may accept the wait and never answer (an emulated UART in
+// loopback does): a reader sleeps its whole idle wait on the watch only
+// after the watch woke for a change the reader found, falls back to polling
+// after a change it missed, and gives the watch up after eight in a row.
+TEST(ChangeWatch, AWatchIsTrustedWithAnIdleWaitOnlyOnceItHasAnswered) {
+    KernelWait kernel;
+    ChangeWatch watch([&kernel] { return kernel.Wait(); }, [&kernel](std::thread&) { kernel.Interrupt(); });
+    constexpr auto idle = 60s;
+    constexpr auto poll = 5ms;
+    struct Read {
+        bool changed;
+        bool woke;
+        std::chrono::nanoseconds pause;
+        bool usable;
+    };
+    const Read reads[] = {
+        {false, false, poll, true},  // nothing heard yet
+        {true, true, idle, true},    // it answered
+        {false, false, idle, true},  // a read between changes keeps the trust
+        {true, false, poll, true},   // a change it missed
+        {true, true, idle, true},
+    };
+    EXPECT_EQ(watch.Pause(idle, poll), poll) << "a new watch";
+    for (const Read& read : reads) {
+        watch.NoteRead(read.changed, read.woke);
+        EXPECT_EQ(watch.Pause(idle, poll), read.pause) << read.changed << read.woke;
+        EXPECT_EQ(watch.Usable(), read.usable);
+    }
+    for (int missed = 1; missed <= 8; ++missed) {
+        EXPECT_TRUE(watch.Usable()) << missed;
+        watch.NoteRead(true, false);
+    }
+    EXPECT_FALSE(watch.Usable()) << "eight changes in a row without a wake";
+}
+
 // A driver that refuses the wait (here a pseudo-terminal, which has no
 // modem lines) leaves the port polling: a wait ends after the poll
 // interval, not after its timeout.

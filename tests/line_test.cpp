@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "WaveLine.h"
 #include "mTNetzHW.h"
@@ -54,6 +56,31 @@ TEST(DeviceForPort, ADefaultFromTheEnvironmentYieldsToAChoice) {
     SetChosenDevice(1, "");
     unsetenv("LINKWART_DEFAULT_COM1");
     unsetenv("LINKWART_DEFAULT_COM2");
+}
+
+TEST(DecidePortDevice, FirstSourceThatSaysSomethingWins) {
+    using S = PortSource;
+    const std::string n;  // a source that is there but empty
+    struct Row {
+        int port;
+        std::optional<std::string> commandLine, environment, chosen, defaultDevice;
+        std::string device;
+        PortSource source;
+    };
+    const Row rows[] = {
+        {1, "sim:c", "sim:e", "sim:w", "sim:d", "sim:c", S::CommandLine},
+        {1, {}, "sim:e", "sim:w", "sim:d", "sim:e", S::Environment},
+        {1, {}, n, "sim:w", "sim:d", "", S::Environment},  // set but empty: no device
+        {1, {}, {}, "/dev/ttyUSB0", "sim:d", "/dev/ttyUSB0", S::Chosen},
+        {1, {}, {}, {}, "sim:demo", "sim:demo", S::Default},
+        {2, {}, {}, {}, n, "/dev/ttyS1", S::Default},
+        {12, {}, {}, {}, {}, "/dev/ttyS11", S::Default},
+    };
+    for (const Row& r : rows) {
+        const PortDevice decided = DecidePortDevice(r.port, {r.commandLine, r.environment, r.chosen, r.defaultDevice});
+        EXPECT_EQ(decided.device, r.device) << "row with device " << r.device;
+        EXPECT_EQ(decided.source, r.source) << "row with device " << r.device;
+    }
 }
 
 TEST(DeviceForPort, EnvironmentFirstThenTheSerialDevices) {

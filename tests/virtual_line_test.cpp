@@ -167,8 +167,7 @@ TEST(VirtualLine, AWaiterWakesOnAChangeNotAtItsTimeout) {
 
 TEST(TNetzHW, APortChangeEndsAWaitOnTheOldPort) {
     UniqueLine line;
-    setenv("LINKWART_COM1", line.Device().c_str(), 1);
-    TNetzHW netz;
+    TNetzHW netz(line.Opener());
     netz.Oeffne(1);
     EXPECT_FALSE(netz.LiesLeitung());
     const auto start = std::chrono::steady_clock::now();
@@ -177,7 +176,6 @@ TEST(TNetzHW, APortChangeEndsAWaitOnTheOldPort) {
     netz.Schliesse();
     receiver.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);  // not the wait's whole minute
-    unsetenv("LINKWART_COM1");
 }
 
 // A port change overlapping line operations on two other threads: the
@@ -185,9 +183,7 @@ TEST(TNetzHW, APortChangeEndsAWaitOnTheOldPort) {
 TEST(VirtualLine, PortChangesWhileSendingAndReceiving) {
     UniqueLine first;
     UniqueLine second;
-    setenv("LINKWART_COM1", first.Device().c_str(), 1);
-    setenv("LINKWART_COM2", second.Device().c_str(), 1);
-    TNetzHW netz;
+    TNetzHW netz(test::Ports({{"COM1", first.Device()}, {"COM2", second.Device()}}));
     netz.Oeffne(1);
     std::atomic<bool> stop{false};
     std::thread sender([&] {
@@ -209,8 +205,6 @@ TEST(VirtualLine, PortChangesWhileSendingAndReceiving) {
     sender.join();
     receiver.join();
     netz.SetzeLeitung(false);
-    unsetenv("LINKWART_COM1");
-    unsetenv("LINKWART_COM2");
 }
 
 std::size_t OpenDescriptors() {
@@ -224,13 +218,10 @@ std::size_t OpenDescriptors() {
 TEST(TNetzHW, AThousandPortChangesWhileASenderAndTheReceiverRun) {
     UniqueLine first;
     UniqueLine second;
-    setenv("LINKWART_COM1", first.Device().c_str(), 1);
-    setenv("LINKWART_COM2", second.Device().c_str(), 1);
-    setenv("LINKWART_COM3", "/nonexistent/linkwart-test", 1);
     int fehlschlaege = 0;
     const std::size_t fdsBefore = OpenDescriptors();
     {
-        TNetzHW netz;
+        TNetzHW netz(test::Ports({{"COM1", first.Device()}, {"COM2", second.Device()}, {"COM3", "/nonexistent/linkwart-test"}}));
         netz.Oeffne(1);
         test::Listener listener(netz, 1000, 3);
         auto* sender = new TSender;
@@ -253,9 +244,6 @@ TEST(TNetzHW, AThousandPortChangesWhileASenderAndTheReceiverRun) {
     }
     EXPECT_EQ(fehlschlaege, 333);
     EXPECT_EQ(OpenDescriptors(), fdsBefore);
-    for (const char* name : {"LINKWART_COM1", "LINKWART_COM2", "LINKWART_COM3"}) {
-        unsetenv(name);
-    }
 }
 
 TEST(TNetzHW, OpensAVirtualLineAgainAfterAFailedOpen) {

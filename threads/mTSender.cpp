@@ -29,8 +29,16 @@ char TSender::GetZeichen() const { return FZeichen.load(); }
 std::uint8_t TSender::GetEAdr() const { return FEAdr.load(); }
 std::uint8_t TSender::GetZAdr() const { return FZAdr.load(); }
 
+void TSender::Melde(const TThreadMethod& Methode) {
+    if (FOhneWarten) {
+        Queue(Methode);
+    } else {
+        Synchronize(Methode);
+    }
+}
+
 void TSender::Execute() {
-    Synchronize(FOnStart);
+    Melde(FOnStart);
     TLeitungsruhe ruhe(*FNetz, Uhr(), FSaat);
     const std::size_t n = FText.size();
     for (std::size_t i = 0; i < n && !Terminated(); ++i) {
@@ -55,7 +63,7 @@ void TSender::Execute() {
         FEnde.store(TSendeEnde::Abgebrochen);
     }
     Uhr().StopKeepingTime();
-    Synchronize(FOnEnde);
+    Melde(FOnEnde);
 }
 
 bool TSender::SendeGeteilt(int Bitzeit, TLeitungsruhe& ruhe) {
@@ -140,6 +148,9 @@ TSender::TRahmenEnde TSender::SendeRahmen(int Bitzeit, bool teilen) {
     bool pegel = true;
     bool verspaetet = false;
     for (int j = 1; j <= kRahmenBits; ++j) {
+        if (FSofort.load()) {
+            break;
+        }
         if (teilen && plan[j] != pegel && Uhr().Now() > start + j * t + SpaetesteKante(t)) {
             plan[j] = pegel;
             verspaetet = true;
@@ -159,6 +170,9 @@ TSender::TRahmenEnde TSender::SendeRahmen(int Bitzeit, bool teilen) {
     // bit fails the frame, though its bits went out as they should.
     const bool lueckeVerpasst = teilen && pegel && Uhr().Now() > start + (kRahmenBits + 1) * t + t / 2;
     FNetz->SetzeLeitung(false);
+    if (FSofort.load()) {
+        return TRahmenEnde::Ganz;  // nobody is left to send it again
+    }
     const Clock::Time ruhe = Uhr().Now();
     Uhr().SleepUntil(std::max(start + kZeichenBits * t, ruhe + kLueckeBits * t));
     return (verspaetet && plan != FBits) || lueckeVerpasst ? TRahmenEnde::Verspaetet : TRahmenEnde::Ganz;

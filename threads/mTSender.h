@@ -56,6 +56,17 @@ public:
     void SetZufall(std::uint32_t Saat) { FSaat = Saat; }
     // Runs through Queue each time a frame was broken off to give way.
     void SetOnWiederholung(TThreadMethod Wert) { FOnWiederholung = std::move(Wert); }
+    // Before Resume: OnStart and OnEnde go through Queue as well, so that the
+    // sender never waits for the main thread. For an owner that keeps the
+    // sender (FreeOnTerminate off) and may wait on the main thread for its end.
+    void SetOhneWarten(bool Wert) { FOhneWarten = Wert; }
+    // Ends the text within a bit time, inside a frame too: for an owner that
+    // goes away and has already closed the port, so the rest of the frame
+    // would reach no line anyway. Any thread.
+    void Abbrechen() {
+        FSofort.store(true);
+        Terminate();
+    }
 
     // Tries a character gets before the text is given up.
     static constexpr int kVersuche = 16;
@@ -85,6 +96,7 @@ private:
     // One character with listening: true once it went out, false when the text ends.
     bool SendeGeteilt(int Bitzeit, TLeitungsruhe& ruhe);
     bool LeitungHoch();
+    void Melde(const TThreadMethod& Methode);
 
     TRahmenBits FBits{};
     std::atomic<std::uint8_t> FPruefsumme{0};
@@ -98,6 +110,8 @@ private:
     TThreadMethod FOnEnde;
     TThreadMethod FOnWiederholung;
     bool FVermeiden = false;
+    bool FOhneWarten = false;
+    std::atomic<bool> FSofort{false};
     std::uint32_t FSaat;
     std::optional<bool> FHoertSich;
     std::atomic<std::uint32_t> FWiederholungen{0};

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
 
 #include "Dialogs.h"
 #include "Geraeteliste.h"
@@ -16,12 +15,10 @@
 #include "SysUtils.h"
 #include "Tasten.h"
 #include "Timing.h"
-#include "uRahmen.h"
 
 namespace linkwart {
 namespace {
 
-const char* const kBoostFehler = "Fehler beim Abschalten des PriorityBoost";
 const QString kAktiv = QStringLiteral("aktiv");
 constexpr int kSchrift = 11;                                    // pixels, window and labels
 constexpr int kSchriftAktiv = 16;                               // pixels, the "aktiv" label
@@ -61,30 +58,6 @@ std::int32_t Baud(const QString& text) {
         throw EBaudrate(BaudNichtVerwendbar(baud));
     }
     return baud;
-}
-
-bool AlleBeendet(const std::vector<std::shared_ptr<const ThreadExit>>& enden, std::chrono::milliseconds warte) {
-    const auto frist = std::chrono::steady_clock::now() + warte;
-    for (const auto& ende : enden) {
-        const auto rest =
-            std::chrono::duration_cast<std::chrono::milliseconds>(frist - std::chrono::steady_clock::now());
-        if (!ende->WaitFor(std::max(rest, std::chrono::milliseconds{0}))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Drivers of destroyed windows whose workers had not ended, with those workers.
-struct TNachzuegler {
-    std::mutex Mutex;
-    std::vector<std::unique_ptr<TNetzHW>> Netze;
-    std::vector<std::shared_ptr<const ThreadExit>> Enden;
-};
-
-TNachzuegler& Nachzuegler() {
-    static auto* nachzuegler = new TNachzuegler;  // outlives every worker
-    return *nachzuegler;
 }
 
 }  // namespace
@@ -215,158 +188,73 @@ void TForm1::Verbinde() {
             [this](const QString& geraet) { RunEventHandler([this, geraet] { cbGeraetSelect(geraet); }); });
 }
 
-TThreadMethod TForm1::Benachrichtigung(std::function<void()> ziel) const {
-    // The flag is read on the main thread only, where the dispatcher runs
-    // notifications; a worker that outlives the window then calls nothing.
-    return [offen = FOffen, ziel = std::move(ziel)] {
-        if (*offen) {
-            ziel();
-        }
+// Each notification goes to its target, with what it carries.
+TStationsMeldungen TForm1::Meldungen() {
+    TStationsMeldungen meldungen;
+    meldungen.Empfang = [this](const std::string& Text) { EmpfangAnzeigen(Text); };
+    meldungen.SenderAktiv = [this](std::size_t Wartend) {
+        FWartend = Wartend;
+        SenderAktiv();
     };
+    meldungen.SenderFertig = [this](TSendeEnde Ende, std::size_t Wartend) {
+        FWartend = Wartend;
+        SenderFertig(Ende);
+    };
+    meldungen.Warteschlange = [this](std::size_t Wartend) {
+        FWartend = Wartend;
+        ZeigeAktiv();
+    };
+    meldungen.Wiederholung = [this](std::uint32_t Wiederholt) {
+        FWiederholt = Wiederholt;
+        ZeigeStatuszeile();
+    };
+    meldungen.Leitungsfehler = [this](int Fehler) { LeitungGestoert(Fehler); };
+    meldungen.Hinweis = [](const std::string& Text) { ShowMessage(Text); };
+    return meldungen;
 }
 
 void TForm1::FormCreate() {
-    timeBeginPeriod(1);
-    FNetz = new TNetzHW;
-    // Workers report from their own thread, possibly after this window has
-    // gone; the user hears of it on the main thread while the window is open,
-    // and only while the port it is about is still the open one.
-    FNetz->SetOnFehler([this, offen = FOffen, netz = FNetz](int fehler) {
-        const unsigned oeffnung = netz->Oeffnung();
-        QueueOnMainThread([this, offen, fehler, oeffnung] {
-            if (*offen && oeffnung == FNetz->Oeffnung()) {
-                LeitungGestoert(fehler);
-            }
-        });
-    });
+    FStation = std::make_unique<TStation>(Meldungen());
     OeffnePort(1);
-    FEmpfaenger = new TEmpfaenger;
-    FEmpfaengerEnde = FEmpfaenger->ExitSignal();
-    if (!SetThreadPriorityBoost(FEmpfaenger->Handle(), true)) {
-        ShowMessage(kBoostFehler);
-    }
-    FEmpfaenger->SetBaud(Zahl(cbBaud->currentText(), kFeldBaud));
-    FEmpfaenger->SetEAdr(Adresse(eEAdr->text(), kFeldEigene));
-    FEmpfaenger->SetNetz(FNetz);
-    // The text travels with the notification: the receiver never waits for
-    // the window, and a frame the window shows later is still the right one.
-    FEmpfaenger->SetOnEmpfang([this, offen = FOffen](const std::string& Text) {
-        if (*offen) {
-            EmpfangAnzeigen(Text);
-        }
-    });
-    FEmpfaenger->Resume();
+    FStation->Starte(Zahl(cbBaud->currentText(), kFeldBaud), Adresse(eEAdr->text(), kFeldEigene));
     FSendet = false;
 }
 
-// The receiver runs until it is asked to stop, and a sender until its OnEnde
-// has run here; so all of them are alive when this begins, and each is asked
-// to stop while that is certain. A running sender is asked too: the program
-// ends, and a sender that stops after its frame ends in time to be waited for.
-//
-// Then no notification of this window runs any more and the dispatcher
-// releases every worker waiting for one, so none waits forever. The port
-// closes at once, which leaves the line at rest even if a worker still
-// drives. The driver itself is freed only once no worker can touch it: those
-// still inside a frame (a frame at rate 10 takes 2.4 s) keep it until they
-// end, and the program then ends without running exit handlers.
+// The station stops its workers and waits for them; no notification of it
+// runs afterwards.
 void TForm1::FormDestroy() {
-    if (FEmpfaenger == nullptr) {
+    if (!FStation) {
         return;
     }
     // The rate box loses focus as the window goes, which would hand its
-    // rate to a receiver that is already stopping.
+    // rate to a station that is already stopping.
     disconnect(cbBaud->lineEdit(), &QLineEdit::editingFinished, this, nullptr);
-    FEmpfaenger->Terminate();
-    std::vector<std::shared_ptr<const ThreadExit>> enden{FEmpfaengerEnde};
-    for (auto& [sender, ende] : FLaufendeSender) {
-        sender->Terminate();
-        enden.push_back(ende);
-    }
-    FEmpfaenger = nullptr;
-    FSender = nullptr;
-    FLaufendeSender.clear();
-    *FOffen = false;
+    FStation.reset();
     QtMainThreadDispatcher::Instance().Close();
-
-    std::unique_ptr<TNetzHW> netz(FNetz);
-    FNetz = nullptr;
-    netz->Schliesse();
-    if (!AlleBeendet(enden, kNachlauf)) {
-        TNachzuegler& nachzuegler = Nachzuegler();
-        std::lock_guard<std::mutex> lock(nachzuegler.Mutex);
-        nachzuegler.Netze.push_back(std::move(netz));
-        nachzuegler.Enden.insert(nachzuegler.Enden.end(), enden.begin(), enden.end());
-    }
-    netz.reset();
-    timeEndPeriod(1);
 }
 
 void TForm1::bSendeClick() {
     // A text sent into no port would show "aktiv" for nothing.
-    if (!FPortOffen) {
+    if (!FStation->PortOffen()) {
         ShowMessage(KeinPortOffen(FPortNr, GeraetDesPorts()));
         return;
     }
-    const std::string text = TextFuerLeitung(mSend->document()->toRawText());
-    if (!FLaufendeSender.empty()) {
-        FWarteschlange.push_back(text);
-        ZeigeAktiv();
-        return;
-    }
-    StarteSender(text);
+    TSendeWerte werte;
+    werte.Baud = Baud(cbBaud->currentText());
+    werte.ZAdr = Adresse(eZAdr->text(), kFeldZiel);
+    werte.EAdr = Adresse(eEAdr->text(), kFeldEigene);
+    werte.Vermeiden = cbVermeiden->isChecked();
+    FStation->Sende(TextFuerLeitung(mSend->document()->toRawText()), werte);
 }
 
-void TForm1::StarteSender(const std::string& Text) {
-    // Held here until it runs: a sender that never starts is freed again.
-    auto sender = std::make_unique<TSender>();
-    if (!SetThreadPriorityBoost(sender->Handle(), true)) {
-        ShowMessage(kBoostFehler);
-    }
-    sender->SetBaud(Baud(cbBaud->currentText()));
-    sender->SetZAdr(Adresse(eZAdr->text(), kFeldZiel));
-    sender->SetEAdr(Adresse(eEAdr->text(), kFeldEigene));
-    sender->SetNetz(FNetz);
-    sender->SetText(Text);
-    sender->SetVermeiden(cbVermeiden->isChecked());
-    sender->SetOnWiederholung(Benachrichtigung([this] {
-        ++FWiederholt;
-        ZeigeStatuszeile();
-    }));
-    const TSender* eigener = sender.get();
-    sender->SetOnStart(Benachrichtigung([this] { SenderAktiv(); }));
-    sender->SetOnEnde(Benachrichtigung([this, eigener] { SenderFertig(eigener); }));
-    FSender = sender.release();
-    FLaufendeSender.emplace_back(FSender, FSender->ExitSignal());
-    FSender->Resume();
-}
-
-// FSendet may be true after the newest sender has already ended (an older
-// one announced its start late); FSender is then cleared, and a handler
-// converts its value as before but hands it to no sender.
-TSender* TForm1::LaufenderSender() const { return FSendet ? FSender : nullptr; }
-
-// Every text of this window stops after its current character, not only the
-// newest: each one runs until its OnEnde, so each is alive here.
-void TForm1::bStopClick() {
-    FWarteschlange.clear();
-    ZeigeAktiv();
-    for (const auto& laufend : FLaufendeSender) {
-        laufend.first->Terminate();
-    }
-}
+// The running text stops after its current character; those waiting are dropped.
+void TForm1::bStopClick() { FStation->Stoppe(); }
 
 void TForm1::bLoescheClick() { mEmpf->Leeren(); }
 
-void TForm1::rbCom1Click() {
-    FNetz->Schliesse();
-    OeffnePort(1);
-}
+void TForm1::rbCom1Click() { OeffnePort(1); }
 
-void TForm1::rbCom2Click() {
-    FNetz->Schliesse();
-    OeffnePort(2);
-}
+void TForm1::rbCom2Click() { OeffnePort(2); }
 
 // The rate and addresses the user last had on this port come back with it;
 // a saved text that is no usable number is left out.
@@ -382,7 +270,7 @@ void TForm1::ZeigePortwerte() {
     const QString baud = GespeicherterWert(FPortNr, TPortFeld::Baud);
     if (zahl(baud) && Bitzeit(StrToInt(baud.toStdString()))) {
         cbBaud->setCurrentText(baud);
-        if (FEmpfaenger != nullptr) {
+        if (FStation->Empfaengt()) {
             cbBaudSelect();
         }
     }
@@ -398,8 +286,7 @@ void TForm1::ZeigePortwerte() {
 void TForm1::OeffnePort(std::uint8_t Nr) {
     FPortNr = Nr;
     ZeigePortwerte();
-    const int fehler = FNetz->Oeffne(Nr);
-    FPortOffen = fehler == 0;
+    const int fehler = FStation->OeffnePort(Nr);
     ZeigePortwahl();
     ZeigeStatus(fehler, TAnlass::Oeffnen);
     if (fehler != 0) {
@@ -407,8 +294,10 @@ void TForm1::OeffnePort(std::uint8_t Nr) {
     }
 }
 
+// A port that stopped answering is let go, so that the device is free for
+// whatever the user does about it.
 void TForm1::LeitungGestoert(int Fehler) {
-    FPortOffen = false;
+    FStation->SchliessePort();
     ZeigeStatus(Fehler, TAnlass::Betrieb);
     MeldePortFehler(Fehler, TAnlass::Betrieb);
 }
@@ -439,7 +328,10 @@ void TForm1::ZeigeStatuszeile() {
     lStatus->setToolTip(zeile);
 }
 
-void TForm1::cbVermeidenClick() { SpeichereKollisionenVermeiden(cbVermeiden->isChecked()); }
+void TForm1::cbVermeidenClick() {
+    FStation->SetVermeiden(cbVermeiden->isChecked());
+    SpeichereKollisionenVermeiden(cbVermeiden->isChecked());
+}
 
 // The chooser shows the selected port's device; a device named on the
 // command line or in the environment holds for this run, so the chooser
@@ -460,25 +352,16 @@ void TForm1::ZeigePortwahl() {
 
 void TForm1::cbGeraetSelect(const QString& Geraet) {
     SpeichereGewaehltesGeraet(FPortNr, Geraet);
-    FNetz->Schliesse();
     OeffnePort(FPortNr);
 }
 
 void TForm1::cbBaudSelect() {
-    const std::int32_t baud = Baud(cbBaud->currentText());
-    if (TSender* sender = LaufenderSender()) {
-        sender->SetBaud(baud);
-    }
-    FEmpfaenger->SetBaud(baud);
+    FStation->SetBaud(Baud(cbBaud->currentText()));
     SpeichereWert(FPortNr, TPortFeld::Baud, cbBaud->currentText().trimmed());
 }
 
 void TForm1::eEAdrChange() {
-    const std::uint8_t adresse = Adresse(eEAdr->text(), kFeldEigene);
-    if (TSender* sender = LaufenderSender()) {
-        sender->SetEAdr(adresse);
-    }
-    FEmpfaenger->SetEAdr(adresse);
+    FStation->SetEAdr(Adresse(eEAdr->text(), kFeldEigene));
     SpeichereWert(FPortNr, TPortFeld::EigeneAdresse, eEAdr->text().trimmed());
 }
 
@@ -488,10 +371,7 @@ void TForm1::eZAdrChange() {
     // Kept as typed; a text that is no number is not brought back.
     SpeichereWert(FPortNr, TPortFeld::ZielAdresse, eZAdr->text().trimmed());
     if (FSendet) {
-        const std::uint8_t adresse = Adresse(eZAdr->text(), kFeldZiel);
-        if (TSender* sender = LaufenderSender()) {
-            sender->SetZAdr(adresse);
-        }
+        FStation->SetZAdr(Adresse(eZAdr->text(), kFeldZiel));
     }
 }
 
@@ -507,7 +387,6 @@ void TForm1::ZeigeEmpfang(const std::string& FrameText) {
 }
 
 void TForm1::SenderAktiv() {
-    ++FAktiveSender;
     FSendet = true;
     ZeigeAktiv();
 }
@@ -515,51 +394,22 @@ void TForm1::SenderAktiv() {
 void TForm1::ZeigeAktiv() {
     if (!FSendet) {
         lAktiv->setText(QString());
-    } else if (FWarteschlange.empty()) {
+    } else if (FWartend == 0) {
         lAktiv->setText(kAktiv);
     } else {
-        lAktiv->setText(QStringLiteral("aktiv, %1 warten").arg(FWarteschlange.size()));
+        lAktiv->setText(QStringLiteral("aktiv, %1 warten").arg(FWartend));
     }
 }
 
-// "aktiv" stays while any text of this window is going out.
-void TForm1::SenderFertig(const TSender* Sender) {
-    FAktiveSender = std::max(FAktiveSender - 1, 0);
-    FSendet = FAktiveSender > 0;
-    if (!FSendet) {
-        lAktiv->setText(QString());
-    }
-    FLaufendeSender.erase(std::remove_if(FLaufendeSender.begin(), FLaufendeSender.end(),
-                                         [Sender](const auto& laufend) { return laufend.first == Sender; }),
-                          FLaufendeSender.end());
-    if (FSender == Sender) {
-        FSender = nullptr;
-    }
-    // Alive until this returns: its OnEnde runs through Synchronize.
-    const TSendeEnde ende = Sender->Ende();
-    if (ende == TSendeEnde::LeitungBelegt || ende == TSendeEnde::KeinDurchkommen) {
-        FWarteschlange.clear();
-        ZeigeAktiv();
-        ShowMessage(ende == TSendeEnde::LeitungBelegt
+// "aktiv" goes until the next text reports its start.
+void TForm1::SenderFertig(TSendeEnde Ende) {
+    FSendet = false;
+    ZeigeAktiv();
+    if (Ende == TSendeEnde::LeitungBelegt || Ende == TSendeEnde::KeinDurchkommen) {
+        ShowMessage(Ende == TSendeEnde::LeitungBelegt
                         ? "Leitung belegt: die Leitung steht dauernd auf 1, der Text wurde nicht gesendet."
                         : "Der Text wurde abgebrochen: andere Stationen belegten die Leitung bei jedem Versuch.");
     }
-    if (FLaufendeSender.empty() && !FWarteschlange.empty() && FPortOffen) {
-        const std::string naechster = FWarteschlange.front();
-        FWarteschlange.pop_front();
-        StarteSender(naechster);
-    }
-}
-
-bool NachzueglerBeendet(std::chrono::milliseconds warte) {
-    TNachzuegler& nachzuegler = Nachzuegler();
-    std::lock_guard<std::mutex> lock(nachzuegler.Mutex);
-    if (!AlleBeendet(nachzuegler.Enden, warte)) {
-        return false;
-    }
-    nachzuegler.Enden.clear();
-    nachzuegler.Netze.clear();
-    return true;
 }
 
 }  // namespace linkwart

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "Bezugswelle.h"
+#include "LinkwartVersion.h"
 #include "uVcd.h"
 
 namespace linkwart::test {
@@ -63,6 +64,7 @@ TEST(Vcd, InMicrosecondsTimesAreCutToWholeMicroseconds) {
     Beispiel(original, 0);
     std::istringstream datei(AlsVcd(original, TZeiteinheit::Mikrosekunde));
     EXPECT_NE(datei.str().find("$timescale 1 us $end"), std::string::npos);
+    EXPECT_NE(datei.str().find("$version Linkwart 3 Leitungsmonitor " LINKWART_VERSION " $end"), std::string::npos);
     TAufzeichnung gelesen;
     ASSERT_EQ(LiesVcd(datei, gelesen), "");
     Welle erwartet = Eintraege(original);

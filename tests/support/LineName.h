@@ -4,6 +4,8 @@
 #include "VirtualLine.h"
 
 #include <atomic>
+#include <cerrno>
+#include <map>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -29,5 +31,18 @@ private:
     static inline std::atomic<int> next_{0};
     std::string name_;
 };
+
+// Ports for a TNetzHW of a test, as a table of port name to device: a
+// virtual line "sim:NAME" opens; a port not in the table, or any other
+// device, fails with ENOENT. No variable of the process is touched.
+inline PortOpener Ports(std::map<std::string, std::string> devices) {
+    return [devices = std::move(devices)](const std::string& port) -> OpenResult {
+        const auto found = devices.find(port);
+        if (found == devices.end() || found->second.rfind("sim:", 0) != 0) {
+            return {nullptr, ENOENT};
+        }
+        return OpenVirtualLine(found->second.substr(4));
+    };
+}
 
 }  // namespace linkwart::test

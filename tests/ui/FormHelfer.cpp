@@ -80,9 +80,6 @@ void FormTest::OeffneFenster() {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
 }
 
-void FormTest::TearDown() {
-    Form.reset();
-    EXPECT_TRUE(NachzueglerBeendet(5s));
-}
+void FormTest::TearDown() { Form.reset(); }
 
 }  // namespace linkwart::test

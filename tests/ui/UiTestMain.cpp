@@ -21,11 +21,5 @@ int main(int argc, char** argv) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, einstellungen.path());
     qputenv("XDG_CONFIG_HOME", einstellungen.path().toLocal8Bit());  // where the window looks before it reads them
     ::testing::InitGoogleTest(&argc, argv);
-    const int ergebnis = RUN_ALL_TESTS();
-    if (!linkwart::NachzueglerBeendet(std::chrono::seconds{10})) {
-        std::fputs("Arbeiter eines Fensters laufen noch\n", stderr);
-        std::fflush(nullptr);
-        std::_Exit(1);
-    }
-    return ergebnis;
+    return RUN_ALL_TESTS();
 }

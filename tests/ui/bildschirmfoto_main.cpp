@@ -129,9 +129,6 @@ int main(int argc, char** argv) {
         QTest::qWait(300);
         maengel += Maengel(*form, "kleinste Größe");
     }
-    if (!NachzueglerBeendet(std::chrono::seconds{5})) {
-        return Fehler("Arbeiter laufen noch");
-    }
     if (!maengel.empty()) {
         return Fehler(maengel);
     }

@@ -238,8 +238,8 @@ TEST_F(FormRealtimeTest, PortSwitchMovesTheStationToTheOtherLine) {
 }
 
 // Closing while a text goes out at rate 10 (2.4 s per frame) and the
-// receiver samples: the window is gone within a second, the line is at rest
-// at once, and the workers end on their own later without a crash.
+// receiver samples: the window and its workers are gone within a second,
+// and the line is at rest.
 TEST_F(FormRealtimeTest, ClosingWhileSendingAndReceivingEndsWithinASecond) {
     OeffneFenster();
     WaehleRate(*Form, "10");
@@ -253,7 +253,6 @@ TEST_F(FormRealtimeTest, ClosingWhileSendingAndReceivingEndsWithinASecond) {
     Form.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     EXPECT_FALSE(beobachter.LiesLeitung());
-    EXPECT_FALSE(NachzueglerBeendet(0ms)) << "a worker was still inside its frame";
 }
 
 // A rate picked and an address typed while a text goes out reach the

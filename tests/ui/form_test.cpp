@@ -318,10 +318,10 @@ TEST_F(FormTest, AppendingAFrameCostsTheSameWhateverTheMemoHolds) {
     EXPECT_TRUE(Form->mEmpf->toPlainText().endsWith(QString(19, 'x') + "\n" + QString(19, 'x') + "\n" + "x"));
 }
 
-// With the newest sender already ended, an older one may announce its start
-// late: "aktiv" shows, yet the window no longer addresses any sender. Stop,
-// rate and address changes then touch no freed sender (checked by the
-// address sanitizer build).
+// A start the window hears of while its station runs no sender (as a late
+// notification would bring it): "aktiv" shows, and stop, rate and address
+// changes reach no sender and raise nothing (checked by the address
+// sanitizer build).
 TEST_F(FormTest, LateStartOfAnOlderSenderAddressesNoFreedSender) {
     OeffneFenster();
     QTest::mouseClick(Form->bStop, Qt::LeftButton);  // nothing runs: nothing happens

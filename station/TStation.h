@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Clock.h"
+#include "Comm.h"
+#include "mTEmpfaenger.h"
+#include "mTNetzHW.h"
+#include "mTSender.h"
+
+namespace linkwart {
+
+// What a station tells its view. Each runs on the main thread, through the
+// process's dispatcher, and carries what it is about; none runs once the
+// station is being destroyed. Any of them may be left empty.
+struct TStationsMeldungen {
+    // What one received frame contributes to the text, in order.
+    TEmpfangsMeldung Empfang;
+    // A text began to go out; `Wartend` texts wait behind it.
+    std::function<void(std::size_t Wartend)> SenderAktiv;
+    // The running text ended as `Ende` says. `Wartend` texts still wait
+    // (none after a text was given up); the next one starts right after.
+    std::function<void(TSendeEnde Ende, std::size_t Wartend)> SenderFertig;
+    // The number of waiting texts changed while one goes out.
+    std::function<void(std::size_t Wartend)> Warteschlange;
+    // Frames broken off to give way and sent again, since the station began.
+    std::function<void(std::uint32_t Wiederholt)> Wiederholung;
+    // The open port stopped answering (errno); it counts as closed from now.
+    std::function<void(int Fehler)> Leitungsfehler;
+    // Something the user should know that needs no decision (German).
+    std::function<void(const std::string& Text)> Hinweis;
+};
+
+// What a text goes out with.
+struct TSendeWerte {
+    std::int32_t Baud = 100;
+    std::uint8_t ZAdr = 1;
+    std::uint8_t EAdr = 7;
+    bool Vermeiden = false;  // listen before sending and give way
+};
+
+// One station on the line: the line driver, the receiver that runs as long
+// as the station does, and one sender at a time with the texts waiting
+// behind it. A view drives it from the main thread and hears of it through
+// TStationsMeldungen; the station owns every worker and waits for them when
+// it is destroyed, so nothing outlives it.
+//
+// The workers never wait for the main thread, so the view may destroy the
+// station at any moment of its event loop. A process's dispatcher must be
+// installed before the station is created: the station's own bookkeeping
+// runs in the notifications, on the main thread.
+class TStation {
+public:
+    // `opener` turns a port name into a port (the platform's by default).
+    explicit TStation(TStationsMeldungen Meldungen, PortOpener opener = CreateFileA, Clock& clock = SystemClock());
+    // Stops the receiver and the running text, closes the port at once so the
+    // line rests, and returns once every worker has ended: within a bit time
+    // of the rate sent at, and within TEmpfaenger::kRuhepause.
+    ~TStation();
+
+    TStation(const TStation&) = delete;
+    TStation& operator=(const TStation&) = delete;
+
+    // Starts the receiver; once, before or after a port is opened.
+    void Starte(std::int32_t Baud, std::uint8_t EAdr);
+    bool Empfaengt() const { return FEmpfaenger != nullptr; }
+
+    // Closes the port held and opens port `Nr`: 0 or the system's error
+    // number. Frames in progress on the old port are lost.
+    int OeffnePort(std::uint8_t Nr);
+    // Lets go of the port, say one that stopped answering; texts wait.
+    void SchliessePort();
+    bool PortOffen() const { return FPortOffen; }
+
+    // Sends `Text` with `Werte`, or lets it wait behind the one going out;
+    // false, and nothing happens, without an open port. A waiting text goes
+    // out with the values current when it starts.
+    bool Sende(const std::string& Text, const TSendeWerte& Werte);
+    // Stops the running text after its current character and drops those waiting.
+    void Stoppe();
+
+    // Apply to the receiver and to the running text from its next
+    // character, and to the texts that start later.
+    void SetBaud(std::int32_t Baud);
+    void SetEAdr(std::uint8_t EAdr);
+    // Applies to the running text from its next character and to later ones.
+    void SetZAdr(std::uint8_t ZAdr);
+    // Applies to texts that start later.
+    void SetVermeiden(bool Vermeiden) { FWerte.Vermeiden = Vermeiden; }
+
+    // A text is going out: its start was reported and its end not yet.
+    bool Sendet() const { return FSendet; }
+    std::size_t Wartend() const { return FWartend.size(); }
+
+private:
+    void StarteSender(const std::string& Text);
+    void SenderBeendet();
+    // `ziel` on the main thread later, unless the station is gone by then.
+    TThreadMethod Benachrichtigung(std::function<void()> ziel);
+
+    TStationsMeldungen FMeldungen;
+    Clock& FUhr;
+    // Read on the main thread only, where every notification runs.
+    std::shared_ptr<bool> FLebt = std::make_shared<bool>(true);
+    std::unique_ptr<TNetzHW> FNetz;
+    std::unique_ptr<TEmpfaenger> FEmpfaenger;
+    // The one sender, from its creation until its end was handled.
+    std::unique_ptr<TSender> FSender;
+    std::deque<std::string> FWartend;
+    TSendeWerte FWerte;
+    bool FPortOffen = false;
+    bool FSendet = false;
+    std::uint32_t FWiederholt = 0;
+};
+
+}  // namespace linkwart
