@@ -48,9 +48,9 @@ struct TDekoder::TZustand {
     bool Anfang = true;  // the next entry fed is a starting level
     bool ImTakt = false;
     std::int64_t SucheAb = 0;
-    std::optional<TLesung> Letzte;         // the last frame read in step
-    std::optional<std::int64_t> Anker;     // start of the last frame that carried the phase
-    bool Dauer = true;                     // a line held at 1 may start the next frame
+    std::optional<TLesung> Letzte;      // the last frame read in step
+    std::optional<std::int64_t> Anker;  // start of the last frame that carried the phase
+    bool Dauer = true;                  // a line held at 1 may start the next frame
     std::optional<std::int64_t> FehlerAb;  // after the first of the frames failing in a row
     int Fehler = 0;                        // frames failed in a row
     bool Unsicher = false;                 // the phase was taken without the rules' certainty
@@ -145,8 +145,8 @@ bool TDekoder::TZustand::Wechsle(std::vector<TDekodierterRahmen>& Rahmen) {
     }
     const std::int64_t ab =
         std::max(*FehlerAb, Letzte->Rahmen.StartNs - 2 * kZeichenBits * A.Bitzeit);  // room for one pair
-    const std::optional<std::vector<TLesung>> kette =
-        FindePhase(A, ab, TPhasenregel::NurPaar, Letzte->Rahmen.StartNs + kVorausRahmen * kZeichenBits * A.Bitzeit);
+    const std::optional<std::vector<TLesung>> kette = FindePhase(
+        A, ab, TPhasenregel::NurPaar, Letzte->Rahmen.StartNs + kVorausRahmen * kZeichenBits * A.Bitzeit);
     if (!kette || kette->back().Rahmen.StartNs <= Letzte->Rahmen.StartNs) {
         return false;
     }
@@ -154,8 +154,8 @@ bool TDekoder::TZustand::Wechsle(std::vector<TDekodierterRahmen>& Rahmen) {
     // A frame of the old phase that begins before the new phase's first one
     // not shown yet is read first: switching past it would let it vanish
     // without a trace (a collision holds the old phase's frames damaged).
-    const auto erster =
-        std::find_if(kette->begin(), kette->end(), [gezeigt](const TLesung& l) { return l.Rahmen.StartNs > gezeigt; });
+    const auto erster = std::find_if(kette->begin(), kette->end(),
+                                     [gezeigt](const TLesung& l) { return l.Rahmen.StartNs > gezeigt; });
     bool dauerstart = false;
     const std::optional<std::int64_t> naechster = NaechsterStart(dauerstart);
     if (naechster && *naechster + A.Bitzeit / 2 < erster->Rahmen.StartNs) {
@@ -202,8 +202,7 @@ bool TDekoder::TZustand::Entscheide(std::vector<TDekodierterRahmen>& Rahmen) {
         return false;
     }
     NaechsterVersuch = A.BekanntBis + kZeichenBits * A.Bitzeit;
-    const std::int64_t ab = std::max(
-        SucheAb, Letzte->Rahmen.StartNs - static_cast<std::int64_t>(kZweifelRahmen) * kZeichenBits * A.Bitzeit);
+    const std::int64_t ab = std::max(SucheAb, Letzte->Rahmen.StartNs - static_cast<std::int64_t>(kZweifelRahmen) * kZeichenBits * A.Bitzeit);
     const std::optional<std::vector<TLesung>> kette = FindePhase(A, ab);
     if (!kette) {
         return false;
