@@ -1,13 +1,13 @@
 // Several stations on one line, on one manual time line: who gets the line,
 // who gives way, and what a plain receiver reads from the line afterwards.
+#include "SharedLine.h"
+#include "Workers.h"
+#include "uDekoder.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <thread>
-
-#include "SharedLine.h"
-#include "Workers.h"
-#include "uDekoder.h"
 
 namespace linkwart {
 namespace {
@@ -81,8 +81,8 @@ Outcome RunStations(const std::vector<Station>& stations, const std::vector<Acti
         const Station& s = stations[static_cast<std::size_t>(i)];
         netze.push_back(std::make_unique<TNetzHW>(OpenerFor(line.Port(s.echo))));
         netze.back()->Oeffne(1);
-        clocks.push_back(
-            std::make_unique<HeldUpClock>(steps, i, kPress + s.offset, Pause{kPress + s.held.at, s.held.length}));
+        clocks.push_back(std::make_unique<HeldUpClock>(steps, i, kPress + s.offset,
+                                                       Pause{kPress + s.held.at, s.held.length}));
         auto* sender = new TSender(*clocks.back());
         sender->SetBaud(s.rate);
         sender->SetZAdr(15);
@@ -248,7 +248,7 @@ TEST(Sharing, AStationHeldUpInsideAFrameSendsTheCharacterAgainAndNoneTwice) {
     struct Case {
         const char* name;
         std::string text;
-        Pause held;              // from the first start edge
+        Pause held;  // from the first start edge
         std::string plain = "";  // what a reader that ignores the gap shows, where not the text
     };
     const Clock::Time eighth = kBit / 8;
