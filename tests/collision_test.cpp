@@ -369,13 +369,16 @@ TEST(Sharing, AFrameBrokenOffForAPlainStationIsShownAsSuchAndThePlainTextWhole) 
         EXPECT_TRUE(plain.size() >= intact[2].size() &&
                     plain.compare(plain.size() - intact[2].size(), std::string::npos, intact[2]) == 0)
             << k << ": " << intact[2];
-        if (out.retries[0] == 0) {
-            // The listening station read no conflict: the plain frame still came through over its frame.
-            EXPECT_LE(brokenOff, 1) << k;
-            continue;
-        }
-        EXPECT_EQ(intact[1], listening) << k;
+        // Its frame spoilt, even only in its gap, the listening station sends
+        // the character again. On this clock a rise at the last gap sample
+        // comes after the station's read there, before the receivers' read.
+        const bool tie = k == 4 * (kRahmenBits + kLueckeBits) + 2;
+        EXPECT_EQ(intact[1], tie ? listening.substr(1) : listening) << k;
         EXPECT_LE(brokenOff, 1) << k;
+        const std::vector<ReadFrame> own = ReadFrames(out.driven[0], kBit);
+        if (own.empty() || own.front().intact) {
+            continue;  // it broke off no frame: a conflict it read only in its gap, or none
+        }
         if (k % 4 != 0) {
             ++offRaster;
             recovered += intact[2] == plain && brokenOff == 1 ? 1 : 0;
