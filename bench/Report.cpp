@@ -235,8 +235,8 @@ void PrintFailures(std::ostream& out, const BenchResults& results) {
     }
 }
 
-double NotIntactPercent(const BenchResults& results, std::int32_t rate, bool loaded) {
-    const Outcomes& o = Of(results, rate, loaded, Design::Ours).outcomes;
+double NotIntactPercent(const BenchResults& results, std::int32_t rate, bool loaded, Design design) {
+    const Outcomes& o = Of(results, rate, loaded, design).outcomes;
     return 100.0 * Share(o.sent - o.intact, o.sent);
 }
 
@@ -257,11 +257,16 @@ void PrintGoals(std::ostream& out, const BenchResults& results) {
     struct Limit {
         std::int32_t rate;
         bool loaded;
+        Design design;
         double percent;
     };
-    for (const Limit& l : {Limit{1000, false, 5}, Limit{1000, true, 2}, Limit{500, false, 2}, Limit{100, false, 0.5}}) {
-        PrintGoal(out, {"receiver", "not intact at rate " + std::to_string(l.rate) + ", " + LoadName(l.loaded),
-                        "<=", l.percent, NotIntactPercent(results, l.rate, l.loaded), "%"});
+    // Most users run without real-time priority: the receiver keeps its goal there too.
+    for (const Limit& l : {Limit{1000, false, Design::Ours, 0.5}, Limit{1000, true, Design::Ours, 1},
+                           Limit{500, false, Design::Ours, 2}, Limit{100, false, Design::Ours, 0.5},
+                           Limit{1000, false, Design::OursOrdinary, 2}, Limit{1000, true, Design::OursOrdinary, 5}}) {
+        const std::string priority = l.design == Design::OursOrdinary ? ", ordinary priority" : "";
+        PrintGoal(out, {"receiver", "not intact at rate " + std::to_string(l.rate) + ", " + LoadName(l.loaded) + priority,
+                        "<=", l.percent, NotIntactPercent(results, l.rate, l.loaded, l.design), "%"});
     }
     // Silent corruption counts at any priority; the runs of damage are the
     // receiver's goal as the program runs, with the priority it asks for.

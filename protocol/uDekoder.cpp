@@ -7,6 +7,7 @@
 #include "uAbtastung.h"
 #include "uAufnahme.h"
 #include "uPhase.h"
+#include "uUeberholung.h"
 
 namespace linkwart {
 namespace {
@@ -64,6 +65,7 @@ struct TDekoder::TZustand {
     std::optional<std::vector<TLesung>> Phase();
     bool Wechsle(std::vector<TDekodierterRahmen>& Rahmen);
     bool Entscheide(std::vector<TDekodierterRahmen>& Rahmen);
+    bool Ueberholt(TLesung l, std::vector<TDekodierterRahmen>& Rahmen);
     std::vector<TDekodierterRahmen> Dekodiere();
     void Verwirf();
 };
@@ -233,6 +235,28 @@ void TDekoder::TZustand::Zeige(const TLesung& l, std::vector<TDekodierterRahmen>
     }
 }
 
+// Shows a frame read in step. One that failed may have been broken off by
+// a sender that gave way: then the frame that overtook it follows, and the
+// phase goes on from it. False while that frame is not known to its end.
+bool TDekoder::TZustand::Ueberholt(TLesung l, std::vector<TDekodierterRahmen>& Rahmen) {
+    if (l.Rahmen.Intakt) {
+        Zeige(l, Rahmen);
+        return true;
+    }
+    const TUeberholung u = FindeUeberholung(A, l);
+    if (u.Ergebnis == TUeberholung::Warten) {
+        return false;
+    }
+    if (u.Ergebnis == TUeberholung::Gefunden && !l.Traegt()) {
+        l.Rahmen.Grund = kGrundAbgebrochen;
+    }
+    Zeige(l, Rahmen);
+    if (u.Ergebnis == TUeberholung::Gefunden) {
+        Zeige(u.Rahmen, Rahmen);
+    }
+    return true;
+}
+
 std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
     std::vector<TDekodierterRahmen> rahmen;
     for (;;) {
@@ -241,8 +265,20 @@ std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
             if (!kette) {
                 break;
             }
+            bool warten = false;
             for (const TLesung& l : *kette) {
-                Zeige(l, rahmen);
+                if (!l.Rahmen.Intakt && FindeUeberholung(A, l).Ergebnis == TUeberholung::Warten) {
+                    warten = true;
+                }
+            }
+            if (warten) {
+                break;
+            }
+            for (const TLesung& l : *kette) {
+                Ueberholt(l, rahmen);
+                if (Letzte->Rahmen.StartNs != l.Rahmen.StartNs) {
+                    break;  // overtaken: the phase goes on from the other frame
+                }
             }
             ImTakt = true;
             continue;
@@ -266,7 +302,9 @@ std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
             Dauer = false;  // the held line fell within half a bit: the next edge decides
             continue;
         }
-        Zeige(l, rahmen);
+        if (!Ueberholt(l, rahmen)) {
+            break;
+        }
     }
     Verwirf();
     return rahmen;

@@ -44,6 +44,8 @@ inline constexpr const char* kGrundPruefsumme = "Prüfsumme falsch";
 inline constexpr const char* kGrundPause = "Pause nicht 0";
 inline constexpr const char* kGrundRaster = "Wechsel neben dem Bittakt";
 inline constexpr const char* kGrundPhase = "Phase nicht sicher";
+// A sender that listens gave way to one that started inside its frame.
+inline constexpr const char* kGrundAbgebrochen = "abgebrochen";
 
 // Decodes every frame of a recording. `Wechsel` is in time order; its first
 // entry is the level the recording starts with (not an edge), every later one

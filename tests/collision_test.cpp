@@ -337,5 +337,55 @@ TEST(Sharing, ALineHeldAtOneIsReportedAfterABoundedWaitOrLeftOnStop) {
     }
 }
 
+// A plain station starting at any quarter bit of a listening one's frame: the
+// listening one gives way, and the receivers of this program read what a
+// plain reader reads from each sender's own frames: the plain text whole and
+// intact, the listening one's text once, the frame it broke off marked as
+// such. An offset of whole bits leaves the broken frame's edges where the
+// plain one's lie: nothing tells the two apart, as before.
+TEST(Sharing, AFrameBrokenOffForAPlainStationIsShownAsSuchAndThePlainTextWhole) {
+    const std::string listening = "Gut", plain = "Hallo";
+    int recovered = 0, offRaster = 0;
+    for (int k = 1; k < 96; ++k) {
+        const Outcome out = RunStations({{listening}, {plain, k * kBit / 4, false}});
+        std::vector<TPegelwechsel> changes{{0, false}};
+        for (const Change& change : out.wave) {
+            changes.push_back({change.at.count(), change.level});
+        }
+        std::map<int, std::string> intact;
+        int brokenOff = 0;
+        for (const TDekodierterRahmen& frame : DekodiereRahmen(changes, std::chrono::nanoseconds{kBit}.count())) {
+            if (frame.Intakt) {
+                intact[frame.Felder.QAdr] += static_cast<char>(frame.Felder.Zeichen);
+            }
+            brokenOff += frame.Grund == kGrundAbgebrochen ? 1 : 0;
+        }
+        std::string sent;
+        for (const ReadFrame& frame : ReadFrames(out.driven[1], kBit)) {
+            sent += frame.intact ? static_cast<char>(frame.data) : '~';
+        }
+        ASSERT_EQ(sent, plain) << k;
+        // Nothing wrong, nothing twice: at most the plain text's first characters go missing.
+        EXPECT_TRUE(plain.size() >= intact[2].size() &&
+                    plain.compare(plain.size() - intact[2].size(), std::string::npos, intact[2]) == 0)
+            << k << ": " << intact[2];
+        // Its frame spoilt, even only in its gap, the listening station sends
+        // the character again. On this clock a rise at the last gap sample
+        // comes after the station's read there, before the receivers' read.
+        const bool tie = k == 4 * (kRahmenBits + kLueckeBits) + 2;
+        EXPECT_EQ(intact[1], tie ? listening.substr(1) : listening) << k;
+        EXPECT_LE(brokenOff, 1) << k;
+        const std::vector<ReadFrame> own = ReadFrames(out.driven[0], kBit);
+        if (own.empty() || own.front().intact) {
+            continue;  // it broke off no frame: a conflict it read only in its gap, or none
+        }
+        if (k % 4 != 0) {
+            ++offRaster;
+            recovered += intact[2] == plain && brokenOff == 1 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(recovered * 8, offRaster * 7) << recovered << " of " << offRaster;
+}
+
 }  // namespace
 }  // namespace linkwart

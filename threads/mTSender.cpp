@@ -174,8 +174,24 @@ TSender::TRahmenEnde TSender::SendeRahmen(int Bitzeit, bool teilen) {
         return TRahmenEnde::Ganz;  // nobody is left to send it again
     }
     const Clock::Time ruhe = Uhr().Now();
+    if (hoeren && !LueckeRuhig(start, t)) {
+        return TRahmenEnde::Gewichen;
+    }
     Uhr().SleepUntil(std::max(start + kZeichenBits * t, ruhe + kLueckeBits * t));
     return (verspaetet && plan != FBits) || lueckeVerpasst ? TRahmenEnde::Verspaetet : TRahmenEnde::Ganz;
+}
+
+// Receivers here want the gap at rest where they sample it: a station without
+// the feature that starts there spoils this frame though every bit went out
+// as sent, and it never reads a conflict, so the character goes again.
+bool TSender::LueckeRuhig(Clock::Time start, Clock::Time t) {
+    for (int g = 1; g <= kLueckeBits; ++g) {
+        Uhr().SleepUntil(start + (kRahmenBits + g) * t + t / 2);
+        if (LeitungHoch()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace linkwart

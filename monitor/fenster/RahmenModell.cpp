@@ -20,6 +20,9 @@ QString Zustand(const TDekodierterRahmen& rahmen) {
     if (rahmen.Intakt) {
         return QStringLiteral("intakt");
     }
+    if (rahmen.Grund == kGrundAbgebrochen) {
+        return QStringLiteral("abgebrochen");
+    }
     return QStringLiteral("beschädigt: ") + QString::fromStdString(rahmen.Grund);
 }
 

@@ -176,8 +176,9 @@ TEST(FensterDateien, LargeRecordingLoadsWhileTheWindowWorks) {
         ASSERT_EQ(rahmen[i].Felder.Zeichen, static_cast<std::uint8_t>(text[i])) << i;
         ASSERT_TRUE(rahmen[i].Intakt) << i;
     }
+    // The window learns that the file is read whole at its next look.
+    QTRY_VERIFY_WITH_TIMEOUT(!fenster.Statuszeile()->text().contains(QStringLiteral("Lade")), 10000);
     EXPECT_TRUE(fenster.Statuszeile()->text().startsWith(QStringLiteral("Datei gross.vcd  ·  Rate 1000")));
-    EXPECT_FALSE(fenster.Statuszeile()->text().contains(QStringLiteral("Lade")));
 }
 
 // A FIFO whose writer says nothing: the window loads on, and lets go of it
