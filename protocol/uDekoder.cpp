@@ -265,12 +265,10 @@ std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
             if (!kette) {
                 break;
             }
-            bool warten = false;
-            for (const TLesung& l : *kette) {
-                if (!l.Rahmen.Intakt && FindeUeberholung(A, l).Ergebnis == TUeberholung::Warten) {
-                    warten = true;
-                }
-            }
+            // Nothing of the phase is shown while a frame that may overtake one of it is unfinished.
+            const bool warten = std::any_of(kette->begin(), kette->end(), [this](const TLesung& l) {
+                return !l.Rahmen.Intakt && FindeUeberholung(A, l).Ergebnis == TUeberholung::Warten;
+            });
             if (warten) {
                 break;
             }

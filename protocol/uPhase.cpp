@@ -8,6 +8,8 @@ namespace {
 // How far a competing phase is followed forward to see whether it holds.
 constexpr int kSchritte = 3;
 
+bool GleicheAdressen(const TRahmen& x, const TRahmen& y) { return x.ZAdr == y.ZAdr && x.QAdr == y.QAdr; }
+
 struct TKandidat {
     std::int64_t StartNs;
     TLesung Lesung;
@@ -73,8 +75,7 @@ bool TSuche::Widerspricht(const TKandidat& k) const {
     }
     const auto kopf = std::find_if(Koepfe.begin(), Koepfe.end(),
                                    [&k](const TLesung& l) { return l.Rahmen.StartNs == *k.Folge; });
-    const TRahmen &x = k.Lesung.Rahmen.Felder;
-    return kopf != Koepfe.end() && (kopf->Rahmen.Felder.ZAdr != x.ZAdr || kopf->Rahmen.Felder.QAdr != x.QAdr);
+    return kopf != Koepfe.end() && !GleicheAdressen(kopf->Rahmen.Felder, k.Lesung.Rahmen.Felder);
 }
 
 // The first start at or after `StartNs`.
@@ -104,8 +105,8 @@ const TKandidat* TSuche::Vorgaenger(const TKandidat& k, std::int64_t HoechstensN
 }
 
 bool TSuche::Gleich(const TKandidat& a, const TKandidat& b) const {
-    const TRahmen &x = a.Lesung.Rahmen.Felder, &y = b.Lesung.Rahmen.Felder;
-    return a.Lesung.Rahmen.Intakt && b.Lesung.Rahmen.Intakt && x.ZAdr == y.ZAdr && x.QAdr == y.QAdr;
+    return a.Lesung.Rahmen.Intakt && b.Lesung.Rahmen.Intakt &&
+           GleicheAdressen(a.Lesung.Rahmen.Felder, b.Lesung.Rahmen.Felder);
 }
 
 // A phase that holds where it can be checked: its frame and the ones after
