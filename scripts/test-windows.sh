@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build under Wine: cross-builds it (build-win/), runs its tests,
 # and lets a Windows station and a Linux station exchange the sample text
-# both ways on one virtual line at rate 100; every character must arrive
-# intact. Skips, saying why, where Wine cannot be started safely, unless
+# both ways on one virtual line at rate 100; the text must arrive whole (see
+# judge). Skips, saying why, where Wine cannot be started safely, unless
 # LINKWART_REQUIRE_WINE=1 (CI), which makes that a failure.
 # Usage: scripts/test-windows.sh [LINUX_BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -59,19 +59,62 @@ exchange_once() {
   done
   LINKWART_COM1="$send_device" "${sender[@]}" 100 4 3 "$text"
   wait "$pid" || true
-  if cmp -s "$work/$direction.out" <(printf '%s' "$text"); then
-    echo "$direction: ${frames} Zeichen, alle unversehrt."
-  else
-    echo "$direction: angekommen ist etwas anderes:" >&2
-    od -c "$work/$direction.out" | head -20 >&2
-    cat "$work/$direction.err" >&2
-    return 1
+  if judge "$(cat "$work/$direction.out"; echo .)" "$direction"; then
+    return 0
   fi
+  od -c "$work/$direction.out" | head -20 >&2
+  cat "$work/$direction.err" >&2
+  return 1
 }
 
-# Like the real-time tests of the Linux builds, up to three tries: a host
-# that pauses this virtual machine can spoil a character through no fault of
-# either station.
+# The text arrives whole, as the Linux real-time tests judge it: in order,
+# each character either intact and right or shown damaged (its frame's byte
+# and "~"), none shown intact but wrong, none missing, and at most
+# $most_damaged damaged. A host that holds this virtual machine up for tens
+# of milliseconds (measured: 77 ms in the middle of a frame) spoils the frame
+# it falls into, whichever station it holds up; no program can prevent that,
+# but none may turn it into a wrong character. A damaged frame beyond the
+# text's length is one more (noise turned into a frame), not a lost character.
+# The sample text holds no "~".
+most_damaged=2
+judge() {
+  local LC_ALL=C
+  local got=${1%.} direction=$2 i=0 p=0 damaged=0
+  while [ "$p" -lt "${#got}" ] || [ "$i" -lt "${#text}" ]; do
+    if [ "$p" -ge "${#got}" ]; then
+      echo "$direction: ab Zeichen $i fehlt der Text." >&2
+      return 1
+    fi
+    if [ "${got:p+1:1}" = "~" ]; then
+      damaged=$((damaged + 1))
+      p=$((p + 2))
+      # It stands for a character unless as many frames follow as characters remain.
+      if [ "$(count_frames "${got:p}")" -lt $(( ${#text} - i )) ]; then
+        i=$((i + 1))
+      fi
+    elif [ "$i" -lt "${#text}" ] && [ "${got:p:1}" = "${text:i:1}" ]; then
+      i=$((i + 1))
+      p=$((p + 1))
+    else
+      echo "$direction: Zeichen $i kam unversehrt, aber falsch an." >&2
+      return 1
+    fi
+  done
+  if [ "$damaged" -gt "$most_damaged" ]; then
+    echo "$direction: $damaged Rahmen beschädigt, höchstens $most_damaged erlaubt." >&2
+    return 1
+  fi
+  echo "$direction: ${#text} Zeichen in Ordnung, davon $damaged beschädigt angezeigt."
+}
+
+# Frames in a received text: a damaged one is two bytes, an intact one one.
+count_frames() {
+  local LC_ALL=C rest=$1
+  local tildes=${rest//[!~]/}
+  echo $(( ${#rest} - ${#tildes} ))
+}
+
+# Like the real-time tests of the Linux builds, up to three tries.
 exchange() {
   local try
   for try in 1 2 3; do
