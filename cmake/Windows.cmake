@@ -1,11 +1,14 @@
 # The Windows build: static, no DLLs beside the .exe. Qt for Windows is not
-# among Debian's packages, so this build has no Qt window and no monitor.
+# among Debian's packages: the window is made of Windows' own controls
+# (ui_win/), and there is no monitor.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 UNICODE _UNICODE)
 
 add_subdirectory(platform)
 add_subdirectory(protocol)
 add_subdirectory(line)
 add_subdirectory(threads)
+add_subdirectory(station)
+add_subdirectory(ui_win)
 
 if(LINKWART_BUILD_TESTS)
   enable_testing()

@@ -31,8 +31,9 @@ packages=(
   libsystemd-dev rtkit dbus-daemon
   # the Windows build: a static cross compiler (posix threads for
   # std::thread), GoogleTest's sources to cross-build, Wine to run the tests,
-  # and the zip a Windows user downloads
-  g++-mingw-w64-x86-64-posix googletest wine64 zip
+  # the zip a Windows user downloads, and xdotool to type into and click the
+  # Windows window under Xvfb
+  g++-mingw-w64-x86-64-posix googletest wine64 zip xdotool
 )
 
 missing=()

@@ -9,51 +9,14 @@ namespace {
 
 constexpr double kUeblicheSchrift = 10.0;  // points
 constexpr double kPunkteJePixel = 0.75;    // at 96 pixels per inch
-constexpr int kMindestMemo = 40;           // pixels at 1:1 the received memo keeps: two lines
-constexpr int kMindestWahl = 90;           // pixels at 1:1 the port chooser keeps
 
 int Runde(double wert) { return static_cast<int>(std::lround(wert)); }
-
-int Oben(int dy) { return dy > 0 ? dy / 2 : 0; }
 
 }  // namespace
 
 QRect Lage(const QRect& basis, TRegel regel, int dx, int dy) {
-    QRect r = basis;
-    const int schmaler = std::min(dx, 0);
-    switch (regel.Waagrecht) {
-        case TWaagrecht::Fest:
-            break;
-        case TWaagrecht::Breiter:
-            r.setWidth(r.width() + dx);
-            break;
-        case TWaagrecht::Schmaler:
-            r.setWidth(r.width() + schmaler);
-            break;
-        case TWaagrecht::Links:
-            r.translate(schmaler, 0);
-            break;
-    }
-    const int oben = Oben(dy);
-    const int unten = dy - oben;
-    switch (regel.Senkrecht) {
-        case TSenkrecht::Fest:
-            break;
-        case TSenkrecht::ObenHoeher:
-            r.setHeight(r.height() + oben);
-            break;
-        case TSenkrecht::UntenBereich:
-            r.translate(0, oben);
-            r.setHeight(r.height() + unten);
-            break;
-        case TSenkrecht::UntenHoeher:
-            r.setHeight(r.height() + unten);
-            break;
-        case TSenkrecht::Boden:
-            r.translate(0, dy);
-            break;
-    }
-    return r;
+    const TRechteck r = Lage(TRechteck{basis.x(), basis.y(), basis.width(), basis.height()}, regel, dx, dy);
+    return {r.X, r.Y, r.Breite, r.Hoehe};
 }
 
 double Schriftfaktor(const QFont& desktop) {
@@ -85,12 +48,10 @@ QSize TAnordnung::Mindestgroesse() const {
     int dx = 0;
     int dy = 0;
     for (const TEintrag& e : FEintraege) {
-        if (e.Regel.Waagrecht == TWaagrecht::Schmaler) {
-            dx = std::min(dx, Runde(kMindestWahl * FFaktor) - e.Basis.width());
-        }
-        if (e.Regel.Senkrecht == TSenkrecht::UntenHoeher) {
-            dy = std::min(dy, Runde(kMindestMemo * FFaktor) - e.Basis.height());
-        }
+        const QRect& b = e.Basis;
+        const TSpielraum spielraum = Spielraum(TRechteck{b.x(), b.y(), b.width(), b.height()}, e.Regel, FFaktor);
+        dx = std::min(dx, spielraum.dx);
+        dy = std::min(dy, spielraum.dy);
     }
     return {FBasis.width() + dx, FBasis.height() + dy};
 }

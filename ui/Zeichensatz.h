@@ -3,32 +3,22 @@
 #include <QString>
 #include <string>
 
-#include "uCP1252.h"
+#include "uTextwandlung.h"
 
 namespace linkwart {
 
-// A text typed into the window as the line carries it: every line break
-// (\n, \r\n, a lone \r, U+2028, U+2029) becomes the two bytes 13 10, and a
-// character the code page cannot hold becomes '?', one per character.
+// A text typed into the window as the line carries it (see the overload for
+// UTF-32 text).
 std::string TextFuerLeitung(const QString& text);
 
 // Turns the texts of received frames, one frame at a time, into text to
-// append to a plain-text view.
-//
-// 13 followed by 10 is one line break, also when the two bytes arrive in two
-// frames; a lone 13 or 10 is one as well. Other control bytes show as their
-// Unicode control pictures (U+2400 + byte, U+2421 for 127), so that no byte
-// can cut the text or hide in it; a tab stays a tab. A damaged frame (its
-// character followed by "~") never makes a line break: its control byte is
-// shown as a picture.
+// append to a plain-text view, as TEmpfangsZeichen does.
 class TEmpfangsText {
 public:
     QString Anzeige(const std::string& frameText);
 
 private:
-    QString Zeichen(unsigned char b, bool beschaedigt);
-
-    bool FNachCR = false;  // the last byte shown was an intact 13
+    TEmpfangsZeichen FZeichen;
 };
 
 }  // namespace linkwart

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include "Dialogs.h"
+#include "Ansicht.h"
+#include "Eingaben.h"
 #include "Geraeteliste.h"
 #include "Portspeicher.h"
 #include "Sendeeinstellung.h"
@@ -19,7 +21,6 @@
 namespace linkwart {
 namespace {
 
-const QString kAktiv = QStringLiteral("aktiv");
 constexpr int kSchrift = 11;                                    // pixels, window and labels
 constexpr int kSchriftAktiv = 16;                               // pixels, the "aktiv" label
 const QString kSchriftart = QStringLiteral("Liberation Sans");  // metric stand-in for Arial
@@ -32,33 +33,6 @@ const QPoint kOrt{297, 134};
 // Rounded down, so that a caption scaled with its control still fits it
 // whatever the font's hinting does.
 int Schriftpixel(int pixel, double faktor) { return static_cast<int>(std::floor(pixel * faktor)); }
-
-// The window has three number fields; the message says which one holds
-// the text, by the caption the user sees beside it.
-const char* const kFeldEigene = "eigene Adresse";
-const char* const kFeldZiel = "Ziel-Adresse";
-const char* const kFeldBaud = "Baud";
-
-std::int32_t Zahl(const QString& text, const char* feld) {
-    try {
-        return StrToInt(text.toStdString());
-    } catch (const EConvertError& fehler) {
-        throw EConvertError(std::string(feld) + ": " + fehler.what());
-    }
-}
-
-// An address goes to the threads as its low eight bits.
-std::uint8_t Adresse(const QString& text, const char* feld) { return static_cast<std::uint8_t>(Zahl(text, feld)); }
-
-// The workers cannot time a frame without a bit time of at least 1 ms, so
-// such a rate is refused before any worker sees it.
-std::int32_t Baud(const QString& text) {
-    const std::int32_t baud = Zahl(text, kFeldBaud);
-    if (!Bitzeit(baud)) {
-        throw EBaudrate(BaudNichtVerwendbar(baud));
-    }
-    return baud;
-}
 
 }  // namespace
 
@@ -188,36 +162,11 @@ void TForm1::Verbinde() {
             [this](const QString& geraet) { RunEventHandler([this, geraet] { cbGeraetSelect(geraet); }); });
 }
 
-// Each notification goes to its target, with what it carries.
-TStationsMeldungen TForm1::Meldungen() {
-    TStationsMeldungen meldungen;
-    meldungen.Empfang = [this](const std::string& Text) { EmpfangAnzeigen(Text); };
-    meldungen.SenderAktiv = [this](std::size_t Wartend) {
-        FWartend = Wartend;
-        SenderAktiv();
-    };
-    meldungen.SenderFertig = [this](TSendeEnde Ende, std::size_t Wartend) {
-        FWartend = Wartend;
-        SenderFertig(Ende);
-    };
-    meldungen.Warteschlange = [this](std::size_t Wartend) {
-        FWartend = Wartend;
-        ZeigeAktiv();
-    };
-    meldungen.Wiederholung = [this](std::uint32_t Wiederholt) {
-        FWiederholt = Wiederholt;
-        ZeigeStatuszeile();
-    };
-    meldungen.Leitungsfehler = [this](int Fehler) { LeitungGestoert(Fehler); };
-    meldungen.Hinweis = [](const std::string& Text) { ShowMessage(Text); };
-    return meldungen;
-}
-
 void TForm1::FormCreate() {
-    FStation = std::make_unique<TStation>(Meldungen());
+    FStation = std::make_unique<TStation>(MeldungenFuer(*this, FStand));
     OeffnePort(1);
-    FStation->Starte(Zahl(cbBaud->currentText(), kFeldBaud), Adresse(eEAdr->text(), kFeldEigene));
-    FSendet = false;
+    FStation->Starte(Zahl(cbBaud->currentText().toStdString(), kFeldBaud), Adresse(eEAdr->text().toStdString(), kFeldEigene));
+    FStand.Sendet = false;
 }
 
 // The station stops its workers and waits for them; no notification of it
@@ -240,9 +189,9 @@ void TForm1::bSendeClick() {
         return;
     }
     TSendeWerte werte;
-    werte.Baud = Baud(cbBaud->currentText());
-    werte.ZAdr = Adresse(eZAdr->text(), kFeldZiel);
-    werte.EAdr = Adresse(eEAdr->text(), kFeldEigene);
+    werte.Baud = Baud(cbBaud->currentText().toStdString());
+    werte.ZAdr = Adresse(eZAdr->text().toStdString(), kFeldZiel);
+    werte.EAdr = Adresse(eEAdr->text().toStdString(), kFeldEigene);
     werte.Vermeiden = cbVermeiden->isChecked();
     FStation->Sende(TextFuerLeitung(mSend->document()->toRawText()), werte);
 }
@@ -320,10 +269,7 @@ void TForm1::ZeigeStatus(int Fehler, TAnlass Anlass) {
 }
 
 void TForm1::ZeigeStatuszeile() {
-    QString zeile = FStatuszeile;
-    if (FWiederholt > 0) {
-        zeile += QStringLiteral(" – nach Kollisionen neu gesendet: %1 Rahmen").arg(FWiederholt);
-    }
+    const QString zeile = FStatuszeile + QString::fromStdString(WiederholtText(FStand));
     lStatus->setText(zeile);
     lStatus->setToolTip(zeile);
 }
@@ -356,12 +302,12 @@ void TForm1::cbGeraetSelect(const QString& Geraet) {
 }
 
 void TForm1::cbBaudSelect() {
-    FStation->SetBaud(Baud(cbBaud->currentText()));
+    FStation->SetBaud(Baud(cbBaud->currentText().toStdString()));
     SpeichereWert(FPortNr, TPortFeld::Baud, cbBaud->currentText().trimmed());
 }
 
 void TForm1::eEAdrChange() {
-    FStation->SetEAdr(Adresse(eEAdr->text(), kFeldEigene));
+    FStation->SetEAdr(Adresse(eEAdr->text().toStdString(), kFeldEigene));
     SpeichereWert(FPortNr, TPortFeld::EigeneAdresse, eEAdr->text().trimmed());
 }
 
@@ -370,8 +316,8 @@ void TForm1::eEAdrChange() {
 void TForm1::eZAdrChange() {
     // Kept as typed; a text that is no number is not brought back.
     SpeichereWert(FPortNr, TPortFeld::ZielAdresse, eZAdr->text().trimmed());
-    if (FSendet) {
-        FStation->SetZAdr(Adresse(eZAdr->text(), kFeldZiel));
+    if (FStand.Sendet) {
+        FStation->SetZAdr(Adresse(eZAdr->text().toStdString(), kFeldZiel));
     }
 }
 
@@ -387,28 +333,18 @@ void TForm1::ZeigeEmpfang(const std::string& FrameText) {
 }
 
 void TForm1::SenderAktiv() {
-    FSendet = true;
+    FStand.Sendet = true;
     ZeigeAktiv();
 }
 
-void TForm1::ZeigeAktiv() {
-    if (!FSendet) {
-        lAktiv->setText(QString());
-    } else if (FWartend == 0) {
-        lAktiv->setText(kAktiv);
-    } else {
-        lAktiv->setText(QStringLiteral("aktiv, %1 warten").arg(FWartend));
-    }
-}
+void TForm1::ZeigeAktiv() { lAktiv->setText(QString::fromStdString(AktivText(FStand))); }
 
 // "aktiv" goes until the next text reports its start.
 void TForm1::SenderFertig(TSendeEnde Ende) {
-    FSendet = false;
+    FStand.Sendet = false;
     ZeigeAktiv();
-    if (Ende == TSendeEnde::LeitungBelegt || Ende == TSendeEnde::KeinDurchkommen) {
-        ShowMessage(Ende == TSendeEnde::LeitungBelegt
-                        ? "Leitung belegt: die Leitung steht dauernd auf 1, der Text wurde nicht gesendet."
-                        : "Der Text wurde abgebrochen: andere Stationen belegten die Leitung bei jedem Versuch.");
+    if (const std::string meldung = SendeEndeMeldung(Ende); !meldung.empty()) {
+        ShowMessage(meldung);
     }
 }
 

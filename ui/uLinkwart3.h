@@ -4,22 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "Anordnung.h"
+#include "Ansicht.h"
 #include "Meldungen.h"
 #include "TStation.h"
 #include "Zeichensatz.h"
 #include "ui_uLinkwart3.h"
 
 namespace linkwart {
-
-// Raised for a rate typed by hand that gives no usable bit time.
-class EBaudrate : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The program's only window: a view of one station (TStation). Its
 // controls drive the station, and the station's notifications, which the
@@ -63,6 +57,10 @@ public:
     void SenderAktiv();
     // The running text ended as `Ende` says; a text given up is explained.
     void SenderFertig(TSendeEnde Ende);
+    // "aktiv", and how many texts wait behind the one going out.
+    void ZeigeAktiv();
+    // The port's status and how many frames went out again after giving way.
+    void ZeigeStatuszeile();
 
     // Appends what one frame contributes (nothing, its byte, or its byte and
     // "~") to the received text, decoded from Windows-1252.
@@ -92,23 +90,16 @@ private:
     std::string GeraetDesPorts() const;
     void Anordnen();
     void PasseInBildschirm();
-    // "aktiv", and how many texts wait behind the one going out.
-    void ZeigeAktiv();
-    // The port's status and how many frames went out again after giving way.
-    void ZeigeStatuszeile();
     void Verbinde();
     void SetzeSchriften();
-    TStationsMeldungen Meldungen();
 
     std::unique_ptr<TStation> FStation;
     // The port selected in the window.
     std::uint8_t FPortNr = 1;
     std::unique_ptr<TAnordnung> FAnordnung;
-    // As the station last reported: a text goes out, and how many wait.
-    bool FSendet = false;
-    std::size_t FWartend = 0;
+    // As the station last reported.
+    TSendestand FStand;
     QString FStatuszeile;
-    std::uint32_t FWiederholt = 0;
     TEmpfangsText FEmpfangsText;
 };
 

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The Windows window under Wine and Xvfb, as a user drives it: it starts on
+# a virtual line of its own (which it hears itself on), a text is typed into
+# the text to send, "sende Text" is clicked, and the received memo shows the
+# text (as window_probe judges it). Real time: the text goes out at rate 100. Exits 77 (skipped) where
+# Xvfb or xdotool is missing.
+# Usage: window_test.sh LINKWART3_EXE WINDOW_PROBE_EXE WINE_PREFIX
+set -euo pipefail
+program=$1 probe=$2 prefix=$3
+here=$(cd "$(dirname "$0")" && pwd)
+wine_run=$here/../../scripts/wine-run.sh
+
+if [ -z "${LINKWART_WINDOW_TEST_DISPLAY:-}" ]; then
+  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || { echo "xvfb-run or xdotool missing"; exit 77; }
+  exec env LINKWART_WINDOW_TEST_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+line="fenster-$$"
+start=$SECONDS
+say() { echo "$((SECONDS - start)) s: $*"; }
+# Wine's server, started here, stays half a minute after its last program:
+# not on the test's output, which CTest reads until every holder closed it.
+log=$(mktemp)
+LINKWART_COM1="sim:$line" LINKWART_COM2="sim:$line-2" "$wine_run" "$prefix" "$program" >"$log" 2>&1 &
+window=$!
+probe() { "$wine_run" "$prefix" "$probe" "$@" 2>>"$log"; }
+trap 'probe close >/dev/null || true; wait "$window" || true; cat "$log"; rm -f "$log"' EXIT
+
+click() {
+  local where
+  where=$(probe where "$1")
+  xdotool mousemove ${where} click 1
+}
+
+text="Hallo, Welt!"
+click mSend
+xdotool key ctrl+End ctrl+shift+Home Delete
+xdotool type --delay 20 "$text"
+say getippt
+typed=$(probe text mSend)
+[ "$typed" = "$text" ] || { echo "getippt, aber im Feld steht: $typed"; exit 1; }
+click bSende
+say gesendet
+
+if received=$(probe await mEmpf "$text"); then
+  say "empfangen: $received"
+else
+  echo "empfangen statt \"$text\": \"$received\""
+  exit 1
+fi

@@ -1,0 +1,456 @@
+#include "Formular.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+
+#include "Ansicht.h"
+#include "Dialogs.h"
+#include "Eingaben.h"
+#include "Meldungen.h"
+#include "WinText.h"
+
+namespace linkwart::win {
+namespace {
+
+constexpr wchar_t kKlasse[] = L"Linkwart3";
+constexpr int kSchrift = 11;        // pixels, window and labels
+constexpr int kSchriftAktiv = 16;   // pixels, the "aktiv" label
+constexpr int kListenhoehe = 200;   // pixels a combo box's open list takes below it
+// Not WS_CLIPCHILDREN: the group boxes leave their inside to the window.
+constexpr DWORD kFensterstil = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kFensterstilEx = WS_EX_CONTROLPARENT;
+const wchar_t* const kBaudraten[] = {L"1000", L"500", L"333", L"250", L"200", L"167",
+                                     L"125",  L"100", L"63",  L"50",  L"20",  L"10"};
+constexpr int kBaudStandard = 7;  // 100
+
+struct TKlasse {
+    const wchar_t* Name;
+    DWORD Stil;
+    DWORD StilEx;
+};
+
+// Static texts never take '&' as a mnemonic: a device path may hold one.
+TKlasse KlasseVon(TArt art) {
+    constexpr DWORD kEingabe = WS_TABSTOP | WS_GROUP;
+    constexpr DWORD kMemo = ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL | kEingabe;
+    switch (art) {
+        case TArt::Gruppe:
+            return {L"BUTTON", BS_GROUPBOX, 0};
+        case TArt::Beschriftung:
+            return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
+        case TArt::Knopf:
+            return {L"BUTTON", BS_PUSHBUTTON | kEingabe, 0};
+        case TArt::Auswahl:
+            return {L"BUTTON", BS_AUTORADIOBUTTON | WS_TABSTOP, 0};
+        case TArt::Kontrollkaestchen:
+            return {L"BUTTON", BS_AUTOCHECKBOX | kEingabe, 0};
+        case TArt::Zeile:
+            return {L"EDIT", ES_AUTOHSCROLL | kEingabe, WS_EX_CLIENTEDGE};
+        case TArt::Memo:
+            return {L"EDIT", kMemo | ES_WANTRETURN, WS_EX_CLIENTEDGE};
+        case TArt::Lesememo:
+            return {L"EDIT", kMemo | ES_READONLY, WS_EX_CLIENTEDGE};
+        case TArt::Eingabeliste:
+            break;
+    }
+    return {L"COMBOBOX", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | kEingabe, 0};
+}
+
+// UTF-16 of a Win32 control as the characters it stands for.
+std::u32string Zeichen(const std::wstring& text) {
+    std::u32string zeichen;
+    zeichen.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        const bool paar = c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                          text[i + 1] < 0xE000;
+        zeichen += paar ? 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00) : c;
+    }
+    return zeichen;
+}
+
+// Characters as an edit control shows them: a line break is "\r\n" there.
+std::wstring FuerEdit(const std::u32string& zeichen) {
+    std::wstring text;
+    for (const char32_t c : zeichen) {
+        if (c == U'\n') {
+            text += L"\r\n";
+        } else if (c >= 0x10000) {
+            text += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+            text += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            text += static_cast<wchar_t>(c);
+        }
+    }
+    return text;
+}
+
+HFONT Schrift(int pixel, int gewicht) {
+    return CreateFontW(-pixel, 0, 0, 0, gewicht, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
+}
+
+void RegistriereKlasse(HINSTANCE instanz, WNDPROC funktion) {
+    WNDCLASSEXW klasse{};
+    klasse.cbSize = sizeof(klasse);
+    klasse.lpfnWndProc = funktion;
+    klasse.hInstance = instanz;
+    klasse.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    klasse.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    klasse.lpszClassName = kKlasse;
+    RegisterClassExW(&klasse);
+}
+
+// The window's outer size for a client area of `breite` x `hoehe`.
+SIZE Aussen(int breite, int hoehe) {
+    RECT r{0, 0, breite, hoehe};
+    AdjustWindowRectEx(&r, kFensterstil, FALSE, kFensterstilEx);
+    return {r.right - r.left, r.bottom - r.top};
+}
+
+// As the message loop of a form runs its handlers: an error ends the
+// handler and is shown; the program goes on.
+template <class Handler>
+void Fuehre(HWND fenster, Handler&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& fehler) {
+        MessageBoxW(fenster, Wide(fehler.what()).c_str(), L"Linkwart 3", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    }
+}
+
+}  // namespace
+
+TForm1::TForm1(HINSTANCE instanz) {
+    Erzeuge(instanz);
+    Fuehre(FFenster, [this] { FormCreate(); });
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+    if (FFenster != nullptr) {
+        SetWindowLongPtrW(FFenster, GWLP_USERDATA, 0);
+        DestroyWindow(FFenster);
+    }
+    DeleteObject(FSchrift);
+    DeleteObject(FSchriftAktiv);
+}
+
+void TForm1::Erzeuge(HINSTANCE instanz) {
+    RegistriereKlasse(instanz, &TForm1::Fensterfunktion);
+    const SIZE aussen = Aussen(kBreite, kHoehe);
+    FFenster = CreateWindowExW(kFensterstilEx, kKlasse, kTitel, kFensterstil, kLinks, kOben, aussen.cx, aussen.cy,
+                               nullptr, nullptr, instanz, this);
+    FSchrift = Schrift(kSchrift, FW_NORMAL);
+    FSchriftAktiv = Schrift(kSchriftAktiv, FW_BOLD);
+    for (std::size_t i = 0; i < kAnzahlSteuerelemente; ++i) {
+        const TSteuerelement& e = kSteuerelemente[i];
+        const TKlasse klasse = KlasseVon(e.Art);
+        const DWORD gruppe = e.Id == rbCom1 ? WS_GROUP : 0;
+        const int hoehe = e.Art == TArt::Eingabeliste ? e.Lage.Hoehe + kListenhoehe : e.Lage.Hoehe;
+        const std::wstring text = e.Art == TArt::Memo ? FuerEdit(Zeichen(Wide(e.Text))) : Wide(e.Text);
+        HWND steuerelement = CreateWindowExW(klasse.StilEx, klasse.Name, text.c_str(),
+                                             WS_CHILD | WS_VISIBLE | klasse.Stil | gruppe, e.Lage.X, e.Lage.Y,
+                                             e.Lage.Breite, hoehe, FFenster, reinterpret_cast<HMENU>(INT_PTR{e.Id}),
+                                             instanz, nullptr);
+        SendMessageW(steuerelement, WM_SETFONT, reinterpret_cast<WPARAM>(e.Id == lAktiv ? FSchriftAktiv : FSchrift),
+                     FALSE);
+        FSteuerelemente[e.Id] = steuerelement;
+    }
+    for (const wchar_t* baud : kBaudraten) {
+        SendMessageW(Steuerelement(cbBaud), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(baud));
+    }
+    SendMessageW(Steuerelement(cbBaud), CB_SETCURSEL, kBaudStandard, 0);
+    FPorts = SeriellePorts();
+    for (const TPort& port : FPorts) {
+        SendMessageW(Steuerelement(cbGeraet), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(port.Name).c_str()));
+    }
+    SendMessageW(Steuerelement(mEmpf), EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(Steuerelement(mSend), EM_SETLIMITTEXT, 0, 0);
+    SendMessageW(Steuerelement(rbCom1), BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(Steuerelement(cbVermeiden), BM_SETCHECK, BST_CHECKED, 0);
+}
+
+LRESULT CALLBACK TForm1::Fensterfunktion(HWND fenster, UINT nachricht, WPARAM w, LPARAM l) {
+    if (nachricht == WM_NCCREATE) {
+        const auto* erzeugung = reinterpret_cast<const CREATESTRUCTW*>(l);
+        SetWindowLongPtrW(fenster, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(erzeugung->lpCreateParams));
+    }
+    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(fenster, GWLP_USERDATA));
+    if (form == nullptr || form->FFenster != fenster) {
+        return DefWindowProcW(fenster, nachricht, w, l);
+    }
+    return form->Nachricht(nachricht, w, l);
+}
+
+LRESULT TForm1::Nachricht(UINT nachricht, WPARAM w, LPARAM l) {
+    switch (nachricht) {
+        case WM_COMMAND:
+            Befehl(LOWORD(w), HIWORD(w));
+            return 0;
+        case WM_SIZE:
+            Ordne(LOWORD(l), HIWORD(l));
+            return 0;
+        case WM_GETMINMAXINFO: {
+            int dx = 0;
+            int dy = 0;
+            for (std::size_t i = 0; i < kAnzahlSteuerelemente; ++i) {
+                const TSpielraum spielraum = Spielraum(kSteuerelemente[i].Lage, kSteuerelemente[i].Regel, 1.0);
+                dx = std::min(dx, spielraum.dx);
+                dy = std::min(dy, spielraum.dy);
+            }
+            const SIZE kleinste = Aussen(kBreite + dx, kHoehe + dy);
+            reinterpret_cast<MINMAXINFO*>(l)->ptMinTrackSize = {kleinste.cx, kleinste.cy};
+            return 0;
+        }
+        case WM_CTLCOLORSTATIC:
+            if (reinterpret_cast<HWND>(l) == Steuerelement(lAktiv)) {
+                const auto dc = reinterpret_cast<HDC>(w);
+                SetTextColor(dc, RGB(255, 0, 0));
+                SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+            }
+            break;
+        case WM_DESTROY:
+            FormDestroy();
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(FFenster, nachricht, w, l);
+}
+
+// Width the window gains goes to the areas and memos, height to the memos.
+void TForm1::Ordne(int breite, int hoehe) {
+    for (std::size_t i = 0; i < kAnzahlSteuerelemente; ++i) {
+        const TSteuerelement& e = kSteuerelemente[i];
+        const TRechteck r = Lage(e.Lage, e.Regel, breite - kBreite, hoehe - kHoehe);
+        const int liste = e.Art == TArt::Eingabeliste ? kListenhoehe : 0;
+        MoveWindow(Steuerelement(e.Id), r.X, r.Y, r.Breite, r.Hoehe + liste, TRUE);
+    }
+}
+
+void TForm1::Befehl(int id, int code) {
+    if (!FStation) {
+        return;  // the controls' own notifications while they are made or go
+    }
+    const bool klick = code == BN_CLICKED;
+    const auto gewaehlt = [&] {
+        return klick && SendMessageW(Steuerelement(static_cast<TId>(id)), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    };
+    Fuehre(FFenster, [&] {
+        switch (id) {
+            case bSende:
+                return klick ? bSendeClick() : void();
+            case bStop:
+                return klick ? bStopClick() : void();
+            case bLoesche:
+                return klick ? bLoescheClick() : void();
+            case cbVermeiden:
+                return klick ? cbVermeidenClick() : void();
+            case rbCom1:
+                return gewaehlt() && FPortNr != 1 ? rbCom1Click() : void();
+            case rbCom2:
+                return gewaehlt() && FPortNr != 2 ? rbCom2Click() : void();
+            case eEAdr:
+                return code == EN_CHANGE ? eEAdrChange() : void();
+            case eZAdr:
+                return code == EN_CHANGE ? eZAdrChange() : void();
+            case cbBaud:
+                if (code == CBN_SELCHANGE) {
+                    const LRESULT nr = SendMessageW(Steuerelement(cbBaud), CB_GETCURSEL, 0, 0);
+                    if (nr != CB_ERR) {
+                        SetWindowTextW(Steuerelement(cbBaud), kBaudraten[nr]);
+                    }
+                }
+                // A typed rate counts once the user is done typing: a rate
+                // half typed ("1" of "100") would be refused or mistimed.
+                return code == CBN_SELCHANGE || code == CBN_KILLFOCUS ? cbBaudSelect() : void();
+            case cbGeraet:
+                if (code == CBN_SELCHANGE) {
+                    const LRESULT nr = SendMessageW(Steuerelement(cbGeraet), CB_GETCURSEL, 0, 0);
+                    if (nr != CB_ERR && static_cast<std::size_t>(nr) < FPorts.size()) {
+                        cbGeraetSelect(FPorts[static_cast<std::size_t>(nr)].Geraet);
+                    }
+                }
+                return;
+            case IDOK: {  // Enter in a field of one line
+                const HWND fokus = GetFocus();
+                if (Gehoert(fokus, cbBaud)) {
+                    cbBaudSelect();
+                } else if (Gehoert(fokus, cbGeraet)) {
+                    cbGeraetSelect(Text(cbGeraet));
+                }
+                return;
+            }
+            default:
+                return;
+        }
+    });
+}
+
+bool TForm1::Taste(MSG& nachricht) {
+    const bool taste = nachricht.message == WM_KEYDOWN;
+    const bool memo = Gehoert(nachricht.hwnd, mSend) || Gehoert(nachricht.hwnd, mEmpf);
+    if (taste && nachricht.wParam == VK_RETURN && GetKeyState(VK_CONTROL) < 0 && Gehoert(nachricht.hwnd, mSend)) {
+        Fuehre(FFenster, [this] { bSendeClick(); });
+        return true;
+    }
+    // Tab leaves a memo, as it leaves every other control.
+    if (taste && nachricht.wParam == VK_TAB && memo) {
+        SetFocus(GetNextDlgTabItem(FFenster, nachricht.hwnd, GetKeyState(VK_SHIFT) < 0));
+        return true;
+    }
+    return IsDialogMessageW(FFenster, &nachricht) != 0;
+}
+
+std::string TForm1::Text(TId id) const {
+    const HWND steuerelement = Steuerelement(id);
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(steuerelement)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(steuerelement, text.data(), static_cast<int>(text.size()))));
+    return Utf8(text);
+}
+
+void TForm1::SetzeText(TId id, const std::string& text) { SetWindowTextW(Steuerelement(id), Wide(text).c_str()); }
+
+bool TForm1::Gehoert(HWND fenster, TId id) const {
+    const HWND steuerelement = Steuerelement(id);
+    return fenster != nullptr && (fenster == steuerelement || IsChild(steuerelement, fenster));
+}
+
+void TForm1::FormCreate() {
+    FStation = std::make_unique<TStation>(MeldungenFuer(*this, FStand));
+    OeffnePort(1);
+    FStation->Starte(Zahl(Text(cbBaud), kFeldBaud), Adresse(Text(eEAdr), kFeldEigene));
+    FStand.Sendet = false;
+}
+
+// The station stops its workers and waits for them; no notification of it
+// runs afterwards.
+void TForm1::FormDestroy() { FStation.reset(); }
+
+void TForm1::bSendeClick() {
+    // A text sent into no port would show "aktiv" for nothing.
+    if (!FStation->PortOffen()) {
+        ShowMessage(KeinPortOffen(FPortNr, GeraetDesPorts()));
+        return;
+    }
+    const HWND memo = Steuerelement(mSend);
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(memo)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(memo, text.data(), static_cast<int>(text.size()))));
+    TSendeWerte werte;
+    werte.Baud = Baud(Text(cbBaud));
+    werte.ZAdr = Adresse(Text(eZAdr), kFeldZiel);
+    werte.EAdr = Adresse(Text(eEAdr), kFeldEigene);
+    werte.Vermeiden = SendMessageW(Steuerelement(cbVermeiden), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    FStation->Sende(TextFuerLeitung(Zeichen(text)), werte);
+}
+
+// The running text stops after its current character; those waiting are dropped.
+void TForm1::bStopClick() { FStation->Stoppe(); }
+
+void TForm1::bLoescheClick() { SetWindowTextW(Steuerelement(mEmpf), L""); }
+
+void TForm1::rbCom1Click() { OeffnePort(1); }
+
+void TForm1::rbCom2Click() { OeffnePort(2); }
+
+void TForm1::cbVermeidenClick() {
+    FStation->SetVermeiden(SendMessageW(Steuerelement(cbVermeiden), BM_GETCHECK, 0, 0) == BST_CHECKED);
+}
+
+void TForm1::cbBaudSelect() { FStation->SetBaud(Baud(Text(cbBaud))); }
+
+void TForm1::eEAdrChange() { FStation->SetEAdr(Adresse(Text(eEAdr), kFeldEigene)); }
+
+// The receiver has no destination address: while nothing is sent, the field
+// is not even read.
+void TForm1::eZAdrChange() {
+    if (FStand.Sendet) {
+        FStation->SetZAdr(Adresse(Text(eZAdr), kFeldZiel));
+    }
+}
+
+void TForm1::cbGeraetSelect(const std::string& Geraet) {
+    SetChosenDevice(FPortNr, Geraet);
+    OeffnePort(FPortNr);
+}
+
+void TForm1::OeffnePort(std::uint8_t Nr) {
+    FPortNr = Nr;
+    const int fehler = FStation->OeffnePort(Nr);
+    ZeigePortwahl();
+    ZeigeStatus(fehler, TAnlass::Oeffnen);
+    if (fehler != 0) {
+        MeldePortFehler(fehler, TAnlass::Oeffnen);
+    }
+}
+
+// A port that stopped answering is let go, so that the device is free for
+// whatever the user does about it.
+void TForm1::LeitungGestoert(int Fehler) {
+    FStation->SchliessePort();
+    ZeigeStatus(Fehler, TAnlass::Betrieb);
+    MeldePortFehler(Fehler, TAnlass::Betrieb);
+}
+
+std::string TForm1::GeraetDesPorts() const { return DeviceForPort("COM" + std::to_string(FPortNr)); }
+
+void TForm1::MeldePortFehler(int Fehler, TAnlass Anlass) {
+    const std::string meldung = Fehlermeldung(Fehler, GeraetDesPorts(), Anlass);
+    std::fprintf(stderr, "%s\n", meldung.c_str());
+    std::fflush(stderr);
+    ShowMessage(meldung);
+}
+
+void TForm1::ZeigeStatus(int Fehler, TAnlass Anlass) {
+    const std::string geraet = GeraetDesPorts();
+    std::string beschreibung;
+    for (const TPort& port : FPorts) {
+        beschreibung = port.Geraet == geraet ? port.Beschreibung : beschreibung;
+    }
+    FStatuszeile = Statuszeile(FPortNr, geraet, beschreibung, Fehler, Anlass);
+    ZeigeStatuszeile();
+}
+
+void TForm1::ZeigeStatuszeile() { SetzeText(lStatus, FStatuszeile + WiederholtText(FStand)); }
+
+// The chooser shows the selected port's device; a device named in the
+// environment holds for this run, so the chooser then only shows it.
+void TForm1::ZeigePortwahl() {
+    SetzeText(cbGeraet, GeraetDesPorts());
+    const PortSource quelle = SourceForPort(FPortNr);
+    EnableWindow(Steuerelement(cbGeraet), quelle == PortSource::Chosen || quelle == PortSource::Default);
+}
+
+void TForm1::EmpfangAnzeigen(const std::string& Text) {
+    const std::u32string neu = FEmpfangsText.Anzeige(Text);
+    if (neu.empty()) {
+        return;
+    }
+    // Appended at the end without reading the text back.
+    const HWND memo = Steuerelement(mEmpf);
+    const int ende = GetWindowTextLengthW(memo);
+    SendMessageW(memo, EM_SETSEL, ende, ende);
+    SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(FuerEdit(neu).c_str()));
+}
+
+void TForm1::SenderAktiv() {
+    FStand.Sendet = true;
+    ZeigeAktiv();
+}
+
+void TForm1::ZeigeAktiv() { SetzeText(lAktiv, AktivText(FStand)); }
+
+// "aktiv" goes until the next text reports its start.
+void TForm1::SenderFertig(TSendeEnde Ende) {
+    FStand.Sendet = false;
+    ZeigeAktiv();
+    if (const std::string meldung = SendeEndeMeldung(Ende); !meldung.empty()) {
+        ShowMessage(meldung);
+    }
+}
+
+}  // namespace linkwart::win
