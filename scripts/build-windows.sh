@@ -2,8 +2,8 @@
 # Builds the Windows programs with mingw-w64 in Release and packs them with
 # the German README into build-windows/linkwart3-windows-VERSION.zip. Every
 # .exe is static: it may name only DLLs that come with Windows itself.
-# There is no window yet (Qt for Windows is not among Debian's packages):
-# the zip holds the stations without a window and the tests.
+# The zip holds the program (linkwart3.exe, its window made of Windows' own
+# controls), the stations without a window and the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-windows
@@ -16,6 +16,7 @@ stage="$dir/linkwart3-windows-$version"
 rm -rf "$stage" "$stage.zip"
 mkdir -p "$stage"
 programs=(linkwart_station linkwart_listener protocol_test platform_win_test)
+cp "$dir/ui_win/linkwart3.exe" "$stage/"
 for program in "${programs[@]}"; do
   cp "$dir/tests/windows/$program.exe" "$stage/"
 done

@@ -31,7 +31,10 @@ status=0
 scripts/wine-run.sh "$prefix" "$win_build/tests/windows/protocol_test.exe" --gtest_list_tests >/dev/null || status=$?
 [ "$status" -ne 77 ] || skip "Wine lässt sich hier nicht sicher starten (siehe oben)."
 
-ctest --test-dir "$win_build" --output-on-failure -j "$(nproc)"
+ctest --test-dir "$win_build" --output-on-failure -j "$(nproc)" -LE realtime
+# The window's test sends in real time (under Xvfb): three tries, as the
+# real-time tests of the Linux builds.
+ctest --test-dir "$win_build" --output-on-failure -L realtime --repeat until-pass:3
 
 echo "=== Eine Windows- und eine Linux-Station auf einer Leitung ==="
 cmake --build "$linux_build" --target linkwart_station linkwart_listener
