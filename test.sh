@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Linkwart 3 and runs the whole test suite three times: as it ships,
-# under AddressSanitizer+UndefinedBehaviorSanitizer, and under ThreadSanitizer.
+# under AddressSanitizer+UndefinedBehaviorSanitizer, and under ThreadSanitizer;
+# then the Windows build under Wine.
 # Installs missing Debian packages first.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -33,4 +34,7 @@ run_suite() {
 run_suite build ""
 run_suite build-asan "address,undefined"
 run_suite build-tsan "thread"
+# The Windows build, cross-built and tested under Wine, and a Windows station
+# and a Linux station of the first build on one line.
+scripts/test-windows.sh build
 echo "Alle Tests bestanden."
