@@ -11,8 +11,8 @@ namespace linkwart {
 
 // What a view keeps of what its station last reported.
 struct TSendestand {
-    bool Sendet = false;      // a text goes out
-    std::size_t Wartend = 0;  // texts waiting behind it
+    bool Sendet = false;           // a text goes out
+    std::size_t Wartend = 0;       // texts waiting behind it
     std::uint32_t Wiederholt = 0;  // frames sent again after giving way
 };
 

@@ -6,14 +6,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "Dialogs.h"
 #include "Ansicht.h"
+#include "Dialogs.h"
 #include "Eingaben.h"
 #include "Geraeteliste.h"
 #include "Portspeicher.h"
-#include "Sendeeinstellung.h"
 #include "QtDialogs.h"
 #include "QtDispatcher.h"
+#include "Sendeeinstellung.h"
 #include "SysUtils.h"
 #include "Tasten.h"
 #include "Timing.h"
@@ -165,7 +165,8 @@ void TForm1::Verbinde() {
 void TForm1::FormCreate() {
     FStation = std::make_unique<TStation>(MeldungenFuer(*this, FStand));
     OeffnePort(1);
-    FStation->Starte(Zahl(cbBaud->currentText().toStdString(), kFeldBaud), Adresse(eEAdr->text().toStdString(), kFeldEigene));
+    FStation->Starte(Zahl(cbBaud->currentText().toStdString(), kFeldBaud),
+                     Adresse(eEAdr->text().toStdString(), kFeldEigene));
     FStand.Sendet = false;
 }
 

@@ -14,9 +14,9 @@ namespace linkwart::win {
 namespace {
 
 constexpr wchar_t kKlasse[] = L"Linkwart3";
-constexpr int kSchrift = 11;        // pixels, window and labels
-constexpr int kSchriftAktiv = 16;   // pixels, the "aktiv" label
-constexpr int kListenhoehe = 200;   // pixels a combo box's open list takes below it
+constexpr int kSchrift = 11;       // pixels, window and labels
+constexpr int kSchriftAktiv = 16;  // pixels, the "aktiv" label
+constexpr int kListenhoehe = 200;  // pixels a combo box's open list takes below it
 // Not WS_CLIPCHILDREN: the group boxes leave their inside to the window.
 constexpr DWORD kFensterstil = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kFensterstilEx = WS_EX_CONTROLPARENT;
@@ -63,8 +63,8 @@ std::u32string Zeichen(const std::wstring& text) {
     zeichen.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
-        const bool paar = c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                          text[i + 1] < 0xE000;
+        const bool paar =
+            c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
         zeichen += paar ? 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00) : c;
     }
     return zeichen;
@@ -150,10 +150,9 @@ void TForm1::Erzeuge(HINSTANCE instanz) {
         const DWORD gruppe = e.Id == rbCom1 ? WS_GROUP : 0;
         const int hoehe = e.Art == TArt::Eingabeliste ? e.Lage.Hoehe + kListenhoehe : e.Lage.Hoehe;
         const std::wstring text = e.Art == TArt::Memo ? FuerEdit(Zeichen(Wide(e.Text))) : Wide(e.Text);
-        HWND steuerelement = CreateWindowExW(klasse.StilEx, klasse.Name, text.c_str(),
-                                             WS_CHILD | WS_VISIBLE | klasse.Stil | gruppe, e.Lage.X, e.Lage.Y,
-                                             e.Lage.Breite, hoehe, FFenster, reinterpret_cast<HMENU>(INT_PTR{e.Id}),
-                                             instanz, nullptr);
+        HWND steuerelement = CreateWindowExW(
+            klasse.StilEx, klasse.Name, text.c_str(), WS_CHILD | WS_VISIBLE | klasse.Stil | gruppe, e.Lage.X, e.Lage.Y,
+            e.Lage.Breite, hoehe, FFenster, reinterpret_cast<HMENU>(INT_PTR{e.Id}), instanz, nullptr);
         SendMessageW(steuerelement, WM_SETFONT, reinterpret_cast<WPARAM>(e.Id == lAktiv ? FSchriftAktiv : FSchrift),
                      FALSE);
         FSteuerelemente[e.Id] = steuerelement;

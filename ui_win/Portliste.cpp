@@ -14,7 +14,9 @@ constexpr DWORD kLaengsterName = 256;
 constexpr DWORD kLaengsteDaten = 256;
 
 // COM2 before COM10.
-long Nummer(const std::string& name) { return std::strtol(name.c_str() + std::min<std::size_t>(3, name.size()), nullptr, 10); }
+long Nummer(const std::string& name) {
+    return std::strtol(name.c_str() + std::min<std::size_t>(3, name.size()), nullptr, 10);
+}
 
 }  // namespace
 
@@ -31,8 +33,8 @@ std::vector<TPort> SeriellePorts() {
         DWORD nameLaenge = kLaengsterName;
         DWORD datenBytes = kLaengsteDaten * sizeof(wchar_t);
         DWORD typ = 0;
-        const LSTATUS status = RegEnumValueW(schluessel, i, name, &nameLaenge, nullptr, &typ,
-                                             reinterpret_cast<BYTE*>(daten), &datenBytes);
+        const LSTATUS status =
+            RegEnumValueW(schluessel, i, name, &nameLaenge, nullptr, &typ, reinterpret_cast<BYTE*>(daten), &datenBytes);
         if (status == ERROR_NO_MORE_ITEMS) {
             break;
         }
