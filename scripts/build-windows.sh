@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows programs with mingw-w64 in Release and packs them with
-# the German README into build-windows/linkwart3-windows-VERSION.zip. Every
+# the German README into build-windows/linkwart3-windows-VERSION.zip, and the
+# program alone into the installer linkwart3-setup-VERSION.exe (NSIS). Every
 # .exe is static: it may name only DLLs that come with Windows itself.
 # The zip holds the program (linkwart3.exe, its window made of Windows' own
 # controls), the stations without a window and the tests.
@@ -36,3 +37,6 @@ sed 's/$/\r/' docs/README-windows.md >"$stage/LIESMICH.txt"
 name=$(basename "$stage")
 (cd "$dir" && zip -q -r "$name.zip" "$name")
 echo "$stage.zip"
+installer="$dir/linkwart3-setup-$version.exe"
+makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$PWD/$installer" ui_win/linkwart3.nsi
+echo "$installer"

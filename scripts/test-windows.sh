@@ -82,39 +82,51 @@ exchange_once() {
 most_damaged=2
 judge() {
   local LC_ALL=C
-  local got=${1%.} direction=$2 i=0 p=0 damaged=0
-  while [ "$p" -lt "${#got}" ] || [ "$i" -lt "${#text}" ]; do
-    if [ "$p" -ge "${#got}" ]; then
-      echo "$direction: ab Zeichen $i fehlt der Text." >&2
-      return 1
+  local got=${1%.} direction=$2 p=0 i=0 damaged=0 tildes next
+  # The frames: a byte and its run of "~". The text holds no "~", so a run
+  # of odd length makes the byte a damaged frame, and every further pair of
+  # "~" is a damaged frame whose byte was "~".
+  local -a frames=()
+  while [ "$p" -lt "${#got}" ]; do
+    tildes=${got:p+1}
+    tildes=${tildes%%[!~]*}
+    next=$(( p + 1 + ${#tildes} ))
+    if [ "${got:p:1}" = "~" ]; then
+      tildes="~$tildes"
+      frames+=("")
+    elif [ $(( ${#tildes} % 2 )) -eq 1 ]; then
+      frames+=("")
+      tildes=${tildes:1}
+    else
+      frames+=("${got:p:1}")
     fi
-    if [ "${got:p+1:1}" = "~" ]; then
+    for ((n = 0; n < ${#tildes} / 2; n++)); do frames+=(""); done
+    p=$next
+  done
+  local k
+  for ((k = 0; k < ${#frames[@]}; k++)); do
+    if [ -z "${frames[k]}" ]; then
       damaged=$((damaged + 1))
-      p=$((p + 2))
       # It stands for a character unless as many frames follow as characters remain.
-      if [ "$(count_frames "${got:p}")" -lt $(( ${#text} - i )) ]; then
+      if [ $(( ${#frames[@]} - k - 1 )) -lt $(( ${#text} - i )) ]; then
         i=$((i + 1))
       fi
-    elif [ "$i" -lt "${#text}" ] && [ "${got:p:1}" = "${text:i:1}" ]; then
+    elif [ "$i" -lt "${#text}" ] && [ "${frames[k]}" = "${text:i:1}" ]; then
       i=$((i + 1))
-      p=$((p + 1))
     else
       echo "$direction: Zeichen $i kam unversehrt, aber falsch an." >&2
       return 1
     fi
   done
+  if [ "$i" -lt "${#text}" ]; then
+    echo "$direction: ab Zeichen $i fehlt der Text." >&2
+    return 1
+  fi
   if [ "$damaged" -gt "$most_damaged" ]; then
     echo "$direction: $damaged Rahmen beschädigt, höchstens $most_damaged erlaubt." >&2
     return 1
   fi
   echo "$direction: ${#text} Zeichen in Ordnung, davon $damaged beschädigt angezeigt."
-}
-
-# Frames in a received text: a damaged one is two bytes, an intact one one.
-count_frames() {
-  local LC_ALL=C rest=$1
-  local tildes=${rest//[!~]/}
-  echo $(( ${#rest} - ${#tildes} ))
 }
 
 # Like the real-time tests of the Linux builds, up to three tries.
