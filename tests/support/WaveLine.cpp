@@ -138,7 +138,7 @@ std::optional<std::chrono::nanoseconds> WaveLine::LastChangeTime() {
     return next == input_.begin() ? Clock::Time{0} : std::prev(next)->at;
 }
 
-ChangeRecord WaveLine::ReadChanges(std::vector<LineChange>& out) {
+ChangeRecord WaveLine::ReadChanges(std::vector<TPegelwechsel>& out) {
     std::uint32_t status = 0;
     GetCommModemStatus(status);  // held up as a read is, and counted among the reads
     const Clock::Time now = clock_.Now();

@@ -52,7 +52,7 @@ public:
     std::optional<std::chrono::nanoseconds> LastChangeTime() override;
     // The input's changes as the line records them (SetRecordsChanges), or
     // as reads of it date them, halfway since the read before.
-    ChangeRecord ReadChanges(std::vector<LineChange>& out) override;
+    ChangeRecord ReadChanges(std::vector<TPegelwechsel>& out) override;
     bool RecordsChanges() const override { return recordsChanges_; }
 
     Waveform Driven() const;                     // every SETRTS/CLRRTS, with its time
