@@ -72,6 +72,14 @@ Waveform Ored(const Waveform& a, const Waveform& b) {
     return Sampled(points, [&](Clock::Time at) { return LevelAt(a, at) || LevelAt(b, at); });
 }
 
+std::vector<TPegelwechsel> AsChanges(const Waveform& wave, std::int64_t startNs) {
+    std::vector<TPegelwechsel> changes{{startNs, false}};
+    for (const Change& change : wave) {
+        changes.push_back({change.at.count(), change.level});
+    }
+    return changes;
+}
+
 Waveform Folded(const Waveform& calls) {
     Waveform result;
     bool previous = false;

@@ -109,4 +109,8 @@ PortOpener OpenerFor(std::unique_ptr<ComPort> line);
 // The wave a recording of RTS calls puts on the line (repeated levels folded).
 Waveform Folded(const Waveform& calls);
 
+// `wave` as a port reports it to the decoder: the line at rest from
+// `startNs`, then every change.
+std::vector<TPegelwechsel> AsChanges(const Waveform& wave, std::int64_t startNs = 0);
+
 }  // namespace linkwart::test
