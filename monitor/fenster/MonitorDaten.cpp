@@ -97,7 +97,9 @@ bool TMonitorDaten::BeschaedigtIm(std::int64_t vonNs, std::int64_t bisNs) const 
 }
 
 std::size_t TMonitorDaten::Bytes() const {
-    return FAufzeichnung.Bytes() + FRahmenBytes + (FRahmen.capacity() - FRahmen.size()) * sizeof(TDekodierterRahmen) +
+    const std::vector<TPegelwechsel>& wechsel = FAufzeichnung.Wechsel();
+    return FAufzeichnung.Bytes() + (wechsel.capacity() - wechsel.size()) * sizeof(TPegelwechsel) + FRahmenBytes +
+           (FRahmen.capacity() - FRahmen.size()) * sizeof(TDekodierterRahmen) +
            FBeschaedigt.capacity() * sizeof(std::size_t);
 }
 
