@@ -1,8 +1,5 @@
 #include "VirtualLine.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -116,9 +113,10 @@ public:
 
     bool RecordsChanges() const override { return true; }
 
-    // Every drive change wakes the waiters, so no polling is needed.
-    void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds /*pollInterval*/) override {
-        vline::WaitWhileUnchanged(line_, seenChanges_.load(), timeout.count());
+    // Every drive change wakes the waiters where the system lets other
+    // processes wake them; elsewhere they look again every `pollInterval`.
+    void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval) override {
+        vline::WaitWhileUnchanged(line_, seenChanges_.load(), timeout.count(), pollInterval.count());
     }
 
     std::optional<std::chrono::nanoseconds> LastChangeTime() override {
@@ -201,22 +199,6 @@ private:
     std::uint64_t next_ = 0;
 };
 
-// An open-file-description lock lives as long as this station's descriptor,
-// so the kernel drops it when the station exits or crashes.
-int FreeSlot(int fd) {
-    for (int slot = 0; slot < vline::kSlots; ++slot) {
-        flock lock{};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = vline::kLockOffset + slot;
-        lock.l_len = 1;
-        if (fcntl(fd, F_OFD_SETLK, &lock) == 0) {
-            return slot;
-        }
-    }
-    return -1;
-}
-
 }  // namespace
 
 OpenResult OpenVirtualLine(const std::string& name) {
@@ -224,7 +206,7 @@ OpenResult OpenVirtualLine(const std::string& name) {
     if (const int error = MappedLine::Open(name, mapped); error != 0) {
         return {nullptr, error};
     }
-    const int slot = FreeSlot(mapped->Fd());
+    const int slot = vline::TakeFreeSlot(mapped->Fd());
     if (slot < 0) {
         return {nullptr, EBUSY};
     }

@@ -1,10 +1,5 @@
-#include <fcntl.h>
-#include <linux/futex.h>
 #include <sched.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
-#include <climits>
 #include <ctime>
 
 #include "MonotonicTime.h"
@@ -189,28 +184,6 @@ Update UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std:
 void ForgetStaleLock(SharedLine* line, int slot) {
     auto stale = static_cast<std::uint32_t>(slot + 1);
     line->ringLock.compare_exchange_strong(stale, 0);
-}
-
-void AnnounceChange(SharedLine* line) {
-    line->changes.fetch_add(1);
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&line->changes), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
-}
-
-void WaitWhileUnchanged(SharedLine* line, std::uint32_t seen, std::int64_t timeoutNs) {
-    const timespec relative = ToTimespec(std::chrono::nanoseconds{timeoutNs});
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&line->changes), FUTEX_WAIT, seen, &relative, nullptr, 0);
-}
-
-bool SlotIsHeld(int fd, int slot) {
-    flock lock{};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = kLockOffset + slot;
-    lock.l_len = 1;
-    if (fcntl(fd, F_OFD_GETLK, &lock) != 0) {
-        return true;  // cannot tell: leave the drive alone
-    }
-    return lock.l_type != F_UNLCK;
 }
 
 }  // namespace linkwart::vline

@@ -98,11 +98,20 @@ void ForgetStaleLock(SharedLine* line, int slot);
 // Bumps the futex word and wakes every waiter in every process.
 void AnnounceChange(SharedLine* line);
 
-// Sleeps until `changes` differs from `seen`, a wake-up, or `timeout`.
-void WaitWhileUnchanged(SharedLine* line, std::uint32_t seen, std::int64_t timeoutNs);
+// Sleeps until `changes` differs from `seen`, a wake-up, or `timeout`. Where
+// other processes cannot wake the waiter (Windows), it looks again every
+// `pollNs`, which the caller ties to its bit time.
+constexpr std::int64_t kWatcherPollNs = 1'000'000;
+void WaitWhileUnchanged(SharedLine* line, std::uint32_t seen, std::int64_t timeoutNs,
+                        std::int64_t pollNs = kWatcherPollNs);
 
 // Whether the station in `slot` is still attached (its slot lock is held).
 bool SlotIsHeld(int fd, int slot);
+
+// Takes the lock of the first free slot for `fd`, which holds it as long as
+// it stays open (also when its process dies, it is released); -1 when all
+// are taken.
+int TakeFreeSlot(int fd);
 
 std::int64_t MonotonicNs();
 
