@@ -49,7 +49,7 @@ public:
 
     // Windows keeps no count of CTS changes: each change found is dated at
     // the wake its event caused, else between this read and the last.
-    ChangeRecord ReadChanges(std::vector<LineChange>& out) override {
+    ChangeRecord ReadChanges(std::vector<TPegelwechsel>& out) override {
         std::uint32_t bits = 0;
         if (!calls_->ModemStatus(bits)) {
             return {0, 0, EIO};

@@ -79,16 +79,16 @@ TEST_F(PortOnFake, OnlyCtsCountsAndARefusalLeavesTheStatus) {
 // The first read gives the starting level; a later one the change, dated
 // between the two reads; a device that stops answering says so.
 TEST_F(PortOnFake, ReadsDateEachChangeBetweenTwoReads) {
-    std::vector<LineChange> changes;
+    std::vector<TPegelwechsel> changes;
     const ChangeRecord first = port->ReadChanges(changes);
     ASSERT_EQ(changes.size(), 1u);
-    EXPECT_FALSE(changes[0].level);
+    EXPECT_FALSE(changes[0].Pegel);
     device.bits = 0x10;
     const ChangeRecord second = port->ReadChanges(changes);
     ASSERT_EQ(changes.size(), 2u);
-    EXPECT_TRUE(changes[1].level);
-    EXPECT_GT(changes[1].timeNs, first.knownUpToNs);
-    EXPECT_LE(changes[1].timeNs, second.knownUpToNs);
+    EXPECT_TRUE(changes[1].Pegel);
+    EXPECT_GT(changes[1].ZeitNs, first.knownUpToNs);
+    EXPECT_LE(changes[1].ZeitNs, second.knownUpToNs);
     port->ReadChanges(changes);
     EXPECT_EQ(changes.size(), 2u);  // no change, nothing new
     device.answers = false;
@@ -99,7 +99,7 @@ TEST_F(PortOnFake, ReadsDateEachChangeBetweenTwoReads) {
 // A change whose event woke the reader is dated at that wake, however late
 // the reader comes to read it; the first of several wakes counts.
 TEST_F(PortOnFake, AChangeThatWokeTheReaderIsDatedAtTheWake) {
-    std::vector<LineChange> changes;
+    std::vector<TPegelwechsel> changes;
     port->ReadChanges(changes);
     device.bits = 0x10;
     device.eventsWake = true;
@@ -109,7 +109,7 @@ TEST_F(PortOnFake, AChangeThatWokeTheReaderIsDatedAtTheWake) {
     const ChangeRecord read = port->ReadChanges(changes);
     ASSERT_EQ(changes.size(), 2u);
     // Halfway between the reads would be about 150 ms before the second.
-    EXPECT_LT(changes[1].timeNs, read.knownUpToNs - 200'000'000) << "dated at the wake";
+    EXPECT_LT(changes[1].ZeitNs, read.knownUpToNs - 200'000'000) << "dated at the wake";
 }
 
 // Milliseconds rounded up: a wait of a fraction of one must not become a
