@@ -24,7 +24,15 @@ log=$(mktemp)
 LINKWART_COM1="sim:$line" LINKWART_COM2="sim:$line-2" "$wine_run" "$prefix" "$program" >"$log" 2>&1 &
 window=$!
 probe() { "$wine_run" "$prefix" "$probe" "$@" 2>>"$log"; }
-trap 'probe close >/dev/null || true; wait "$window" || true; cat "$log"; rm -f "$log"' EXIT
+# A window that does not close within half a minute is ended: a stale one
+# would answer the next try's probe in place of its own window.
+finish() {
+  probe close >/dev/null || true
+  timeout 30 tail --pid="$window" -f /dev/null || kill "$window" 2>/dev/null || true
+  cat "$log"
+  rm -f "$log"
+}
+trap finish EXIT
 
 click() {
   local where
