@@ -19,9 +19,9 @@ void TNetzHW::SetzeLeitung(bool Wert) {
     }
 }
 
-int TNetzHW::Oeffne(std::uint8_t Nr) {
+int TNetzHW::Oeffne(const std::string& Geraet) {
     Schliesse();
-    OpenResult opened = opener_("COM" + std::to_string(Nr));
+    OpenResult opened = opener_(Geraet);
     if (!opened.port) {
         return opened.error;
     }

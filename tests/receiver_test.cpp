@@ -173,7 +173,7 @@ TEST(TEmpfaenger, AnAddressChangeAppliesFromTheNextDecision) {
 TEST(TEmpfaenger, StopsWhileTheLineIsIdle) {
     TNetzHW netz([](const std::string&) { return OpenResult{nullptr, ENOENT}; });
     testing::internal::CaptureStderr();
-    netz.Oeffne(1);
+    netz.Oeffne(test::kTestLine);
     testing::internal::GetCapturedStderr();
     auto* receiver = new TEmpfaenger;
     receiver->SetBaud(10);

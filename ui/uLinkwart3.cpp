@@ -62,7 +62,7 @@ std::int32_t Baud(const QString& text) {
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+TForm1::TForm1(const TPortQuellen& Quellen, QWidget* parent) : QWidget(parent), FQuellen(Quellen) {
     setObjectName(QStringLiteral("Form1"));
     setupUi(this);
     lAktiv->setText(QString(18, ' '));  // a form file cannot keep a text of blanks only
@@ -85,7 +85,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     }
     tasten->StrgEnterDrueckt(mSend, bSende);
 
-    LadeGewaehlteGeraete();
+    LadeGewaehlteGeraete(FQuellen);
     cbVermeiden->setChecked(LadeKollisionenVermeiden());
     InstallQtPlatform();
     QtMainThreadDispatcher::Instance().Open();
@@ -286,7 +286,7 @@ void TForm1::ZeigePortwerte() {
 void TForm1::OeffnePort(std::uint8_t Nr) {
     FPortNr = Nr;
     ZeigePortwerte();
-    const int fehler = FStation->OeffnePort(Nr);
+    const int fehler = FStation->OeffnePort(GeraetDesPorts());
     ZeigePortwahl();
     ZeigeStatus(fehler, TAnlass::Oeffnen);
     if (fehler != 0) {
@@ -302,7 +302,7 @@ void TForm1::LeitungGestoert(int Fehler) {
     MeldePortFehler(Fehler, TAnlass::Betrieb);
 }
 
-std::string TForm1::GeraetDesPorts() const { return DeviceForPort("COM" + IntToStr(FPortNr)); }
+PortDevice TForm1::PortGeraet() const { return DecidePortDevice(FPortNr, FQuellen.at(FPortNr - 1U)); }
 
 void TForm1::MeldePortFehler(int Fehler, TAnlass Anlass) {
     const std::string meldung = Fehlermeldung(Fehler, GeraetDesPorts(), Anlass);
@@ -338,7 +338,7 @@ void TForm1::cbVermeidenClick() {
 // then only shows it.
 void TForm1::ZeigePortwahl() {
     cbGeraet->Zeige(QString::fromStdString(GeraetDesPorts()));
-    const PortSource quelle = SourceForPort(FPortNr);
+    const PortSource quelle = PortGeraet().source;
     const bool waehlbar = quelle == PortSource::Chosen || quelle == PortSource::Default;
     cbGeraet->setEnabled(waehlbar);
     const QString nr = QString::number(FPortNr);
@@ -352,6 +352,7 @@ void TForm1::ZeigePortwahl() {
 
 void TForm1::cbGeraetSelect(const QString& Geraet) {
     SpeichereGewaehltesGeraet(FPortNr, Geraet);
+    FQuellen.at(FPortNr - 1U).chosen = Geraet.toStdString();
     OeffnePort(FPortNr);
 }
 

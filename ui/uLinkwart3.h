@@ -9,6 +9,7 @@
 
 #include "Anordnung.h"
 #include "Meldungen.h"
+#include "Portquellen.h"
 #include "TStation.h"
 #include "Zeichensatz.h"
 #include "ui_uLinkwart3.h"
@@ -33,8 +34,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 
 public:
-    // Runs FormCreate: opens port 1 and starts the station's receiver.
-    explicit TForm1(QWidget* parent = nullptr);
+    // Runs FormCreate: opens port 1 and starts the station's receiver. The
+    // ports' devices come from `Quellen` and the user's saved choices.
+    explicit TForm1(const TPortQuellen& Quellen, QWidget* parent = nullptr);
     // Runs FormDestroy.
     ~TForm1() override;
 
@@ -89,7 +91,9 @@ private:
     void MeldePortFehler(int Fehler, TAnlass Anlass);
     void ZeigeStatus(int Fehler, TAnlass Anlass);
     void ZeigePortwahl();
-    std::string GeraetDesPorts() const;
+    // The selected port's device and where it comes from.
+    PortDevice PortGeraet() const;
+    std::string GeraetDesPorts() const { return PortGeraet().device; }
     void Anordnen();
     void PasseInBildschirm();
     // "aktiv", and how many texts wait behind the one going out.
@@ -101,6 +105,7 @@ private:
     TStationsMeldungen Meldungen();
 
     std::unique_ptr<TStation> FStation;
+    TPortQuellen FQuellen;
     // The port selected in the window.
     std::uint8_t FPortNr = 1;
     std::unique_ptr<TAnordnung> FAnordnung;

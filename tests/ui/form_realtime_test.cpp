@@ -19,8 +19,8 @@ namespace {
 // the text is out, keeping the window's event loop running meanwhile.
 void SendeVonStation(const UniqueLine& line, std::int32_t baud, std::uint8_t ziel, std::uint8_t quelle,
                      const std::string& text) {
-    TNetzHW netz(line.Opener());
-    netz.Oeffne(1);
+    TNetzHW netz;
+    netz.Oeffne(line.Device());
     const auto ende = StartSender(netz, text, baud, ziel, quelle);
     ASSERT_TRUE(WarteBis([&ende] { return ende->Ended(); }, 30s));
 }
@@ -36,8 +36,8 @@ protected:
     }
 
     void GibPuls(const UniqueLine& line) {
-        TNetzHW netz(line.Opener());
-        netz.Oeffne(1);
+        TNetzHW netz;
+        netz.Oeffne(line.Device());
         netz.SetzeLeitung(true);
         std::this_thread::sleep_for(2ms);
         netz.SetzeLeitung(false);
@@ -119,8 +119,8 @@ TEST_F(FormRealtimeTest, ASecondTextWaitsBehindTheFirstAndStopDropsIt) {
     ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }, 500ms));
 
     Warte(100ms);
-    TNetzHW beobachter(Line1.Opener());
-    beobachter.Oeffne(1);
+    TNetzHW beobachter;
+    beobachter.Oeffne(Line1.Device());
     EXPECT_FALSE(WarteBis([&beobachter] { return beobachter.LiesLeitung(); }, 300ms)) << "a sender goes on";
     EXPECT_EQ(Form->lAktiv->text(), "");
     EXPECT_FALSE(Form->mEmpf->toPlainText().contains('Z'));
@@ -247,8 +247,8 @@ TEST_F(FormRealtimeTest, ClosingWhileSendingAndReceivingEndsWithinASecond) {
     ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text() == "aktiv"; }));
     Warte(400ms);
 
-    TNetzHW beobachter(Line1.Opener());
-    beobachter.Oeffne(1);
+    TNetzHW beobachter;
+    beobachter.Oeffne(Line1.Device());
     const auto start = std::chrono::steady_clock::now();
     Form.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
@@ -260,8 +260,8 @@ TEST_F(FormRealtimeTest, ClosingWhileSendingAndReceivingEndsWithinASecond) {
 // of the test hears only frames at rate 250 for address 5.
 TEST_F(FormRealtimeTest, RateAndAddressChangedWhileSendingApplyToTheNextFrame) {
     OeffneFenster();
-    TNetzHW netz(Line1.Opener());
-    netz.Oeffne(1);
+    TNetzHW netz;
+    netz.Oeffne(Line1.Device());
     Listener fuenf(netz, 250, 5);
     // Characters shown intact at address 5. The text varies from character to
     // character: the listener joins a text already running at another rate,
@@ -287,8 +287,8 @@ TEST_F(FormRealtimeTest, RateAndAddressChangedWhileSendingApplyToTheNextFrame) {
 TEST_F(FormRealtimeTest, AMainThreadStalledFor200MsLosesNoFrame) {
     OeffneFenster();
     const QString text = "Hallo, Welt! Wie geht es?";
-    TNetzHW netz(Line1.Opener());
-    netz.Oeffne(1);
+    TNetzHW netz;
+    netz.Oeffne(Line1.Device());
     const auto ende = StartSender(netz, text.toStdString(), 100, 3, 7);
     while (!ende->Ended()) {
         std::this_thread::sleep_for(200ms);  // nothing is shown meanwhile
@@ -320,8 +320,8 @@ TEST_F(FormRealtimeTest, AMainThreadStalledFor200MsLosesNoFrame) {
 // byte 0xA0, not as a blank.
 TEST_F(FormRealtimeTest, NonBreakingSpaceGoesOutAsA0) {
     OeffneFenster();
-    TNetzHW netz(Line1.Opener());
-    netz.Oeffne(1);
+    TNetzHW netz;
+    netz.Oeffne(Line1.Device());
     Listener station(netz, 100, 3);
     Sende(QString::fromUtf8("a\u00A0b"));
     ASSERT_TRUE(WarteBis([&station] { return station.Texts().size() >= 3; }));
