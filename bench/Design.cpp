@@ -1,12 +1,16 @@
 #include "Design.h"
 
+#include "RealTimePriority.h"
+
 namespace linkwart::bench {
 namespace {
 
-// The real clock without the worker preparation: the 1 ns timer slack still
-// comes from timeBeginPeriod(1) in main, inherited by every thread.
+// The real clock as a user without real-time rights has it: the 1 ns timer
+// slack comes from timeBeginPeriod(1) in main, inherited by every thread, and
+// the workers ask for no more than a short time slice.
 class OrdinaryClock final : public Clock {
 public:
+    void PrepareWorkerThread() override { TakeShortTimeSlice(); }
     Time Now() const override { return SystemClock().Now(); }
     void SleepUntil(Time deadline) override { SystemClock().SleepUntil(deadline); }
     void KeepTimeUntil(Time until, Time bitTime) override { SystemClock().KeepTimeUntil(until, bitTime); }

@@ -3,6 +3,7 @@
 #include "LineName.h"
 #include "Listener.h"
 #include "SharedLine.h"
+#include "Stats.h"
 #include "VirtualLine.h"
 #include "mTNetzHW.h"
 #include "uRahmen.h"
@@ -137,8 +138,11 @@ SharingRun MeasureSharing(std::int32_t rate, int stations, int characters, bool 
     return run;
 }
 
+// A host pause inside one text adds tens of bit times to that text alone, in
+// either design: the medians of several rounds compare the designs, not the
+// pauses.
 double ExtraBitsAlone(std::int32_t rate, int characters, int rounds) {
-    double total[2] = {0, 0};
+    std::vector<double> ms[2];
     for (int round = 0; round < rounds; ++round) {
         for (const bool avoid : {false, true}) {
             const test::UniqueLine line;
@@ -146,11 +150,10 @@ double ExtraBitsAlone(std::int32_t rate, int characters, int rounds) {
             netz.Oeffne(line.Device());
             const auto begin = std::chrono::steady_clock::now();
             test::StartSender(netz, TextOf(0, characters), rate, 15, 1, avoid)->WaitFor(std::chrono::minutes{5});
-            total[avoid ? 1 : 0] += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+            ms[avoid ? 1 : 0].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
         }
     }
-    const double bitMs = *Bitzeit(rate);
-    return (total[1] - total[0]) / rounds / bitMs;
+    return (Median(ms[1]) - Median(ms[0])) / *Bitzeit(rate);
 }
 
 }  // namespace linkwart::bench

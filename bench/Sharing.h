@@ -19,7 +19,7 @@ struct SharingRun {
 SharingRun MeasureSharing(std::int32_t rate, int stations, int characters, bool avoid);
 
 // How much longer a text of a station alone takes with listening than
-// without, in bit times (the mean of `rounds` texts each way).
+// without, in bit times (the medians of `rounds` texts each way).
 double ExtraBitsAlone(std::int32_t rate, int characters, int rounds);
 
 }  // namespace linkwart::bench

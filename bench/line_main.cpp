@@ -82,7 +82,7 @@ void PrintSharing(int characters) {
     table.Print(std::cout);
     for (const std::int32_t rate : {100, 1000}) {
         PrintGoal(std::cout, {"line", "one station alone, listening: extra time a text, rate " + std::to_string(rate),
-                              "<=", 3, ExtraBitsAlone(rate, 10, 3), "bit times"});
+                              "<=", 3, ExtraBitsAlone(rate, 10, 7), "bit times"});
     }
 }
 

@@ -2,7 +2,11 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "RtKit.h"
 
@@ -22,7 +26,51 @@ PriorityWay TakeRealTimePriority() {
     if (MakeThreadRealtimeThroughRtkit(gettid(), priority) && RunsAtRealTimePriority()) {
         return PriorityWay::Rtkit;
     }
+    TakeShortTimeSlice();
     return PriorityWay::Ordinary;
+}
+
+namespace {
+
+// The shortest slice the kernel grants; a bit edge at rate 1000 has 500 us of room.
+constexpr std::uint64_t kKurzeScheibeNs = 100'000;
+
+// The kernel's sched_attr in its first form (48 bytes, which every kernel
+// since 3.14 takes); the C library of Debian 12 has no wrapper for it, and
+// the kernel's header clashes with <sched.h>.
+struct SchedAttr {
+    std::uint32_t size = sizeof(SchedAttr);
+    std::uint32_t policy = 0;
+    std::uint64_t flags = 0;
+    std::int32_t nice = 0;
+    std::uint32_t priority = 0;
+    std::uint64_t runtime = 0;
+    std::uint64_t deadline = 0;
+    std::uint64_t period = 0;
+};
+static_assert(sizeof(SchedAttr) == 48);
+
+}  // namespace
+
+bool TakeShortTimeSlice() {
+    SchedAttr attr;
+    attr.policy = SCHED_OTHER;
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    if (nice == -1 && errno != 0) {
+        return false;
+    }
+    attr.nice = nice;
+    attr.runtime = kKurzeScheibeNs;
+    return syscall(SYS_sched_setattr, 0, &attr, 0U) == 0;
+}
+
+std::uint64_t TimeSliceNs() {
+    SchedAttr attr;
+    if (syscall(SYS_sched_getattr, 0, &attr, sizeof attr, 0U) != 0 || attr.policy != SCHED_OTHER) {
+        return 0;
+    }
+    return attr.runtime;
 }
 
 bool RunsAtRealTimePriority() {

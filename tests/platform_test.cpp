@@ -3,12 +3,15 @@
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -357,6 +360,23 @@ TEST(RealTimePriority, TheWayTakenMatchesThePolicyInForce) {
         EXPECT_EQ(RunsAtRealTimePriority(), way != PriorityWay::Ordinary) << Describe(way);
         if (way == PriorityWay::Direct) {
             EXPECT_EQ(sched_getscheduler(0), SCHED_FIFO);
+        }
+    }).join();
+}
+
+// Without real-time priority a worker asks for a short slice; its nice value
+// stays, so a user who started the program with `nice` keeps that choice.
+TEST(RealTimePriority, AnOrdinaryWorkerAsksForAShortSliceAndKeepsItsNiceValue) {
+    std::thread([] {
+        ASSERT_EQ(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 5), 0);
+        ASSERT_TRUE(TakeShortTimeSlice());
+        EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), 5);
+        utsname system{};
+        uname(&system);
+        int major = 0;
+        int minor = 0;
+        if (std::sscanf(system.release, "%d.%d", &major, &minor) == 2 && (major > 6 || (major == 6 && minor >= 12))) {
+            EXPECT_EQ(TimeSliceNs(), 100'000u);
         }
     }).join();
 }

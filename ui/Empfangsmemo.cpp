@@ -9,7 +9,6 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
-#include <vector>
 
 namespace linkwart {
 namespace {
@@ -69,7 +68,7 @@ void TEmpfangsMemo::HaengeZeilenteilAn(QTextCursor& ende, QStringView teil) {
         const qsizetype n = std::min<qsizetype>(kStueck, teil.size());
         FuegeEin(ende, teil.left(n));
         teil = teil.mid(n);
-        TeileLetztenBlock();
+        TeileBlock(ende.block());
     }
 }
 
@@ -106,79 +105,64 @@ void TEmpfangsMemo::FuegeEin(QTextCursor& ende, QStringView text) {
 
 namespace {
 
-// Where the pieces of `block` should begin (offsets in the block): at the
-// start of a laid-out line, each piece at least `stueck` long.
-std::vector<int> Schnitte(const QTextBlock& block, int stueck, int einzeilig) {
-    std::vector<int> schnitte;
-    const QTextLayout* layout = block.layout();
-    int anfang = 0;
-    for (int i = 1; i < layout->lineCount(); ++i) {
-        const int zeile = layout->lineAt(i).textStart();
-        if (zeile - anfang >= stueck) {
-            schnitte.push_back(zeile);
-            anfang = zeile;
-        }
-    }
-    if (layout->lineCount() <= 1) {
-        for (int bei = einzeilig; bei < block.length() - 1; bei += einzeilig) {
-            schnitte.push_back(bei);
-        }
-    }
-    return schnitte;
-}
-
-// Cuts `block` before each offset, the last first so the others stay valid.
-void Schneide(QTextDocument* dokument, const QTextBlock& block, const std::vector<int>& schnitte) {
-    const int position = block.position();
-    for (auto i = schnitte.rbegin(); i != schnitte.rend(); ++i) {
-        QTextCursor schnitt(dokument);
-        schnitt.setPosition(position + *i);
-        schnitt.insertBlock();
-        schnitt.block().setUserState(TEmpfangsMemo::kFortsetzung);
-    }
+// Cuts `block` before `bei` (an offset in the block); the new block continues the line.
+void Schneide(QTextDocument* dokument, const QTextBlock& block, int bei) {
+    QTextCursor schnitt(dokument);
+    schnitt.setPosition(block.position() + bei);
+    schnitt.insertBlock();
+    schnitt.block().setUserState(TEmpfangsMemo::kFortsetzung);
 }
 
 }  // namespace
 
-// Once the last block holds more than a piece, it is cut before its last
-// laid-out line: what stays before the cut ends where the area wraps anyway.
-void TEmpfangsMemo::TeileLetztenBlock() {
+// Once the block being written holds more than a piece, it is cut before its
+// last laid-out line: what stays before the cut ends where the area wraps anyway.
+void TEmpfangsMemo::TeileBlock(const QTextBlock& block) {
     FBreite = viewport()->width();
-    const QTextBlock letzter = document()->lastBlock();
-    if (letzter.length() - 1 <= kStueck) {
+    if (block.length() - 1 <= kStueck) {
         return;
     }
-    document()->documentLayout()->blockBoundingRect(letzter);  // lays it out
-    const QTextLayout* layout = letzter.layout();
+    document()->documentLayout()->blockBoundingRect(block);  // lays it out
+    const QTextLayout* layout = block.layout();
     if (layout->lineCount() >= 2) {
-        Schneide(document(), letzter, {layout->lineAt(layout->lineCount() - 1).textStart()});
-    } else if (letzter.length() - 1 > kEinzeilig) {
-        Schneide(document(), letzter, {kEinzeilig});
+        Schneide(document(), block, layout->lineAt(layout->lineCount() - 1).textStart());
+    } else if (block.length() - 1 > kEinzeilig) {
+        Schneide(document(), block, kEinzeilig);
     }
 }
 
-// The lines wrap at other places now: each line is joined and cut again.
+// The lines wrap at other places now, so each line is cut anew.
 void TEmpfangsMemo::TeileNeu() {
     FBreite = viewport()->width();
-    QTextCursor fuge(document());
     for (QTextBlock block = document()->begin(); block.isValid();) {
-        const QTextBlock naechster = block.next();
-        if (block.userState() == kFortsetzung) {
-            const int zustand = block.previous().userState();  // the joined block would take this one's
-            fuge.setPosition(block.position());
-            fuge.deletePreviousChar();
-            fuge.block().setUserState(zustand);
-        }
-        block = naechster;
+        block = SchneideZeileNeu(block);
     }
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        if (block.length() - 1 > kStueck) {
-            document()->documentLayout()->blockBoundingRect(block);
-            const QTextBlock danach = block.next();
-            Schneide(document(), block, Schnitte(block, kStueck, kEinzeilig));
-            block = danach.isValid() ? danach.previous() : document()->lastBlock();
-        }
+}
+
+// Takes the line that begins with `erster` out and writes it back as an
+// append writes it, so no step lays out more than about two pieces: joining
+// the pieces first would lay the growing line out whole at every join, which
+// on a line of a million characters does not end. Returns the next line's
+// first block.
+QTextBlock TEmpfangsMemo::SchneideZeileNeu(const QTextBlock& erster) {
+    QTextBlock letzter = erster;
+    while (letzter.next().isValid() && letzter.next().userState() == kFortsetzung) {
+        letzter = letzter.next();
     }
+    if (letzter == erster && erster.length() - 1 <= kStueck) {
+        return erster.next();
+    }
+    const int zustand = erster.userState();
+    const int von = erster.position();
+    const int bis = letzter.position() + letzter.length() - 1;
+    const QString zeile = TextZwischen(von, bis);
+    QTextCursor schreiber(document());
+    schreiber.setPosition(von);
+    schreiber.setPosition(bis, QTextCursor::KeepAnchor);
+    schreiber.removeSelectedText();
+    schreiber.block().setUserState(zustand);
+    HaengeZeilenteilAn(schreiber, zeile);
+    return schreiber.block().next();
 }
 
 // Drops whole blocks from the top, in steps of kSpielraum, so that the cost

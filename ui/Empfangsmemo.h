@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 
 class QLabel;
+class QTextBlock;
 class QTimer;
 
 namespace linkwart {
@@ -56,8 +57,9 @@ protected:
 private:
     void HaengeZeilenteilAn(QTextCursor& ende, QStringView teil);
     void FuegeEin(QTextCursor& ende, QStringView text);
-    void TeileLetztenBlock();
+    void TeileBlock(const QTextBlock& block);
     void TeileNeu();
+    QTextBlock SchneideZeileNeu(const QTextBlock& erster);
     void KuerzeAnfang();
     void ZeigeHinweis(bool zeigen);
     void PlatziereHinweis();

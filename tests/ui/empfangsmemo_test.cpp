@@ -207,6 +207,25 @@ TEST(EmpfangsmemoTest, AppendingCostsTheSameAtAnyLineLength) {
     EXPECT_FALSE(memo.Text().contains('\n'));
 }
 
+// A change of width cuts a long line anew piece by piece. Joining it first
+// laid the growing line out at every join: a line of 300,000 characters took
+// minutes, and a million never ended. The bound is loose.
+TEST(EmpfangsmemoTest, AWidthChangeCutsAVeryLongLineAnewQuickly) {
+    TEmpfangsMemo memo;
+    memo.resize(300, 200);
+    memo.show();
+    const QString text = QString("Ein Satz mit Wörtern. ").repeated(15'000) + QString(100'000, 'z');
+    memo.Anhaengen(text);
+    memo.Anhaengen(QStringLiteral("\nEnde"));
+    memo.resize(470, 200);
+    const auto start = std::chrono::steady_clock::now();
+    QTest::qWait(400);  // the pieces are cut anew once the width stays
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds{20});
+    EXPECT_EQ(memo.Text(), text + "\nEnde");
+    const Umbrueche breit = Zeilenanfaenge(memo);
+    EXPECT_EQ(breit.Gezeigt, breit.Ganz);
+}
+
 TEST(EmpfangsmemoTest, TypingChangesNothingButTheTextCanBeSelectedAndCopied) {
     TEmpfangsMemo memo;
     memo.show();
