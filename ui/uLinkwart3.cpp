@@ -62,9 +62,11 @@ std::int32_t Baud(const QString& text) {
 
 }  // namespace
 
-TForm1::TForm1(const TPortQuellen& Quellen, QWidget* parent) : QWidget(parent), FQuellen(Quellen) {
+TForm1::TForm1(const TPortQuellen& Quellen, const TGeraeteQuellen& Geraete, QWidget* parent)
+    : QWidget(parent), FQuellen(Quellen) {
     setObjectName(QStringLiteral("Form1"));
     setupUi(this);
+    cbGeraet->SetzeQuellen(Geraete);
     lAktiv->setText(QString(18, ' '));  // a form file cannot keep a text of blanks only
     Anordnen();
     SetzeSchriften();
@@ -314,7 +316,7 @@ void TForm1::MeldePortFehler(int Fehler, TAnlass Anlass) {
 void TForm1::ZeigeStatus(int Fehler, TAnlass Anlass) {
     const std::string geraet = GeraetDesPorts();
     const QString zeile =
-        QString::fromStdString(Statuszeile(FPortNr, geraet, Beschreibung(GeraeteQuellen(), geraet), Fehler, Anlass));
+        QString::fromStdString(Statuszeile(FPortNr, geraet, Beschreibung(cbGeraet->Quellen(), geraet), Fehler, Anlass));
     FStatuszeile = zeile;
     ZeigeStatuszeile();
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Anordnung.h"
+#include "Geraeteliste.h"
 #include "Meldungen.h"
 #include "Portquellen.h"
 #include "TStation.h"
@@ -35,8 +36,9 @@ class TForm1 : public QWidget, public Ui::TForm1 {
 
 public:
     // Runs FormCreate: opens port 1 and starts the station's receiver. The
-    // ports' devices come from `Quellen` and the user's saved choices.
-    explicit TForm1(const TPortQuellen& Quellen, QWidget* parent = nullptr);
+    // ports' devices come from `Quellen` and the user's saved choices; the
+    // port chooser lists what it finds in `Geraete`.
+    explicit TForm1(const TPortQuellen& Quellen, const TGeraeteQuellen& Geraete = {}, QWidget* parent = nullptr);
     // Runs FormDestroy.
     ~TForm1() override;
 

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     // the chooser's picture saved as the user's choice.
     const QTemporaryDir ordner;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ordner.path());
-    SetzeGeraeteQuellen(Beispielgeraete(ordner.path().toStdString()));
+    const TGeraeteQuellen geraete = Beispielgeraete(ordner.path().toStdString());
     const test::UniqueLine linie1;
     const test::UniqueLine linie2;
     TPortQuellen quellen;
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
 
     std::string maengel;
     {
-        auto form = std::make_unique<TForm1>(quellen);
+        auto form = std::make_unique<TForm1>(quellen, geraete);
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get())) {
             return Fehler("kein Fenster erschienen");
