@@ -108,9 +108,8 @@ private:
     // operation (and with it OnFehler) holds the shared one.
     std::atomic<unsigned> FOeffnung{0};
     std::atomic<const ComPort*> FGemeldet{nullptr};
-    // The opening LiesWechsel last read from, and its buffer: receiver thread only.
+    // The opening LiesWechsel last read from: receiver thread only.
     unsigned FGelesen = 0;
-    std::vector<LineChange> FGelesenWechsel;
 };
 
 }  // namespace linkwart
