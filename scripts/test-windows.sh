@@ -59,7 +59,9 @@ exchange_once() {
   done
   "${sender[@]}" "$send_device" 100 4 3 "$text"
   wait "$pid" || true
-  if judge "$(cat "$work/$direction.out"; echo .)" "$direction"; then
+  # A damaged frame may carry the byte 0, which the shell drops from a
+  # string; the sample text holds no byte 1 to mistake it for.
+  if judge "$(tr '\0' '\1' <"$work/$direction.out"; echo .)" "$direction"; then
     return 0
   fi
   od -c "$work/$direction.out" | head -20 >&2
