@@ -95,7 +95,7 @@ TEST_F(FormRealtimeTest, ASecondTextWaitsBehindTheFirst) {
 }
 
 // "breche ab" ends the text going out after its character and drops those
-// waiting; the line falls quiet.
+// waiting, which never ran beside it; the line falls quiet.
 TEST_F(FormRealtimeTest, StopEndsTheTextAfterItsCharacterAndDropsThoseWaiting) {
     struct Fall {
         QString rate;
@@ -135,6 +135,7 @@ TEST_F(FormRealtimeTest, StopEndsTheTextAfterItsCharacterAndDropsThoseWaiting) {
         }
         EXPECT_EQ(Form->lAktiv->text(), "");
     }
+    EXPECT_TRUE(Boxen->Gesehen.empty());
 }
 
 // A rate typed into the box reaches the receiver as a picked one does, on
