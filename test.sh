@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Linkwart 3 and runs the whole test suite three times: as it ships,
-# under AddressSanitizer+UndefinedBehaviorSanitizer, and under ThreadSanitizer.
+# under AddressSanitizer+UndefinedBehaviorSanitizer, and under ThreadSanitizer;
+# then the Windows build under Wine.
 # Installs missing Debian packages first.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -12,10 +13,17 @@ run_suite() {
   local dir=$1 sanitize=$2
   echo "=== Build ${dir} (sanitizer: ${sanitize:-none}) ==="
   # A folder ./run.sh configured keeps its settings: changing them would
-  # rebuild everything. A fresh one (as on CI) treats warnings as errors.
-  local werror=()
-  [ -f "$dir/CMakeCache.txt" ] || werror=(-DLINKWART_WERROR=ON)
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINKWART_SANITIZE="$sanitize" "${werror[@]}"
+  # rebuild everything. A fresh one (as on CI) treats warnings as errors and
+  # keeps line tables only (-g1: backtraces name file and line, and it
+  # compiles faster). Sanitizers are meant to run at -O1: it halves their
+  # compile time and still finds what -O2 finds.
+  local fresh=()
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    local level=-O2
+    [ -z "$sanitize" ] || level=-O1
+    fresh=(-DLINKWART_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$level -g1 -DNDEBUG")
+  fi
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINKWART_SANITIZE="$sanitize" "${fresh[@]}"
   cmake --build "$dir" -j "$jobs"
   # Real-time tests can lose a character to a host that pauses the virtual
   # machine; they alone get up to three tries.
@@ -26,4 +34,7 @@ run_suite() {
 run_suite build ""
 run_suite build-asan "address,undefined"
 run_suite build-tsan "thread"
+# The Windows build, cross-built and tested under Wine, and a Windows station
+# and a Linux station of the first build on one line.
+scripts/test-windows.sh build
 echo "Alle Tests bestanden."

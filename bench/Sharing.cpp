@@ -74,15 +74,15 @@ public:
             watcher_->ReadChanges(changes_);
         }
         test::Waveform wave;
-        for (const LineChange& change : changes_) {
-            wave.push_back({std::chrono::nanoseconds{change.timeNs}, change.level});
+        for (const TPegelwechsel& change : changes_) {
+            wave.push_back({std::chrono::nanoseconds{change.ZeitNs}, change.Pegel});
         }
         return wave;
     }
 
 private:
     std::unique_ptr<VirtualLineWatcher> watcher_;
-    std::vector<LineChange> changes_;
+    std::vector<TPegelwechsel> changes_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };

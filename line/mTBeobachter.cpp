@@ -34,16 +34,16 @@ public:
         FGelesen.clear();
         const std::uint64_t verloren = FLeitung->ReadChanges(FGelesen);
         std::int64_t letzte = bekannt;
-        for (const LineChange& w : FGelesen) {
-            if (w.timeNs > FStartNs) {  // older ones are in the starting level already
-                Neue.push_back({w.timeNs, w.level});
-                letzte = std::max(letzte, w.timeNs);
+        for (const TPegelwechsel& w : FGelesen) {
+            if (w.ZeitNs > FStartNs) {  // older ones are in the starting level already
+                Neue.push_back(w);
+                letzte = std::max(letzte, w.ZeitNs);
             }
         }
         FBeschaeftigt = !FGelesen.empty();
         if (const int fehler = FLeitung->Error(); fehler != 0) {
             // Known only as far as the last change read before the line broke.
-            return {verloren, FGelesen.empty() ? 0 : std::max(FStartNs, FGelesen.back().timeNs), fehler};
+            return {verloren, FGelesen.empty() ? 0 : std::max(FStartNs, FGelesen.back().ZeitNs), fehler};
         }
         return {verloren, letzte, 0};
     }
@@ -73,7 +73,7 @@ private:
     bool FBeschaeftigt = false;
     std::atomic<bool> FAbgebrochen{false};
     std::unique_ptr<VirtualLineWatcher> FLeitung;
-    std::vector<LineChange> FGelesen;
+    std::vector<TPegelwechsel> FGelesen;
     std::int64_t FStartNs = -1;
 };
 
@@ -84,9 +84,7 @@ public:
         : FPort(std::move(Port)), FNeue{{Jetzt(), FPort->Level()}}, FBekanntBis(Jetzt()) {}
 
     TBeobachtet Lies(std::vector<TPegelwechsel>& Neue) override {
-        for (const LineChange& w : FNeue) {
-            Neue.push_back({w.timeNs, w.level});
-        }
+        Neue.insert(Neue.end(), FNeue.begin(), FNeue.end());
         FNeue.clear();
         return {0, FBekanntBis, FFehler};
     }
@@ -100,7 +98,7 @@ public:
 
 private:
     std::unique_ptr<CtsSampler> FPort;
-    std::vector<LineChange> FNeue;
+    std::vector<TPegelwechsel> FNeue;
     std::int64_t FBekanntBis;
     int FFehler = 0;
 };

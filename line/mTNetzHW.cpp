@@ -108,9 +108,10 @@ TBeobachtet TNetzHW::LiesWechsel(std::vector<TPegelwechsel>& Neue) {
         return {0, std::chrono::duration_cast<std::chrono::nanoseconds>(
                        std::chrono::steady_clock::now().time_since_epoch()).count(), 0};
     }
-    FGelesenWechsel.clear();
-    const ChangeRecord record = FPort->ReadChanges(FGelesenWechsel);
+    const std::size_t vorher = Neue.size();
+    const ChangeRecord record = FPort->ReadChanges(Neue);
     if (record.error != 0) {
+        Neue.resize(vorher);
         MeldeFehler(FPort.get(), record.error);
         return {0, record.knownUpToNs, record.error};
     }
@@ -118,9 +119,6 @@ TBeobachtet TNetzHW::LiesWechsel(std::vector<TPegelwechsel>& Neue) {
     if (FGelesen.load() != FOeffnung.load()) {
         FGelesen.store(FOeffnung.load());
         beobachtet.Verloren = std::max<std::uint64_t>(beobachtet.Verloren, 1);  // a new port starts anew
-    }
-    for (const LineChange& w : FGelesenWechsel) {
-        Neue.push_back({w.timeNs, w.level});
     }
     return beobachtet;
 }

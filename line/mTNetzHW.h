@@ -111,10 +111,8 @@ private:
     // operation (and with it OnFehler) holds the shared one.
     std::atomic<unsigned> FOeffnung{0};
     std::atomic<const ComPort*> FGemeldet{nullptr};
-    // The opening LiesWechsel last read from (written by the receiver thread
-    // only), and its buffer (receiver thread only).
+    // The opening LiesWechsel last read from: written by the receiver thread only.
     std::atomic<unsigned> FGelesen{0};
-    std::vector<LineChange> FGelesenWechsel;
 };
 
 }  // namespace linkwart

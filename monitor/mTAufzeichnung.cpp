@@ -1,11 +1,17 @@
 #include "mTAufzeichnung.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace linkwart {
+namespace {
+
+// A watcher's look or a file reader's batch holds about this many entries.
+constexpr std::size_t kGabeEintraege = 4096;
+
+}  // namespace
 
 void TAufzeichnung::Lege(const std::vector<TPegelwechsel>& Neue, const TBeobachtet& Beobachtet) {
-    std::lock_guard<std::mutex> sperre(FSperre);
     if (Beobachtet.Verloren > 0) {
         OeffneLuecke(Beobachtet.Verloren);
     }
@@ -18,10 +24,9 @@ void TAufzeichnung::Lege(const std::vector<TPegelwechsel>& Neue, const TBeobacht
     }
 }
 
-void TAufzeichnung::Luecke(std::uint64_t Verloren) {
-    std::lock_guard<std::mutex> sperre(FSperre);
-    OeffneLuecke(Verloren);
-}
+void TAufzeichnung::Luecke(std::uint64_t Verloren) { OeffneLuecke(Verloren); }
+
+void TAufzeichnung::Leere() { *this = TAufzeichnung(); }
 
 // Before the first entry nothing is known anyway: no gap to mark there.
 void TAufzeichnung::OeffneLuecke(std::uint64_t Verloren) {
@@ -37,7 +42,7 @@ void TAufzeichnung::OeffneLuecke(std::uint64_t Verloren) {
 }
 
 void TAufzeichnung::Nimm(const TPegelwechsel& w) {
-    if (!FWechsel.empty() && w.ZeitNs < FWechsel.back().ZeitNs) {
+    if (!FWechsel.empty() && !GehoertNach(FWechsel.back(), w, FNeuerAnfang)) {
         return;
     }
     if (FLueckeOffen) {
@@ -45,8 +50,6 @@ void TAufzeichnung::Nimm(const TPegelwechsel& w) {
         FOffen.AbIndex = FErster + FWechsel.size();
         FLuecken.push_back(FOffen);
         FLueckeOffen = false;
-    } else if (!FNeuerAnfang && w.Pegel == FWechsel.back().Pegel) {
-        return;
     }
     FWechsel.push_back(w);
     FNeuerAnfang = false;
@@ -68,7 +71,6 @@ TStueck TAufzeichnung::Stueck(std::size_t Von, std::size_t Bis, std::int64_t Bek
 }
 
 TNeues TAufzeichnung::Seit(std::size_t Ab) const {
-    std::lock_guard<std::mutex> sperre(FSperre);
     TNeues neues;
     const std::size_t ende = FErster + FWechsel.size();
     std::size_t von = std::clamp(Ab, FErster, ende);
@@ -79,90 +81,111 @@ TNeues TAufzeichnung::Seit(std::size_t Ab) const {
         }
     }
     // While a gap is open the line is not known past its start.
-    neues.Stuecke.push_back(Stueck(von, ende, FLueckeOffen ? FOffen.VonNs : FBekanntBis));
+    neues.Stuecke.push_back(Stueck(von, ende, EndeNs()));
     neues.Weiter = ende;
     return neues;
 }
 
-std::size_t TAufzeichnung::IndexAb(std::int64_t ZeitNs) const {
-    const auto it = std::lower_bound(FWechsel.begin(), FWechsel.end(), ZeitNs,
-                                     [](const TPegelwechsel& w, std::int64_t t) { return w.ZeitNs < t; });
-    return FErster + static_cast<std::size_t>(it - FWechsel.begin());
+std::size_t TAufzeichnung::ErsterAb(std::int64_t ZeitNs, std::size_t Ab) const {
+    const auto beginn = FWechsel.begin() + static_cast<std::ptrdiff_t>(std::min(Ab, FWechsel.size()));
+    const auto it =
+        std::partition_point(beginn, FWechsel.end(), [ZeitNs](const TPegelwechsel& w) { return w.ZeitNs < ZeitNs; });
+    return static_cast<std::size_t>(it - FWechsel.begin());
+}
+
+bool TAufzeichnung::PegelBei(std::int64_t ZeitNs) const {
+    if (FWechsel.empty()) {
+        return false;
+    }
+    const std::size_t i = ErsterAb(ZeitNs + 1);
+    return i == 0 ? FWechsel.front().Pegel : FWechsel[i - 1].Pegel;
+}
+
+std::pair<std::size_t, std::size_t> TAufzeichnung::AbschnittUm(std::size_t Index) const {
+    const std::size_t nummer = FErster + Index;
+    const auto danach = std::partition_point(FLuecken.begin(), FLuecken.end(),
+                                             [nummer](const TAufzeichnungsluecke& l) { return l.AbIndex <= nummer; });
+    const std::size_t von = danach == FLuecken.begin() ? FErster : std::max(FErster, std::prev(danach)->AbIndex);
+    const std::size_t bis = danach == FLuecken.end() ? FErster + FWechsel.size() : danach->AbIndex;
+    return {von - FErster, bis - FErster};
 }
 
 std::vector<TPegelwechsel> TAufzeichnung::Bereich(std::int64_t VonNs, std::int64_t BisNs) const {
-    std::lock_guard<std::mutex> sperre(FSperre);
-    const std::size_t erster = IndexAb(VonNs);
-    const std::size_t von = erster > FErster ? erster - 1 : FErster;
-    const std::size_t bis = std::max(von, IndexAb(BisNs));
-    return {FWechsel.begin() + static_cast<std::ptrdiff_t>(von - FErster),
-            FWechsel.begin() + static_cast<std::ptrdiff_t>(bis - FErster)};
+    const std::size_t erster = ErsterAb(VonNs);
+    const std::size_t von = erster > 0 ? erster - 1 : 0;
+    const std::size_t bis = std::max(von, ErsterAb(BisNs, von));
+    return {FWechsel.begin() + static_cast<std::ptrdiff_t>(von), FWechsel.begin() + static_cast<std::ptrdiff_t>(bis)};
 }
 
 std::optional<std::int64_t> TAufzeichnung::OffeneLueckeAb() const {
-    std::lock_guard<std::mutex> sperre(FSperre);
     return FLueckeOffen ? std::optional<std::int64_t>(FOffen.VonNs) : std::nullopt;
 }
 
-std::vector<TAufzeichnungsluecke> TAufzeichnung::Luecken() const {
-    std::lock_guard<std::mutex> sperre(FSperre);
-    return FLuecken;
-}
-
 void TAufzeichnung::VergissBis(std::size_t Bis) {
-    std::lock_guard<std::mutex> sperre(FSperre);
     if (FWechsel.empty()) {
         return;
     }
     // The newest entry stays: the next ones are compared with it.
     const std::size_t weg = std::min(Bis, FErster + FWechsel.size() - 1) - std::min(Bis, FErster);
     FWechsel.erase(FWechsel.begin(), FWechsel.begin() + static_cast<std::ptrdiff_t>(weg));
+    if (FWechsel.capacity() > 2 * FWechsel.size() + kGabeEintraege) {
+        FWechsel.shrink_to_fit();  // what was forgotten leaves the memory too
+    }
     FErster += weg;
     const auto alt = std::find_if(FLuecken.begin(), FLuecken.end(),
                                   [this](const TAufzeichnungsluecke& l) { return l.AbIndex >= FErster; });
     FLuecken.erase(FLuecken.begin(), alt);
 }
 
-void TAufzeichnung::VergissVor(std::int64_t ZeitNs) {
-    std::size_t bis = 0;
-    {
-        std::lock_guard<std::mutex> sperre(FSperre);
-        bis = IndexAb(ZeitNs);
-    }
-    VergissBis(bis);
-}
-
-std::size_t TAufzeichnung::Anzahl() const {
-    std::lock_guard<std::mutex> sperre(FSperre);
-    return FWechsel.size();
-}
+void TAufzeichnung::VergissVor(std::int64_t ZeitNs) { VergissBis(FErster + ErsterAb(ZeitNs)); }
 
 std::size_t TAufzeichnung::Bytes() const {
-    std::lock_guard<std::mutex> sperre(FSperre);
     return FWechsel.size() * sizeof(TPegelwechsel) + FLuecken.capacity() * sizeof(TAufzeichnungsluecke);
 }
 
-std::int64_t TAufzeichnung::AnfangNs() const {
-    std::lock_guard<std::mutex> sperre(FSperre);
-    return FWechsel.empty() ? 0 : FWechsel.front().ZeitNs;
+void TUebergabe::Lege(const std::vector<TPegelwechsel>& Neue, const TBeobachtet& Beobachtet) {
+    const std::lock_guard<std::mutex> sperre(FSperre);
+    FGaben.push_back({Neue, Beobachtet, false});
 }
 
-std::int64_t TAufzeichnung::BekanntBisNs() const {
-    std::lock_guard<std::mutex> sperre(FSperre);
-    return FBekanntBis;
+void TUebergabe::Luecke(std::uint64_t Verloren) {
+    const std::lock_guard<std::mutex> sperre(FSperre);
+    FGaben.push_back({{}, {Verloren, 0, 0}, true});
+}
+
+void TUebergabe::GibAn(TAblage& Ziel) {
+    std::vector<TGabe> gaben;
+    {
+        const std::lock_guard<std::mutex> sperre(FSperre);
+        gaben.swap(FGaben);
+    }
+    for (const TGabe& gabe : gaben) {
+        if (gabe.Luecke) {
+            Ziel.Luecke(gabe.Beobachtet.Verloren);
+        } else {
+            Ziel.Lege(gabe.Neue, gabe.Beobachtet);
+        }
+    }
+}
+
+std::vector<TDekodierterRahmen> DekodiereSeit(TDekoder& Dekoder, const TAufzeichnung& Aufzeichnung, std::size_t& Ab) {
+    const TNeues neues = Aufzeichnung.Seit(Ab);
+    std::vector<TDekodierterRahmen> rahmen;
+    for (const TStueck& stueck : neues.Stuecke) {
+        if (stueck.NachLuecke) {
+            Dekoder.Luecke();
+        }
+        std::vector<TDekodierterRahmen> fertig = Dekoder.Fuettere(stueck.Wechsel, stueck.BekanntBisNs);
+        std::move(fertig.begin(), fertig.end(), std::back_inserter(rahmen));
+    }
+    Ab = neues.Weiter;
+    return rahmen;
 }
 
 std::vector<TDekodierterRahmen> DekodiereAufzeichnung(const TAufzeichnung& Aufzeichnung, std::int64_t BitzeitNs) {
     TDekoder dekoder(BitzeitNs);
-    std::vector<TDekodierterRahmen> rahmen;
-    for (const TStueck& stueck : Aufzeichnung.Seit(0).Stuecke) {
-        if (stueck.NachLuecke) {
-            dekoder.Luecke();
-        }
-        std::vector<TDekodierterRahmen> neue = dekoder.Fuettere(stueck.Wechsel, stueck.BekanntBisNs);
-        std::move(neue.begin(), neue.end(), std::back_inserter(rahmen));
-    }
-    return rahmen;
+    std::size_t ab = 0;
+    return DekodiereSeit(dekoder, Aufzeichnung, ab);
 }
 
 }  // namespace linkwart

@@ -43,9 +43,10 @@ void WarnBeiStille(const TAufzeichnung& Aufzeichnung, const std::string& Leitung
 
 // Until the time is up (never, for no time), a stop signal came or the line
 // broke (there is no point in waiting for a line that will not answer
-// again); warns once if the line stays flat at the start.
-void WarteAufEnde(const TAufnahme& Aufnahme, std::optional<std::chrono::nanoseconds> Dauer,
-                  const TAufzeichnung& Aufzeichnung, const std::string& Leitung, std::ostream& Meldungen) {
+// again), taking what the recording thread hands over; warns once if the
+// line stays flat at the start.
+void WarteAufEnde(const TAufnahme& Aufnahme, std::optional<std::chrono::nanoseconds> Dauer, TUebergabe& Uebergabe,
+                  TAufzeichnung& Aufzeichnung, const std::string& Leitung, std::ostream& Meldungen) {
     constexpr std::chrono::milliseconds kNachsehen{100};
     const auto anfang = std::chrono::steady_clock::now();
     bool gewarnt = false;
@@ -62,6 +63,7 @@ void WarteAufEnde(const TAufnahme& Aufnahme, std::optional<std::chrono::nanoseco
         if (WaitForStopSignal(schritt)) {
             return;
         }
+        Uebergabe.GibAn(Aufzeichnung);
         if (!gewarnt && std::chrono::steady_clock::now() - anfang >= kStilleWarnung) {
             WarnBeiStille(Aufzeichnung, Leitung, Meldungen);
             gewarnt = true;
@@ -72,7 +74,8 @@ void WarteAufEnde(const TAufnahme& Aufnahme, std::optional<std::chrono::nanoseco
 // Records until the time is up or a stop signal came; false when the line failed.
 bool Zeichne(TBeobachter& Beobachter, TAufzeichnung& Aufzeichnung, double Sekunden, const std::string& Leitung,
              std::ostream& Meldungen) {
-    TAufnahme aufnahme(Beobachter, Aufzeichnung);
+    TUebergabe uebergabe;
+    TAufnahme aufnahme(Beobachter, uebergabe);
     aufnahme.Starte();
     std::optional<std::chrono::nanoseconds> dauer;
     if (Sekunden > 0) {
@@ -81,8 +84,9 @@ bool Zeichne(TBeobachter& Beobachter, TAufzeichnung& Aufzeichnung, double Sekund
     } else {
         Meldungen << "Aufnahme läuft bis Strg+C.\n" << std::flush;
     }
-    WarteAufEnde(aufnahme, dauer, Aufzeichnung, Leitung, Meldungen);
+    WarteAufEnde(aufnahme, dauer, uebergabe, Aufzeichnung, Leitung, Meldungen);
     aufnahme.BeendeUndWarte();
+    uebergabe.GibAn(Aufzeichnung);
     const int fehler = aufnahme.Fehler();
     if (fehler != 0) {
         Meldungen << "Die Leitung antwortet nicht mehr; die Aufnahme endet hier.\n"
@@ -139,19 +143,12 @@ int DekodiereDatei(const std::string& Datei, std::optional<std::int32_t> Baud, s
     };
     const auto nimm = [&] {
         schreibeKopf();
-        const TNeues neues = aufzeichnung.Seit(weiter);
-        for (const TStueck& stueck : neues.Stuecke) {
-            if (stueck.NachLuecke) {
-                dekoder.Luecke();
-            }
-            if (!nullpunkt && !stueck.Wechsel.empty()) {
-                nullpunkt = stueck.Wechsel.front().ZeitNs;
-            }
-            for (const TDekodierterRahmen& r : dekoder.Fuettere(stueck.Wechsel, stueck.BekanntBisNs)) {
-                Aus << CsvZeile(r, nullpunkt.value_or(0)) << '\n';
-            }
+        if (!nullpunkt && !aufzeichnung.Leer()) {
+            nullpunkt = aufzeichnung.AnfangNs();  // nothing forgotten yet: the first entry ever
         }
-        weiter = neues.Weiter;
+        for (const TDekodierterRahmen& r : DekodiereSeit(dekoder, aufzeichnung, weiter)) {
+            Aus << CsvZeile(r, nullpunkt.value_or(0)) << '\n';
+        }
         aufzeichnung.VergissBis(weiter);
     };
     std::string fehler;

@@ -21,7 +21,8 @@ void SchreibeVcd(std::ostream& Ziel, const TAufzeichnung& Aufzeichnung,
                  TZeiteinheit Einheit = TZeiteinheit::Nanosekunde, const std::string& Leitung = "",
                  std::int32_t Baud = 0);
 
-// Reads a Value Change Dump into `Ziel` (which starts empty): the 1-bit
+// Reads a Value Change Dump into `Ziel` (a recording that starts empty, or
+// the hand-over to one): the 1-bit
 // signal named "leitung", else the first 1-bit signal. Any time scale;
 // times become nanoseconds from the file's zero; x and z become gaps.
 // Returns "" or what is wrong, in German, with what the file said quoted
@@ -29,14 +30,14 @@ void SchreibeVcd(std::ostream& Ziel, const TAufzeichnung& Aufzeichnung,
 // batches; `NachJederGabe`, when given, is called after each, so that a
 // reader may take them and let the recording forget them (memory stays
 // bounded however long the file). No word may exceed 1024 characters.
-std::string LiesVcd(std::istream& Quelle, TAufzeichnung& Ziel, const std::function<void()>& NachJederGabe = {});
+std::string LiesVcd(std::istream& Quelle, TAblage& Ziel, const std::function<void()>& NachJederGabe = {});
 
 // The same for files; the messages name the file.
 std::string SchreibeVcdDatei(const std::string& Pfad, const TAufzeichnung& Aufzeichnung,
                              TZeiteinheit Einheit = TZeiteinheit::Nanosekunde, const std::string& Leitung = "",
                              std::int32_t Baud = 0);
 // Never waits for a FIFO's writer to appear.
-std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel, const std::function<void()>& NachJederGabe = {});
+std::string LiesVcdDatei(const std::string& Pfad, TAblage& Ziel, const std::function<void()>& NachJederGabe = {});
 
 // How far a file was read: bytes read so far of its size (0 when the size
 // is not known, as for a FIFO).
@@ -47,8 +48,7 @@ struct TFortschritt {
 // The same, telling after each batch how far it got, for a reader that shows
 // it. Once `Abbruch` is set the file ends where it is, within a tenth of a
 // second even while a FIFO's writer is silent.
-std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel,
-                         const std::function<void(TFortschritt)>& NachJederGabe,
+std::string LiesVcdDatei(const std::string& Pfad, TAblage& Ziel, const std::function<void(TFortschritt)>& NachJederGabe,
                          const std::atomic<bool>* Abbruch = nullptr);
 
 }  // namespace linkwart

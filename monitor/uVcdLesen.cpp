@@ -61,7 +61,7 @@ constexpr std::size_t kStapel = 4096;
 
 class TVcdLeser {
 public:
-    TVcdLeser(std::istream& Quelle, TAufzeichnung& Ziel, const std::function<void()>& NachJederGabe)
+    TVcdLeser(std::istream& Quelle, TAblage& Ziel, const std::function<void()>& NachJederGabe)
         : FQuelle(*Quelle.rdbuf()), FZiel(Ziel), FNachJederGabe(NachJederGabe) {}
     std::string Lies();
 
@@ -76,7 +76,7 @@ private:
     void Gib();
 
     std::streambuf& FQuelle;
-    TAufzeichnung& FZiel;
+    TAblage& FZiel;
     const std::function<void()>& FNachJederGabe;
     std::string FZuLang;  // the beginning of a word that was too long
     TMassstab FMassstab;
@@ -193,7 +193,7 @@ void TVcdLeser::Wert(char Wert, const std::string& Kennung) {
         FNeue.push_back({FZeitNs, Wert == '1'});
     } else {
         Gib();
-        FZiel.Luecke();
+        FZiel.Luecke(0);
     }
 }
 
@@ -298,11 +298,11 @@ private:
 
 }  // namespace
 
-std::string LiesVcd(std::istream& Quelle, TAufzeichnung& Ziel, const std::function<void()>& NachJederGabe) {
+std::string LiesVcd(std::istream& Quelle, TAblage& Ziel, const std::function<void()>& NachJederGabe) {
     return TVcdLeser(Quelle, Ziel, NachJederGabe).Lies();
 }
 
-std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel, const std::function<void()>& NachJederGabe) {
+std::string LiesVcdDatei(const std::string& Pfad, TAblage& Ziel, const std::function<void()>& NachJederGabe) {
     return LiesVcdDatei(Pfad, Ziel, [&NachJederGabe](TFortschritt) {
         if (NachJederGabe) {
             NachJederGabe();
@@ -310,8 +310,8 @@ std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel, const std
     });
 }
 
-std::string LiesVcdDatei(const std::string& Pfad, TAufzeichnung& Ziel,
-                         const std::function<void(TFortschritt)>& NachJederGabe, const std::atomic<bool>* Abbruch) {
+std::string LiesVcdDatei(const std::string& Pfad, TAblage& Ziel, const std::function<void(TFortschritt)>& NachJederGabe,
+                         const std::atomic<bool>* Abbruch) {
     const int fd = OeffneOhneWarten(Pfad);
     if (fd < 0) {
         return "Die Datei „" + Zitat(Pfad) + "“ lässt sich nicht lesen: " + DateiUrsache(-fd) +

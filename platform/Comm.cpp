@@ -3,7 +3,11 @@
 #include <cerrno>
 #include <cstdlib>
 
+#ifdef _WIN32
+#include "WinSerialPort.h"
+#else
 #include "PosixSerialPort.h"
+#endif
 #include "VirtualLine.h"
 
 namespace linkwart {
@@ -35,7 +39,11 @@ PortDevice DecidePortDevice(int number, const DeviceSources& sources) {
     if (sources.defaultDevice && !sources.defaultDevice->empty()) {
         return {*sources.defaultDevice, PortSource::Default};
     }
+#ifdef _WIN32
+    return {"\\\\.\\COM" + std::to_string(number), PortSource::Default};
+#else
     return {"/dev/ttyS" + std::to_string(number - 1), PortSource::Default};
+#endif
 }
 
 DeviceSources EnvironmentSources(int number) {

@@ -8,18 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "uPegelwechsel.h"
+
 namespace linkwart {
 
 // Bit of the modem status that is set while the CTS input is on.
 inline constexpr std::uint32_t MS_CTS_ON = 0x10;
 
 enum CommFunction { SETRTS, CLRRTS, CLRDTR };
-
-// A level that holds from `timeNs` on (CLOCK_MONOTONIC, ns).
-struct LineChange {
-    std::int64_t timeNs;
-    bool level;
-};
 
 // What one look at a port's record of its input brought besides the changes.
 struct ChangeRecord {
@@ -60,7 +56,7 @@ public:
     // the level it had then (a starting level). A port that cannot be told
     // of its changes reads the input now and dates a change between this
     // read and the last; its caller reads it often enough (RecordsChanges).
-    virtual ChangeRecord ReadChanges(std::vector<LineChange>& out) = 0;
+    virtual ChangeRecord ReadChanges(std::vector<TPegelwechsel>& out) = 0;
 
     // The port keeps a record of its input's changes of its own, which a
     // reader may look at seldom without losing any; else every read dates

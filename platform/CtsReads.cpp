@@ -5,7 +5,7 @@
 namespace linkwart {
 
 void CtsReads::Read(bool level, std::int64_t nowNs, std::optional<std::uint32_t> transitions,
-                    std::vector<LineChange>& out, std::optional<std::int64_t> changedAtNs) {
+                    std::vector<TPegelwechsel>& out, std::optional<std::int64_t> changedAtNs) {
     std::uint32_t changes = level != level_ ? 1 : 0;
     if (transitions && transitions_) {
         const std::uint32_t counted = *transitions - *transitions_;  // wraps as the driver's counter does

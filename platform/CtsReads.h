@@ -23,7 +23,7 @@ public:
     // where it keeps one. Appends the changes since the last read. A change
     // known to have come just before `changedAtNs` (a wait woken by it) is
     // dated there instead of halfway.
-    void Read(bool level, std::int64_t nowNs, std::optional<std::uint32_t> transitions, std::vector<LineChange>& out,
+    void Read(bool level, std::int64_t nowNs, std::optional<std::uint32_t> transitions, std::vector<TPegelwechsel>& out,
               std::optional<std::int64_t> changedAtNs = std::nullopt);
 
     bool Level() const { return level_; }

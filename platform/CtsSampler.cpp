@@ -48,7 +48,7 @@ std::chrono::nanoseconds CtsSampler::NextInterval(std::chrono::nanoseconds now) 
 
 CtsSampler::~CtsSampler() { close(fd_); }
 
-int CtsSampler::SampleUntil(std::chrono::nanoseconds until, std::vector<LineChange>& out) {
+int CtsSampler::SampleUntil(std::chrono::nanoseconds until, std::vector<TPegelwechsel>& out) {
     Clock& clock = SystemClock();
     for (auto now = clock.Now(); now < until && !cancelled_.exchange(false); now = clock.Now()) {
         int bits = 0;

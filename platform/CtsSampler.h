@@ -42,7 +42,7 @@ public:
     // Reads CTS until SystemClock() reaches `until` or Cancel is called,
     // appending every change with its time. Returns the errno that ended it
     // early, or 0.
-    int SampleUntil(std::chrono::nanoseconds until, std::vector<LineChange>& out);
+    int SampleUntil(std::chrono::nanoseconds until, std::vector<TPegelwechsel>& out);
 
     // Makes a SampleUntil in progress return within one interval.
     void Cancel();

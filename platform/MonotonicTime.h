@@ -14,6 +14,13 @@ inline timespec ToTimespec(std::chrono::nanoseconds t) {
     return timespec{static_cast<time_t>(t.count() / kNanosPerSecond), static_cast<long>(t.count() % kNanosPerSecond)};
 }
 
+#ifdef _WIN32
+// The performance counter; under Wine on Linux the Linux stations' clock
+// instead, so that both record a shared line on one time line
+// (win/MonotonicTimeWin32.cpp).
+std::chrono::nanoseconds MonotonicNow();
+void SleepUntilMonotonic(std::chrono::nanoseconds deadline);
+#else
 inline std::chrono::nanoseconds MonotonicNow() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -26,5 +33,6 @@ inline void SleepUntilMonotonic(std::chrono::nanoseconds deadline) {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
     }
 }
+#endif
 
 }  // namespace linkwart

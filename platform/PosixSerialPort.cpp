@@ -60,7 +60,7 @@ public:
     // The kernel does not date CTS changes: the port is read, and each change
     // dated when the watch woke for it, else between this read and the last.
     // The driver's count of transitions shows changes that came and went in between.
-    ChangeRecord ReadChanges(std::vector<LineChange>& out) override {
+    ChangeRecord ReadChanges(std::vector<TPegelwechsel>& out) override {
         // Taken before the read: a change the read misses still ends the next wait.
         seen_ = watch_->Changes();
         const std::optional<std::int64_t> woke = watch_->TakeFirstWake();

@@ -1,8 +1,5 @@
 #include "VirtualLine.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -50,37 +47,37 @@ public:
         }
         seenChanges_.store(line_->changes.load());
         ReleaseTheDead();
-        vline::Recorded newest;
+        TPegelwechsel newest;
         const vline::Newest found = vline::FindNewest(line_, newest);
         if (found == vline::Newest::kBroken) {
             mapped_->MarkBroken();
         }
         const bool known = found == vline::Newest::kFound;
-        lastChangeNs_.store(known ? newest.timeNs : kUnknown);
+        lastChangeNs_.store(known ? newest.ZeitNs : kUnknown);
         if (!Intact()) {
             return false;
         }
-        status = known && newest.level ? MS_CTS_ON : 0;
+        status = known && newest.Pegel ? MS_CTS_ON : 0;
         return true;
     }
 
     bool PeekInput(std::uint32_t& status, std::optional<std::chrono::nanoseconds>& since) override {
         since.reset();
-        vline::Recorded newest;
+        TPegelwechsel newest;
         const bool known = Intact() && vline::ReadNewest(line_, newest);
         if (!Intact()) {
             return false;
         }
         // A line that never changed has rested since long before anyone looked.
-        since = std::chrono::nanoseconds{known ? newest.timeNs : 0};
-        status = known && newest.level ? MS_CTS_ON : 0;
+        since = std::chrono::nanoseconds{known ? newest.ZeitNs : 0};
+        status = known && newest.Pegel ? MS_CTS_ON : 0;
         return true;
     }
 
     // The ring reaches back thousands of changes: a reader held up for a
     // while loses nothing. The first read starts from the newest entry, so
     // the reader knows how long the level it finds has held.
-    ChangeRecord ReadChanges(std::vector<LineChange>& out) override {
+    ChangeRecord ReadChanges(std::vector<TPegelwechsel>& out) override {
         if (!Intact()) {
             return {0, 0, errno};
         }
@@ -93,10 +90,10 @@ public:
         if (!reading_) {
             reading_ = true;
             next_ = line_->recorded.load(std::memory_order_acquire);
-            vline::Recorded newest;
+            TPegelwechsel newest;
             const vline::Newest found = vline::FindNewest(line_, newest);
             const bool known = found == vline::Newest::kFound;
-            out.push_back({known ? newest.timeNs : 0, known && newest.level});  // never changed: at rest since ever
+            out.push_back({known ? newest.ZeitNs : 0, known && newest.Pegel});  // never changed: at rest since ever
             broken = found == vline::Newest::kBroken;
         }
         if (!broken) {
@@ -106,7 +103,7 @@ public:
             mapped_->MarkBroken();
         }
         if (!out.empty()) {
-            record.knownUpToNs = std::max(record.knownUpToNs, out.back().timeNs);
+            record.knownUpToNs = std::max(record.knownUpToNs, out.back().ZeitNs);
         }
         if (!Intact()) {
             return {0, 0, errno};
@@ -116,9 +113,10 @@ public:
 
     bool RecordsChanges() const override { return true; }
 
-    // Every drive change wakes the waiters, so no polling is needed.
-    void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds /*pollInterval*/) override {
-        vline::WaitWhileUnchanged(line_, seenChanges_.load(), timeout.count());
+    // Every drive change wakes the waiters where the system lets other
+    // processes wake them; elsewhere they look again every `pollInterval`.
+    void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval) override {
+        vline::WaitWhileUnchanged(line_, seenChanges_.load(), timeout.count(), pollInterval.count());
     }
 
     std::optional<std::chrono::nanoseconds> LastChangeTime() override {
@@ -201,22 +199,6 @@ private:
     std::uint64_t next_ = 0;
 };
 
-// An open-file-description lock lives as long as this station's descriptor,
-// so the kernel drops it when the station exits or crashes.
-int FreeSlot(int fd) {
-    for (int slot = 0; slot < vline::kSlots; ++slot) {
-        flock lock{};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        lock.l_start = vline::kLockOffset + slot;
-        lock.l_len = 1;
-        if (fcntl(fd, F_OFD_SETLK, &lock) == 0) {
-            return slot;
-        }
-    }
-    return -1;
-}
-
 }  // namespace
 
 OpenResult OpenVirtualLine(const std::string& name) {
@@ -224,7 +206,7 @@ OpenResult OpenVirtualLine(const std::string& name) {
     if (const int error = MappedLine::Open(name, mapped); error != 0) {
         return {nullptr, error};
     }
-    const int slot = FreeSlot(mapped->Fd());
+    const int slot = vline::TakeFreeSlot(mapped->Fd());
     if (slot < 0) {
         return {nullptr, EBUSY};
     }

@@ -33,7 +33,7 @@ public:
     virtual ~VirtualLineWatcher() = default;
     // Appends every change recorded since the last call, oldest first. Returns how many changes were
     // lost because the ring overwrote them before this reader got to them (0 normally).
-    virtual std::uint64_t ReadChanges(std::vector<LineChange>& out) = 0;
+    virtual std::uint64_t ReadChanges(std::vector<TPegelwechsel>& out) = 0;
     virtual bool Level() = 0;  // the level now
     // 0 while the line is intact, else why it stopped: EIDRM deleted, EIO emptied, overwritten, or
     // holding values nobody should have put there (a count that goes back, a change in the future).

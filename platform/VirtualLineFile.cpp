@@ -11,22 +11,6 @@
 namespace linkwart::vline {
 namespace {
 
-constexpr std::size_t kMaxNameLength = 100;
-
-bool IsValidName(const std::string& name) {
-    if (name.empty() || name.size() > kMaxNameLength || name[0] == '.') {
-        return false;
-    }
-    for (const char c : name) {
-        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                        c == '-' || c == '.';
-        if (!ok) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // O_NONBLOCK: a FIFO by that name must not hold the open up.
 int OpenObject(const std::string& objectName) {
     const int flags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
@@ -86,22 +70,6 @@ int Check(int fd, struct stat& info) {
 // Only a line proved to be one (header included) has its mode put right.
 int Restrict(int fd, mode_t mode) { return (mode & 07777) != 0600 && fchmod(fd, 0600) != 0 ? errno : 0; }
 
-// The first station to attach stamps the header; everyone checks it.
-int CheckHeader(SharedLine& line) {
-    std::uint32_t expected = 0;
-    if (line.magic.compare_exchange_strong(expected, kMagic)) {
-        line.version.store(kVersion);
-        return 0;
-    }
-    if (expected != kMagic) {
-        return EPROTO;
-    }
-    for (int i = 0; i < 1000 && line.version.load() == 0; ++i) {
-        usleep(100);  // the stamping station is between its two stores
-    }
-    return line.version.load() == kVersion ? 0 : EPROTO;
-}
-
 int MapChecked(int fd, SharedLine*& line, mode_t& mode) {
     struct stat info {};
     if (const int error = Check(fd, info); error != 0) {
@@ -122,7 +90,7 @@ int MapChecked(int fd, SharedLine*& line, mode_t& mode) {
 }  // namespace
 
 int MappedLine::Open(const std::string& name, std::unique_ptr<MappedLine>& out) {
-    if (!IsValidName(name)) {
+    if (!IsValidLineName(name)) {
         return EINVAL;
     }
     const int fd = OpenObject("/linkwart-" + name);

@@ -9,6 +9,13 @@
 
 namespace linkwart::vline {
 
+// NAME as docs/virtual-line.md allows it.
+bool IsValidLineName(const std::string& name);
+
+// The first station to attach stamps the header; everyone checks it. 0 or
+// EPROTO (not a line of this version).
+int CheckHeader(SharedLine& line);
+
 // The shared object of one line, checked and mapped: the descriptor (whose
 // slot lock, once taken, lives as long as it) and the memory.
 class MappedLine {
@@ -40,6 +47,8 @@ private:
 
     int fd_;
     SharedLine* line_;
+    // Windows: the named mapping, whose name lives only as long as a handle to it.
+    void* mapping_ = nullptr;
     MappingGuard guard_;
     std::atomic<bool> broken_{false};
 };

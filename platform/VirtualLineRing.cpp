@@ -1,10 +1,5 @@
-#include <fcntl.h>
-#include <linux/futex.h>
 #include <sched.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
-#include <climits>
 #include <ctime>
 
 #include "MonotonicTime.h"
@@ -95,7 +90,7 @@ void Record(SharedLine* line, bool level) {
 
 std::int64_t MonotonicNs() { return MonotonicNow().count(); }
 
-EntryState ReadEntryState(SharedLine* line, std::uint64_t n, Recorded& out) {
+EntryState ReadEntryState(SharedLine* line, std::uint64_t n, TPegelwechsel& out) {
     RingEntry& entry = Ring(line)[n & (kRingEntries - 1)];
     if (entry.sequence.load(std::memory_order_acquire) != n + 1) {
         return EntryState::kOverwritten;
@@ -104,16 +99,16 @@ EntryState ReadEntryState(SharedLine* line, std::uint64_t n, Recorded& out) {
     if (entry.sequence.load(std::memory_order_relaxed) != n + 1) {
         return EntryState::kOverwritten;
     }
-    out.timeNs = static_cast<std::int64_t>(stamp >> 1);
-    out.level = (stamp & 1) != 0;
-    return out.timeNs > MonotonicNs() + kFutureSlackNs ? EntryState::kFromTheFuture : EntryState::kComplete;
+    out.ZeitNs = static_cast<std::int64_t>(stamp >> 1);
+    out.Pegel = (stamp & 1) != 0;
+    return out.ZeitNs > MonotonicNs() + kFutureSlackNs ? EntryState::kFromTheFuture : EntryState::kComplete;
 }
 
 // No station changes the line this often between two looks of a reader (it
 // would take minutes at the fastest).
 constexpr std::uint64_t kMostChangesPerLook = std::uint64_t{1} << 32;
 
-std::uint64_t ReadFrom(SharedLine* line, std::uint64_t& next, std::vector<LineChange>& out, bool& broken) {
+std::uint64_t ReadFrom(SharedLine* line, std::uint64_t& next, std::vector<TPegelwechsel>& out, bool& broken) {
     broken = false;
     const std::uint64_t recorded = line->recorded.load(std::memory_order_acquire);
     if (recorded < next || recorded - next > kMostChangesPerLook) {
@@ -126,14 +121,14 @@ std::uint64_t ReadFrom(SharedLine* line, std::uint64_t& next, std::vector<LineCh
         next = recorded - kRingEntries;
     }
     for (; next < recorded; ++next) {
-        Recorded change;
+        TPegelwechsel change;
         const EntryState state = ReadEntryState(line, next, change);
         if (state == EntryState::kFromTheFuture) {
             broken = true;
             break;
         }
         if (state == EntryState::kComplete) {
-            out.push_back({change.timeNs, change.level});
+            out.push_back(change);
         } else {
             ++lost;  // overwritten while this reader was on its way
         }
@@ -141,7 +136,7 @@ std::uint64_t ReadFrom(SharedLine* line, std::uint64_t& next, std::vector<LineCh
     return lost;
 }
 
-Newest FindNewest(SharedLine* line, Recorded& out) {
+Newest FindNewest(SharedLine* line, TPegelwechsel& out) {
     for (int tries = 0; tries < kNewestTries; ++tries) {
         const std::uint64_t recorded = line->recorded.load(std::memory_order_acquire);
         if (recorded == 0) {
@@ -163,7 +158,7 @@ Update UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std:
     if (!LockRing(line, fd, slot)) {
         return Update::kBroken;
     }
-    Recorded newest;
+    TPegelwechsel newest;
     const Newest found = FindNewest(line, newest);
     if (found == Newest::kBroken && !repair) {
         UnlockRing(line);
@@ -171,7 +166,7 @@ Update UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std:
     }
     const std::uint64_t driving = (line->driving.load() & ~clear) | set;
     line->driving.store(driving);
-    const bool before = found == Newest::kFound && newest.level;
+    const bool before = found == Newest::kFound && newest.Pegel;
     const bool changed = found == Newest::kBroken || (driving != 0) != before;
     if (changed) {
         Record(line, driving != 0);
@@ -189,28 +184,6 @@ Update UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std:
 void ForgetStaleLock(SharedLine* line, int slot) {
     auto stale = static_cast<std::uint32_t>(slot + 1);
     line->ringLock.compare_exchange_strong(stale, 0);
-}
-
-void AnnounceChange(SharedLine* line) {
-    line->changes.fetch_add(1);
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&line->changes), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
-}
-
-void WaitWhileUnchanged(SharedLine* line, std::uint32_t seen, std::int64_t timeoutNs) {
-    const timespec relative = ToTimespec(std::chrono::nanoseconds{timeoutNs});
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&line->changes), FUTEX_WAIT, seen, &relative, nullptr, 0);
-}
-
-bool SlotIsHeld(int fd, int slot) {
-    flock lock{};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = kLockOffset + slot;
-    lock.l_len = 1;
-    if (fcntl(fd, F_OFD_GETLK, &lock) != 0) {
-        return true;  // cannot tell: leave the drive alone
-    }
-    return lock.l_type != F_UNLCK;
 }
 
 }  // namespace linkwart::vline

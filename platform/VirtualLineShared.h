@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Comm.h"
+#include "uPegelwechsel.h"
 
 namespace linkwart::vline {
 
@@ -49,23 +50,17 @@ inline RingEntry* Ring(SharedLine* line) {
     return reinterpret_cast<RingEntry*>(reinterpret_cast<char*>(line) + kRingOffset);
 }
 
-// A change read back from the ring.
-struct Recorded {
-    std::int64_t timeNs = 0;
-    bool level = false;
-};
-
 // What reading one entry found. A stamp later than the clock now cannot have
 // been written by a station: the line holds a value nobody should have put
 // there, and its readers treat it as broken.
 enum class EntryState { kComplete, kOverwritten, kFromTheFuture };
 
 // Reads entry `n`.
-EntryState ReadEntryState(SharedLine* line, std::uint64_t n, Recorded& out);
+EntryState ReadEntryState(SharedLine* line, std::uint64_t n, TPegelwechsel& out);
 
 // Reads entry `n`; false when the ring has overwritten it, it is not
 // complete yet, or it cannot be true.
-inline bool ReadEntry(SharedLine* line, std::uint64_t n, Recorded& out) {
+inline bool ReadEntry(SharedLine* line, std::uint64_t n, TPegelwechsel& out) {
     return ReadEntryState(line, n, out) == EntryState::kComplete;
 }
 
@@ -73,16 +68,16 @@ inline bool ReadEntry(SharedLine* line, std::uint64_t n, Recorded& out) {
 // tries (a count ahead of the ring, a sequence that never completes) or its
 // stamp lies in the future: a writer broke the line.
 enum class Newest { kEmpty, kFound, kBroken };
-Newest FindNewest(SharedLine* line, Recorded& out);
+Newest FindNewest(SharedLine* line, TPegelwechsel& out);
 
 // Appends the entries from `next` on to the newest and moves `next` past
 // them. Returns how many were lost: overwritten before this reader got to
 // them. Sets `broken` when the ring holds what no station wrote (a count that
 // goes back or leaps, a stamp from the future); the entries before stay.
-std::uint64_t ReadFrom(SharedLine* line, std::uint64_t& next, std::vector<LineChange>& out, bool& broken);
+std::uint64_t ReadFrom(SharedLine* line, std::uint64_t& next, std::vector<TPegelwechsel>& out, bool& broken);
 
 // The newest complete entry; false while the ring is empty or broken.
-inline bool ReadNewest(SharedLine* line, Recorded& out) { return FindNewest(line, out) == Newest::kFound; }
+inline bool ReadNewest(SharedLine* line, TPegelwechsel& out) { return FindNewest(line, out) == Newest::kFound; }
 
 // What UpdateDrive did.
 enum class Update { kUnchanged, kRecorded, kBroken };
@@ -103,11 +98,20 @@ void ForgetStaleLock(SharedLine* line, int slot);
 // Bumps the futex word and wakes every waiter in every process.
 void AnnounceChange(SharedLine* line);
 
-// Sleeps until `changes` differs from `seen`, a wake-up, or `timeout`.
-void WaitWhileUnchanged(SharedLine* line, std::uint32_t seen, std::int64_t timeoutNs);
+// Sleeps until `changes` differs from `seen`, a wake-up, or `timeout`. Where
+// other processes cannot wake the waiter (Windows), it looks again every
+// `pollNs`, which the caller ties to its bit time.
+constexpr std::int64_t kWatcherPollNs = 1'000'000;
+void WaitWhileUnchanged(SharedLine* line, std::uint32_t seen, std::int64_t timeoutNs,
+                        std::int64_t pollNs = kWatcherPollNs);
 
 // Whether the station in `slot` is still attached (its slot lock is held).
 bool SlotIsHeld(int fd, int slot);
+
+// Takes the lock of the first free slot for `fd`, which holds it as long as
+// it stays open (also when its process dies, it is released); -1 when all
+// are taken.
+int TakeFreeSlot(int fd);
 
 std::int64_t MonotonicNs();
 

@@ -16,7 +16,7 @@ public:
         seenChanges_.store(line_->changes.load());
     }
 
-    std::uint64_t ReadChanges(std::vector<LineChange>& out) override {
+    std::uint64_t ReadChanges(std::vector<TPegelwechsel>& out) override {
         seenChanges_.store(line_->changes.load());
         if (mapped_->Gone() != 0 || !NewestIsReadable()) {
             return 0;
@@ -31,8 +31,8 @@ public:
 
     bool Level() override {
         seenChanges_.store(line_->changes.load());
-        vline::Recorded newest;
-        return mapped_->Gone() == 0 && NewestIsReadable(&newest) && newest.level;
+        TPegelwechsel newest;
+        return mapped_->Gone() == 0 && NewestIsReadable(&newest) && newest.Pegel;
     }
 
     int Error() override { return mapped_->Gone(); }
@@ -51,14 +51,14 @@ public:
     }
 
 private:
-    bool NewestIsReadable(vline::Recorded* newest = nullptr) {
-        vline::Recorded read;
+    bool NewestIsReadable(TPegelwechsel* newest = nullptr) {
+        TPegelwechsel read;
         const vline::Newest found = vline::FindNewest(line_, newest != nullptr ? *newest : read);
         if (found == vline::Newest::kBroken) {
             mapped_->MarkBroken();
         }
         if (found == vline::Newest::kEmpty && newest != nullptr) {
-            newest->level = false;
+            newest->Pegel = false;
         }
         return found != vline::Newest::kBroken;
     }

@@ -81,8 +81,8 @@ void TDekoder::TZustand::Nimm(const std::vector<TPegelwechsel>& Neue) {
             FehlerAb.reset();
             Unsicher = false;
             Anfang = false;
-        } else if (w.ZeitNs >= A.Wechsel.back().ZeitNs && w.Pegel != A.Wechsel.back().Pegel) {
-            A.Wechsel.push_back(w);  // repeats and entries out of order say nothing new
+        } else if (GehoertNach(A.Wechsel.back(), w)) {
+            A.Wechsel.push_back(w);
         }
     }
     if (!A.Wechsel.empty()) {

@@ -6,18 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "uPegelwechsel.h"
 #include "uRahmen.h"
 
 namespace linkwart {
-
-// A change of the line's level: `Pegel` holds from `ZeitNs` on (nanoseconds, any epoch).
-struct TPegelwechsel {
-    std::int64_t ZeitNs;
-    bool Pegel;
-};
-inline bool operator==(const TPegelwechsel& a, const TPegelwechsel& b) {
-    return a.ZeitNs == b.ZeitNs && a.Pegel == b.Pegel;
-}
 
 enum class TFeld { Start, Ziel, Quelle, Zeichen, Pruefsumme, Pause };
 

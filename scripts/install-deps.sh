@@ -29,6 +29,10 @@ packages=(
   # real-time priority through rtkit over D-Bus (sd-bus), and for its test
   # a system bus of the test's own with a real rtkit-daemon
   libsystemd-dev rtkit dbus-daemon
+  # the Windows build: a static cross compiler (posix threads for
+  # std::thread), GoogleTest's sources to cross-build, Wine to run the tests,
+  # and the zip a Windows user downloads
+  g++-mingw-w64-x86-64-posix googletest wine64 zip
 )
 
 missing=()

@@ -160,12 +160,12 @@ TEST(ChangeWatch, APortWhoseDriverRefusesTheWaitPolls) {
 // halfway between two reads that may lie a long idle wait apart.
 TEST(CtsReads, AChangeAWaitWokeForIsDatedAtTheWake) {
     CtsReads reads(false, 0);
-    std::vector<LineChange> out;
+    std::vector<TPegelwechsel> out;
     reads.Read(true, 20'000'000, std::nullopt, out, 19'990'000);
     reads.Read(false, 40'000'000, std::nullopt, out);
     ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0].timeNs, 19'990'000);
-    EXPECT_EQ(out[1].timeNs, 30'000'000);
+    EXPECT_EQ(out[0].ZeitNs, 19'990'000);
+    EXPECT_EQ(out[1].ZeitNs, 30'000'000);
 }
 
 }  // namespace

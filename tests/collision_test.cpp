@@ -274,12 +274,9 @@ TEST(Sharing, AStationHeldUpInsideAFrameSendsTheCharacterAgainAndNoneTwice) {
         }
         EXPECT_EQ(plain, c.plain.empty() ? c.text : c.plain) << c.name;
         // The receivers of this program, which want the gap at rest too.
-        std::vector<TPegelwechsel> changes{{0, false}};
-        for (const Change& change : out.wave) {
-            changes.push_back({change.at.count(), change.level});
-        }
         std::string shown;
-        for (const TDekodierterRahmen& frame : DekodiereRahmen(changes, std::chrono::nanoseconds{kBit}.count())) {
+        for (const TDekodierterRahmen& frame :
+             DekodiereRahmen(AsChanges(out.wave), std::chrono::nanoseconds{kBit}.count())) {
             shown += frame.Intakt ? std::string(1, static_cast<char>(frame.Felder.Zeichen)) : "";
         }
         EXPECT_EQ(shown, c.text) << c.name;
@@ -348,13 +345,10 @@ TEST(Sharing, AFrameBrokenOffForAPlainStationIsShownAsSuchAndThePlainTextWhole) 
     int recovered = 0, offRaster = 0;
     for (int k = 1; k < 96; ++k) {
         const Outcome out = RunStations({{listening}, {plain, k * kBit / 4, false}});
-        std::vector<TPegelwechsel> changes{{0, false}};
-        for (const Change& change : out.wave) {
-            changes.push_back({change.at.count(), change.level});
-        }
         std::map<int, std::string> intact;
         int brokenOff = 0;
-        for (const TDekodierterRahmen& frame : DekodiereRahmen(changes, std::chrono::nanoseconds{kBit}.count())) {
+        for (const TDekodierterRahmen& frame :
+             DekodiereRahmen(AsChanges(out.wave), std::chrono::nanoseconds{kBit}.count())) {
             if (frame.Intakt) {
                 intact[frame.Felder.QAdr] += static_cast<char>(frame.Felder.Zeichen);
             }

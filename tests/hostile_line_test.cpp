@@ -182,7 +182,7 @@ TEST(HostileLine, AWatcherStopsWhereTheLineBroke) {
         auto [station, watcher] = AttachBoth(line);
         ASSERT_TRUE(station && watcher);
         station->EscapeCommFunction(SETRTS);
-        std::vector<LineChange> changes;
+        std::vector<TPegelwechsel> changes;
         watcher->ReadChanges(changes);
         watcher->Level();
         ForeignWriter foreign(line);
@@ -226,7 +226,7 @@ TEST(HostileLine, TheDeadAreReleasedInOneStore) {
     std::uint32_t status = 0;
     ASSERT_TRUE(station->GetCommModemStatus(status));
     EXPECT_EQ(status, 0U);
-    std::vector<LineChange> changes;
+    std::vector<TPegelwechsel> changes;
     watcher->ReadChanges(changes);
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(foreign.Word64(ForeignWriter::kDriving), 0U);

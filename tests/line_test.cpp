@@ -112,7 +112,7 @@ TEST(TNetzHW, StatusThatCannotBeReadCountsAsRestAndIsReportedOnce) {
             return false;
         }
         void WaitForInputChange(std::chrono::nanoseconds, std::chrono::nanoseconds) override {}
-        ChangeRecord ReadChanges(std::vector<LineChange>&) override { return {0, 0, EIO}; }
+        ChangeRecord ReadChanges(std::vector<TPegelwechsel>&) override { return {0, 0, EIO}; }
     };
     TNetzHW netz([](const std::string&) { return OpenResult{std::make_unique<BrokenPort>(), 0}; });
     // Which opening each report was about, as the window tells stale reports apart.

@@ -271,14 +271,14 @@ TEST(VirtualLineRing, RecordsEveryChangeOfTheWiredOrWithItsTime) {
             windows.emplace_back(before, MonotonicNs());
         }
     }
-    std::vector<LineChange> changes;
+    std::vector<TPegelwechsel> changes;
     EXPECT_EQ(watcher->ReadChanges(changes), 0U);
     ASSERT_EQ(changes.size(), windows.size());
     for (std::size_t i = 0; i < changes.size(); ++i) {
         level = !level;
-        EXPECT_EQ(changes[i].level, level) << i;
-        EXPECT_GE(changes[i].timeNs, windows[i].first) << i;
-        EXPECT_LE(changes[i].timeNs, windows[i].second) << i;
+        EXPECT_EQ(changes[i].Pegel, level) << i;
+        EXPECT_GE(changes[i].ZeitNs, windows[i].first) << i;
+        EXPECT_LE(changes[i].ZeitNs, windows[i].second) << i;
     }
     EXPECT_FALSE(watcher->Level());
     changes.clear();
@@ -342,14 +342,14 @@ TEST(VirtualLineRing, AReaderThatFellBehindLearnsHowManyChangesItLost) {
     for (std::uint64_t i = 0; i < driven; ++i) {
         talker->EscapeCommFunction(i % 2 == 0 ? SETRTS : CLRRTS);
     }
-    std::vector<LineChange> changes;
+    std::vector<TPegelwechsel> changes;
     const std::uint64_t lost = watcher->ReadChanges(changes);
     EXPECT_GT(lost, 0U);
     EXPECT_EQ(lost + changes.size(), driven);
-    EXPECT_TRUE(changes.back().level);  // the newest survives: the last drive was SETRTS
+    EXPECT_TRUE(changes.back().Pegel);  // the newest survives: the last drive was SETRTS
     for (std::size_t i = 1; i < changes.size(); ++i) {
-        EXPECT_NE(changes[i].level, changes[i - 1].level) << i;
-        EXPECT_GE(changes[i].timeNs, changes[i - 1].timeNs) << i;
+        EXPECT_NE(changes[i].Pegel, changes[i - 1].Pegel) << i;
+        EXPECT_GE(changes[i].ZeitNs, changes[i - 1].ZeitNs) << i;
     }
 }
 
@@ -375,7 +375,7 @@ TEST(VirtualLineRing, AWatcherWakesOnAChangeAndOnCancel) {
     UniqueLine line;
     auto watcher = Watch(line);
     PortHandle talker = Attach(line);
-    std::vector<LineChange> changes;
+    std::vector<TPegelwechsel> changes;
     watcher->ReadChanges(changes);
     std::thread driver([&talker] {
         std::this_thread::sleep_for(20ms);
@@ -563,14 +563,14 @@ TEST(VirtualLineRing, StationsDrivingAtOnceLeaveAConsistentRecord) {
     for (auto& driver : drivers) {
         driver.join();
     }
-    std::vector<LineChange> changes;
+    std::vector<TPegelwechsel> changes;
     EXPECT_EQ(watcher->ReadChanges(changes), 0U);
     ASSERT_FALSE(changes.empty());
-    EXPECT_TRUE(changes.front().level);
-    EXPECT_FALSE(changes.back().level);  // every station ended at 0
+    EXPECT_TRUE(changes.front().Pegel);
+    EXPECT_FALSE(changes.back().Pegel);  // every station ended at 0
     for (std::size_t i = 1; i < changes.size(); ++i) {
-        ASSERT_NE(changes[i].level, changes[i - 1].level) << i;
-        ASSERT_GE(changes[i].timeNs, changes[i - 1].timeNs) << i;
+        ASSERT_NE(changes[i].Pegel, changes[i - 1].Pegel) << i;
+        ASSERT_GE(changes[i].ZeitNs, changes[i - 1].ZeitNs) << i;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
 #include "TThread.h"
@@ -16,6 +17,9 @@ public:
     // Entries as TBeobachter::Lies delivers them, with what came with them.
     // Called on the recording's thread.
     virtual void Lege(const std::vector<TPegelwechsel>& Neue, const TBeobachtet& Beobachtet) = 0;
+    // Nothing is known from the end of what is known so far until the next
+    // entry, which is a starting level (a file says the level was unknown).
+    virtual void Luecke(std::uint64_t Verloren) = 0;
 };
 
 // Records a line on a thread of its own: hands every look of the watcher to

@@ -30,7 +30,7 @@ public:
         : TLinienQuelle(true, beobachter->AufloesungNs()),
           FLeitung(leitung),
           FBeobachter(std::move(beobachter)),
-          FAufnahme(*FBeobachter, Aufzeichnung()) {
+          FAufnahme(*FBeobachter, Uebergabe()) {
         FAufnahme.Starte();
     }
 
@@ -69,8 +69,8 @@ std::unique_ptr<TLinienQuelle> OeffneVcdQuelle(const std::string& pfad, std::str
     return fehler.empty() ? std::move(quelle) : nullptr;
 }
 
-std::string SichereVcd(const std::string& pfad, const TLinienQuelle& quelle, std::int32_t baud) {
-    return SchreibeVcdDatei(pfad, quelle.Aufzeichnung(), TZeiteinheit::Nanosekunde, "", baud);
+std::string SichereVcd(const std::string& pfad, const TAufzeichnung& aufzeichnung, std::int32_t baud) {
+    return SchreibeVcdDatei(pfad, aufzeichnung, TZeiteinheit::Nanosekunde, "", baud);
 }
 
 std::string SichereCsv(const std::string& pfad, const TMonitorDaten& daten) {

@@ -24,7 +24,7 @@ std::unique_ptr<TLinienQuelle> OeffneLinienQuelle(const std::string& leitung, st
 std::unique_ptr<TLinienQuelle> OeffneVcdQuelle(const std::string& pfad, std::string& fehler);
 
 // The recording as a Value Change Dump that notes the rate it is decoded at.
-std::string SichereVcd(const std::string& pfad, const TLinienQuelle& quelle, std::int32_t baud);
+std::string SichereVcd(const std::string& pfad, const TAufzeichnung& aufzeichnung, std::int32_t baud);
 // The frame table with the columns of `linkwart-monitor --decode`.
 std::string SichereCsv(const std::string& pfad, const TMonitorDaten& daten);
 

@@ -52,7 +52,7 @@ void TDateiQuelle::Lies() {
     std::string fehler;
     try {
         fehler = LiesVcdDatei(
-            FPfad, Aufzeichnung(),
+            FPfad, Uebergabe(),
             [this](TFortschritt fortschritt) {
                 FGroesse = fortschritt.Groesse;
                 FGelesen = fortschritt.Gelesen;

@@ -104,8 +104,8 @@ void TMonitorFenster::Takt() {
         return;
     }
     const std::size_t rahmen = FDaten.Rahmen().size();
-    const std::size_t eintraege = FDaten.Spur().Wechsel().size();
-    const std::int64_t bekannt = FDaten.Spur().EndeNs();
+    const std::size_t eintraege = FDaten.Aufzeichnung().Wechsel().size();
+    const std::int64_t bekannt = FDaten.Aufzeichnung().EndeNs();
     const bool geladen = !FQuelle->Live() && !FQuelle->Laden();  // asked first: the last batch is in
     FQuelle->Hole(FDaten);
     Beschraenke();
@@ -113,8 +113,8 @@ void TMonitorFenster::Takt() {
         Geladen();
         return;
     }
-    const bool neu = FDaten.Spur().Wechsel().size() != eintraege;
-    FUngezeichnet = FUngezeichnet || FDaten.Spur().EndeNs() != bekannt;
+    const bool neu = FDaten.Aufzeichnung().Wechsel().size() != eintraege;
+    FUngezeichnet = FUngezeichnet || FDaten.Aufzeichnung().EndeNs() != bekannt;
     FNachzuziehen = FNachzuziehen || FUngezeichnet || neu;
     FTakt.setInterval(FQuelle->Laden() ? kLadeTaktMs : neu ? kTaktMs : kRuhigerTaktMs);
     if (FDaten.Rahmen().size() != rahmen) {
@@ -174,12 +174,12 @@ void TMonitorFenster::SetzeBaud(std::int32_t baud) {
 }
 
 // A line watched for hours would fill the memory: past the limit the oldest
-// quarter goes, from the trace, the frames and the recording kept for saving.
+// quarter goes, from the recording and the frames.
 void TMonitorFenster::Beschraenke() {
-    if (FDaten.Bytes() + FQuelle->Aufzeichnung().Bytes() <= kHoechstBytes) {
+    if (FDaten.Bytes() <= kHoechstBytes) {
         return;
     }
-    FQuelle->Aufzeichnung().VergissVor(FDaten.VergissAeltestes());
+    FDaten.VergissAeltestes();
     FVerworfen = true;
     Neu();
 }
@@ -200,7 +200,7 @@ void TMonitorFenster::FolgenGeaendert(bool folgt) {
 
 void TMonitorFenster::ZeigeStatus() {
     QLocale deutsch(QLocale::German, QLocale::Germany);
-    const std::size_t bytes = FDaten.Bytes() + (FQuelle ? FQuelle->Aufzeichnung().Bytes() : 0);
+    const std::size_t bytes = FDaten.Bytes();
     QStringList teile;
     teile << (FQuellName.isEmpty() ? QStringLiteral("keine Leitung") : FQuellName);
     if (const std::optional<int> prozent = FQuelle ? FQuelle->Laden() : std::nullopt) {
@@ -210,8 +210,8 @@ void TMonitorFenster::ZeigeStatus() {
     if (FQuelle && FQuelle->Live()) {
         teile << Aufloesung(FQuelle->AufloesungNs());
     }
-    teile
-        << QStringLiteral("%1 Wechsel").arg(deutsch.toString(static_cast<qulonglong>(FDaten.Spur().Wechsel().size())));
+    teile << QStringLiteral("%1 Wechsel")
+                 .arg(deutsch.toString(static_cast<qulonglong>(FDaten.Aufzeichnung().Wechsel().size())));
     teile << QStringLiteral("%1 Rahmen").arg(deutsch.toString(static_cast<qulonglong>(FDaten.Rahmen().size())));
     teile << deutsch.formattedDataSize(static_cast<qint64>(bytes), 1, QLocale::DataSizeTraditionalFormat) +
                  QStringLiteral(" von höchstens %1")
@@ -231,7 +231,8 @@ void TMonitorFenster::StelleRollbalken() {
     const QSignalBlocker still(FRollen);
     const TZeitachse& achse = FWelle->Achse();
     const double sichtbar = achse.NsProPixel * FWelle->width();
-    const double weg = static_cast<double>(FDaten.Spur().EndeNs() - FDaten.Spur().AnfangNs()) - sichtbar;
+    const double weg =
+        static_cast<double>(FDaten.Aufzeichnung().EndeNs() - FDaten.Aufzeichnung().AnfangNs()) - sichtbar;
     FRollen->setEnabled(weg > 0);
     if (weg <= 0) {
         FRollen->setRange(0, 0);
@@ -239,7 +240,7 @@ void TMonitorFenster::StelleRollbalken() {
     }
     FRollen->setRange(0, kRollSchritte);
     FRollen->setPageStep(static_cast<int>(std::clamp(kRollSchritte * sichtbar / weg, 1.0, 1.0 * kRollSchritte)));
-    const double anteil = (achse.VonNs - FDaten.Spur().AnfangNs()) / weg;
+    const double anteil = (achse.VonNs - FDaten.Aufzeichnung().AnfangNs()) / weg;
     FRollen->setValue(static_cast<int>(std::lround(std::clamp(anteil, 0.0, 1.0) * kRollSchritte)));
 }
 
@@ -252,9 +253,10 @@ void TMonitorFenster::Gerollt(int wert) {
         }
     }
     const double sichtbar = FWelle->Achse().NsProPixel * FWelle->width();
-    const double weg = static_cast<double>(FDaten.Spur().EndeNs() - FDaten.Spur().AnfangNs()) - sichtbar;
+    const double weg =
+        static_cast<double>(FDaten.Aufzeichnung().EndeNs() - FDaten.Aufzeichnung().AnfangNs()) - sichtbar;
     TZeitachse achse = FWelle->Achse();
-    achse.VonNs = FDaten.Spur().AnfangNs() + weg * wert / kRollSchritte;
+    achse.VonNs = FDaten.Aufzeichnung().AnfangNs() + weg * wert / kRollSchritte;
     FWelle->SetzeFolgen(false);
     FWelle->SetzeAchse(achse);
 }

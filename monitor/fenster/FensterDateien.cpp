@@ -36,8 +36,11 @@ bool TMonitorFenster::OeffneVcd(const QString& pfad) {
 }
 
 bool TMonitorFenster::SpeichereVcd(const QString& pfad) {
+    if (FQuelle && FQuelle->Live()) {
+        Takt();  // what the line brought up to the click
+    }
     const std::string fehler =
-        FQuelle ? SichereVcd(pfad.toStdString(), *FQuelle, FBaudWert) : "Es gibt noch keine Aufzeichnung.";
+        FQuelle ? SichereVcd(pfad.toStdString(), FDaten.Aufzeichnung(), FBaudWert) : "Es gibt noch keine Aufzeichnung.";
     if (!fehler.empty()) {
         Meldung(QString::fromStdString(fehler));
     }

@@ -10,9 +10,9 @@
 
 namespace linkwart {
 
-// Where the window's data comes from: a recording, filled by a line's
-// recording worker (live) or once from a file. The window polls it on its
-// main thread and never waits for the line.
+// Where the window's data comes from: a line's recording worker (live) or a
+// file's reader hands its entries over, and the window takes them into its
+// recording on its main thread, never waiting for the line.
 class TLinienQuelle {
 public:
     // `aufloesungNs`: how exactly the times are known, 0 when every change
@@ -25,8 +25,8 @@ public:
     // Moves what was recorded since the last call into `ziel`, gaps included.
     void Hole(TMonitorDaten& ziel);
 
-    TAufzeichnung& Aufzeichnung() { return FAufzeichnung; }
-    const TAufzeichnung& Aufzeichnung() const { return FAufzeichnung; }
+    // Where the worker lays down what it reads.
+    TUebergabe& Uebergabe() { return FUebergabe; }
     bool Live() const { return FLive; }
     std::int64_t AufloesungNs() const { return FAufloesungNs; }
     // Empty while all is well, else what went wrong with the line (German).
@@ -40,8 +40,7 @@ protected:
     virtual void Nimmt() {}
 
 private:
-    TAufzeichnung FAufzeichnung;
-    std::size_t FWeiter = 0;
+    TUebergabe FUebergabe;
     bool FLive;
     std::int64_t FAufloesungNs;
 };

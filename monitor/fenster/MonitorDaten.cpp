@@ -17,7 +17,8 @@ TMonitorDaten::TMonitorDaten(std::int64_t bitzeitNs)
 TMonitorDaten::~TMonitorDaten() = default;
 
 void TMonitorDaten::Leere() {
-    FSpur.Leere();
+    FAufzeichnung.Leere();
+    FDekodiertBis = 0;
     FRahmen.clear();
     FRahmen.shrink_to_fit();
     FBeschaedigt.clear();
@@ -25,25 +26,27 @@ void TMonitorDaten::Leere() {
     FDekoder = std::make_unique<TDekoder>(FBitzeitNs);
 }
 
+std::size_t TMonitorDaten::Nimm(TUebergabe& uebergabe) {
+    uebergabe.GibAn(FAufzeichnung);
+    return Dekodiere();
+}
+
 std::size_t TMonitorDaten::Haenge(const std::vector<TPegelwechsel>& neue, std::int64_t bekanntBisNs) {
-    FSpur.Haenge(neue, bekanntBisNs);
+    FAufzeichnung.Lege(neue, {0, bekanntBisNs, 0});
+    return Dekodiere();
+}
+
+void TMonitorDaten::Luecke() { FAufzeichnung.Luecke(0); }
+
+std::size_t TMonitorDaten::Dekodiere() {
     const std::size_t vorher = FRahmen.size();
-    Uebernimm(FDekoder->Fuettere(neue, FSpur.EndeNs()));
+    Uebernimm(DekodiereSeit(*FDekoder, FAufzeichnung, FDekodiertBis));
     return FRahmen.size() - vorher;
 }
 
-void TMonitorDaten::Luecke(std::int64_t bisNs) {
-    if (FSpur.Leer()) {
-        return;
-    }
-    FSpur.Luecke(bisNs);
-    FDekoder->Luecke();
-}
-
 std::int64_t TMonitorDaten::VergissAeltestes() {
-    const std::size_t weg = FSpur.Wechsel().size() / 4;
-    FSpur.VergissErste(weg);
-    const std::int64_t ab = FSpur.AnfangNs();
+    FAufzeichnung.VergissBis(FAufzeichnung.Erster() + FAufzeichnung.Anzahl() / 4);
+    const std::int64_t ab = FAufzeichnung.AnfangNs();
     const auto erster = std::partition_point(FRahmen.begin(), FRahmen.end(),
                                              [ab](const TDekodierterRahmen& r) { return r.StartNs < ab; });
     const auto anzahl = static_cast<std::size_t>(erster - FRahmen.begin());
@@ -68,18 +71,8 @@ void TMonitorDaten::SetzeBitzeit(std::int64_t bitzeitNs) {
     FRahmen.clear();
     FBeschaedigt.clear();
     FRahmenBytes = 0;
-    const auto& wechsel = FSpur.Wechsel();
-    const auto abschnitte = FSpur.Abschnitte();
-    for (std::size_t k = 0; k < abschnitte.size(); ++k) {
-        const bool letzter = k + 1 == abschnitte.size();
-        const std::int64_t bis = letzter ? FSpur.EndeNs() : FSpur.Luecken()[k].VonNs;
-        const std::vector<TPegelwechsel> teil(wechsel.begin() + static_cast<std::ptrdiff_t>(abschnitte[k].first),
-                                              wechsel.begin() + static_cast<std::ptrdiff_t>(abschnitte[k].second));
-        Uebernimm(FDekoder->Fuettere(teil, bis));
-        if (!letzter) {
-            FDekoder->Luecke();
-        }
-    }
+    FDekodiertBis = FAufzeichnung.Erster();
+    Dekodiere();
 }
 
 std::pair<std::size_t, std::size_t> TMonitorDaten::RahmenIm(std::int64_t vonNs, std::int64_t bisNs) const {
@@ -92,8 +85,8 @@ std::pair<std::size_t, std::size_t> TMonitorDaten::RahmenIm(std::int64_t vonNs, 
 }
 
 std::vector<std::int64_t> TMonitorDaten::Abtastungen(const TDekodierterRahmen& r) const {
-    const std::vector<TPegelwechsel>& wechsel = FSpur.Wechsel();
-    const auto [von, bis] = FSpur.AbschnittUm(FSpur.ErsterAb(r.StartNs));
+    const std::vector<TPegelwechsel>& wechsel = FAufzeichnung.Wechsel();
+    const auto [von, bis] = FAufzeichnung.AbschnittUm(FAufzeichnung.ErsterAb(r.StartNs));
     return Abtastmomente(wechsel.data() + von, wechsel.data() + bis, r.StartNs, FBitzeitNs);
 }
 
@@ -104,7 +97,9 @@ bool TMonitorDaten::BeschaedigtIm(std::int64_t vonNs, std::int64_t bisNs) const 
 }
 
 std::size_t TMonitorDaten::Bytes() const {
-    return FSpur.Bytes() + FRahmenBytes + (FRahmen.capacity() - FRahmen.size()) * sizeof(TDekodierterRahmen) +
+    const std::vector<TPegelwechsel>& wechsel = FAufzeichnung.Wechsel();
+    return FAufzeichnung.Bytes() + (wechsel.capacity() - wechsel.size()) * sizeof(TPegelwechsel) + FRahmenBytes +
+           (FRahmen.capacity() - FRahmen.size()) * sizeof(TDekodierterRahmen) +
            FBeschaedigt.capacity() * sizeof(std::size_t);
 }
 

@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "Spur.h"
+#include "mTAufzeichnung.h"
 #include "uDekoder.h"
 
 namespace linkwart {
 
-// What the window shows: the line's entries and the frames decoded from them
-// at the chosen bit time. The ruler and the table count from the first entry,
+// What the window shows: the line's recording, the only one it keeps, and the
+// frames decoded from it at the chosen bit time. The ruler and the table count from the first entry,
 // as the monitor's files do.
 // Decodes as entries arrive, so that the window never decodes a long
 // recording again, except when the bit time changes. Main thread only.
@@ -23,21 +23,24 @@ public:
 
     // Forgets everything.
     void Leere();
-    // Appends entries following the last ones (see TSpur); returns how many
-    // frames they finished.
+    // Takes what the recording's worker handed over; returns how many frames
+    // it finished.
+    std::size_t Nimm(TUebergabe& uebergabe);
+    // Appends entries following the last ones (see TAufzeichnung); returns
+    // how many frames they finished.
     std::size_t Haenge(const std::vector<TPegelwechsel>& neue, std::int64_t bekanntBisNs);
-    // The line was not seen until `bisNs`.
-    void Luecke(std::int64_t bisNs);
+    // The line was not seen from the end of what is known until the next entry.
+    void Luecke();
     // Forgets the oldest quarter of the entries and the frames that began
     // before the first entry left; returns that entry's time.
     std::int64_t VergissAeltestes();
     // Decodes the whole recording again at another bit time.
     void SetzeBitzeit(std::int64_t bitzeitNs);
 
-    const TSpur& Spur() const { return FSpur; }
+    const TAufzeichnung& Aufzeichnung() const { return FAufzeichnung; }
     const std::vector<TDekodierterRahmen>& Rahmen() const { return FRahmen; }
     std::int64_t BitzeitNs() const { return FBitzeitNs; }
-    std::int64_t NullpunktNs() const { return FSpur.AnfangNs(); }
+    std::int64_t NullpunktNs() const { return FAufzeichnung.AnfangNs(); }
 
     // The frames that reach into [vonNs, bisNs): indices [first, second).
     std::pair<std::size_t, std::size_t> RahmenIm(std::int64_t vonNs, std::int64_t bisNs) const;
@@ -51,9 +54,11 @@ public:
     std::size_t Bytes() const;
 
 private:
+    std::size_t Dekodiere();
     void Uebernimm(std::vector<TDekodierterRahmen>&& neue);
 
-    TSpur FSpur;
+    TAufzeichnung FAufzeichnung;
+    std::size_t FDekodiertBis = 0;  // the number of the first entry the decoder has not had
     std::vector<TDekodierterRahmen> FRahmen;
     std::vector<std::size_t> FBeschaedigt;  // indices of the damaged frames, for drawing without a walk over all
     std::unique_ptr<TDekoder> FDekoder;

@@ -119,7 +119,7 @@ void MalePunkte(QPainter& p, const TMonitorDaten& daten, const std::vector<std::
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x20, 0x20, 0x20));
     for (const std::int64_t t : abtastungen) {
-        const double y = PegelY(spur, daten.Spur().PegelBei(t));
+        const double y = PegelY(spur, daten.Aufzeichnung().PegelBei(t));
         p.drawEllipse(QPointF(spur.left() + achse.ZuPixel(static_cast<double>(t)), y), kPunktRadius, kPunktRadius);
     }
     p.setRenderHint(QPainter::Antialiasing, false);

@@ -10,7 +10,7 @@ std::int64_t Ganzzahlig(double ns) { return static_cast<std::int64_t>(std::ceil(
 
 }  // namespace
 
-std::vector<TSpalte> Spalten(const TSpur& spur, const TZeitachse& achse, int breite) {
+std::vector<TSpalte> Spalten(const TAufzeichnung& spur, const TZeitachse& achse, int breite) {
     std::vector<TSpalte> spalten(static_cast<std::size_t>(std::max(breite, 0)));
     if (spur.Leer()) {
         return spalten;

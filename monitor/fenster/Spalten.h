@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Spur.h"
 #include "Zeitachse.h"
+#include "mTAufzeichnung.h"
 
 namespace linkwart {
 
@@ -19,6 +19,6 @@ struct TSpalte {
 // One entry per column of a view `breite` columns wide. Costs two binary
 // searches per column, whatever the number of changes behind it, so that an
 // hour of a busy line redraws as fast as a second of it.
-std::vector<TSpalte> Spalten(const TSpur& spur, const TZeitachse& achse, int breite);
+std::vector<TSpalte> Spalten(const TAufzeichnung& spur, const TZeitachse& achse, int breite);
 
 }  // namespace linkwart

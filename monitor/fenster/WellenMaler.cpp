@@ -80,7 +80,7 @@ std::vector<QPolygonF> Linien(const std::vector<TSpalte>& spalten, const QRect& 
 // A thin pen: the raster engine draws it straight, where a wider one would
 // go through the stroker at many times the cost.
 void MaleSpur(QPainter& p, const TMonitorDaten& daten, const TZeitachse& achse, const QRect& spur) {
-    const std::vector<TSpalte> spalten = Spalten(daten.Spur(), achse, spur.width());
+    const std::vector<TSpalte> spalten = Spalten(daten.Aufzeichnung(), achse, spur.width());
     for (const QRectF& band : Baender(spalten, spur)) {
         p.fillRect(band, kSpurFarbe);
     }
@@ -93,7 +93,7 @@ void MaleSpur(QPainter& p, const TMonitorDaten& daten, const TZeitachse& achse, 
 }
 
 void MaleLuecken(QPainter& p, const TMonitorDaten& daten, const TZeitachse& achse, const QRect& bereich) {
-    for (const TLuecke& luecke : daten.Spur().Luecken()) {
+    for (const TAufzeichnungsluecke& luecke : daten.Aufzeichnung().Luecken()) {
         const double x0 = std::max(achse.ZuPixel(static_cast<double>(luecke.VonNs)), -1.0);
         const double x1 = std::min(achse.ZuPixel(static_cast<double>(luecke.BisNs)), bereich.width() + 1.0);
         if (x1 < 0 || x0 > bereich.width()) {

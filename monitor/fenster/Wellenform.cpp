@@ -55,8 +55,8 @@ void TWellenform::Vergroessere() { Zoome(1 / kTastenZoom, width() / 2.0); }
 void TWellenform::Verkleinere() { Zoome(kTastenZoom, width() / 2.0); }
 
 void TWellenform::Einpassen() {
-    if (!FDaten.Spur().Leer()) {
-        SetzeAchse(Passend(FDaten.Spur().AnfangNs(), FDaten.Spur().EndeNs(), width()));
+    if (!FDaten.Aufzeichnung().Leer()) {
+        SetzeAchse(Passend(FDaten.Aufzeichnung().AnfangNs(), FDaten.Aufzeichnung().EndeNs(), width()));
     }
 }
 
@@ -79,7 +79,7 @@ void TWellenform::DatenGeaendert() {
         FMarkiert.reset();
     }
     if (FFolgt) {
-        FAchse = AmEnde(FAchse, FDaten.Spur().EndeNs(), width());
+        FAchse = AmEnde(FAchse, FDaten.Aufzeichnung().EndeNs(), width());
         emit AchseGeaendert();
     }
     update();
@@ -105,7 +105,7 @@ std::optional<std::size_t> TWellenform::RahmenBei(int x) const {
 void TWellenform::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), kHintergrund);
-    if (FDaten.Spur().Leer()) {
+    if (FDaten.Aufzeichnung().Leer()) {
         p.setPen(Qt::darkGray);
         p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Noch keine Daten von der Leitung"));
         return;
@@ -200,12 +200,12 @@ bool TWellenform::event(QEvent* event) {
 }
 
 QString TWellenform::TooltipBei(const QPoint& pos) const {
-    if (pos.y() <= TeileEin(rect()).Lineal.bottom() || FDaten.Spur().Leer()) {
+    if (pos.y() <= TeileEin(rect()).Lineal.bottom() || FDaten.Aufzeichnung().Leer()) {
         return {};
     }
     const double t = FAchse.ZuZeit(pos.x() + 0.5);
     const double spiel = kKlickSpiel * FAchse.NsProPixel;
-    for (const TLuecke& luecke : FDaten.Spur().Luecken()) {
+    for (const TAufzeichnungsluecke& luecke : FDaten.Aufzeichnung().Luecken()) {
         if (t >= luecke.VonNs - spiel && t <= luecke.BisNs + spiel) {
             return QStringLiteral("Lücke: von %1 ms bis %2 ms nicht gesehen (der Monitor kam nicht nach)")
                 .arg(Millisekunden(luecke.VonNs - FDaten.NullpunktNs()),

@@ -51,13 +51,7 @@ Waveform AlsWaveform(const Welle& w) {
     return wave;
 }
 // The record begins where the first of the waves it comes from began.
-Welle AlsWelle(const Waveform& wave, std::int64_t AnfangNs) {
-    Welle w{{AnfangNs, false}};
-    for (const Change& c : wave) {
-        w.push_back({c.at.count(), c.level});
-    }
-    return Zusammengefasst(w);
-}
+Welle AlsWelle(const Waveform& wave, std::int64_t AnfangNs) { return Zusammengefasst(AsChanges(wave, AnfangNs)); }
 std::int64_t Anfang(const Welle& w) { return w.empty() ? 0 : w.front().ZeitNs; }
 }  // namespace
 

@@ -33,6 +33,24 @@ TEST(Aufzeichnung, KeepsChangesOnlyAndMarksWhereTheWatcherFellBehind) {
     EXPECT_EQ(a.AnfangNs(), 100);
 }
 
+// The level found after a gap stays, even when unchanged; the stretches
+// between gaps are found from any of their entries, also once the oldest
+// are forgotten.
+TEST(Aufzeichnung, KeepsTheLevelAfterAGapAndFindsItsStretch) {
+    TAufzeichnung a;
+    a.Lege({{0, false}, {10, false}, {20, true}, {15, false}, {20, true}, {30, false}}, Bis(40));
+    a.Luecke(0);
+    a.Lege({{50, false}, {60, false}, {70, true}}, Bis(80));
+    EXPECT_EQ(a.Wechsel(), (Welle{{0, false}, {20, true}, {30, false}, {50, false}, {70, true}}));
+    EXPECT_EQ(a.AbschnittUm(1), (std::pair<std::size_t, std::size_t>{0, 3}));
+    EXPECT_EQ(a.AbschnittUm(4), (std::pair<std::size_t, std::size_t>{3, 5}));
+    EXPECT_FALSE(a.PegelBei(55));
+    EXPECT_TRUE(a.PegelBei(70));
+    a.VergissBis(2);
+    EXPECT_EQ(a.AbschnittUm(0), (std::pair<std::size_t, std::size_t>{0, 1}));
+    EXPECT_EQ(a.AbschnittUm(2), (std::pair<std::size_t, std::size_t>{1, 3}));
+}
+
 TEST(Aufzeichnung, AReaderGetsOnlyWhatIsNewAndLearnsOfAGapBeforeIt) {
     TAufzeichnung a;
     a.Lege({{0, false}, {10, true}}, Bis(20));
@@ -72,9 +90,10 @@ TEST(Aufzeichnung, MemoryGrowsBySixteenBytesAChange) {
     EXPECT_EQ(a.Bytes(), 100'000u * 16u);
 }
 
-// One thread records while another reads what is new: the reader ends up
-// with every change, in order, none twice.
+// One thread records while another takes what was handed over and reads
+// what is new: the reader ends up with every change, in order, none twice.
 TEST(Aufzeichnung, AReaderBesideTheRecordingThreadMissesNothing) {
+    TUebergabe uebergabe;
     TAufzeichnung a;
     constexpr int kAnzahl = 200'000;
     std::thread schreiber([&] {
@@ -83,12 +102,13 @@ TEST(Aufzeichnung, AReaderBesideTheRecordingThreadMissesNothing) {
             for (int k = i; k < i + 100; ++k) {
                 stueck.push_back({k * 10LL, k % 2 == 1});
             }
-            a.Lege(stueck, Bis(i * 10LL + 1000));
+            uebergabe.Lege(stueck, Bis(i * 10LL + 1000));
         }
     });
     std::vector<TPegelwechsel> gelesen;
     std::size_t weiter = 0;
     while (gelesen.size() < kAnzahl) {
+        uebergabe.GibAn(a);
         const TNeues neues = a.Seit(weiter);
         for (const TStueck& s : neues.Stuecke) {
             gelesen.insert(gelesen.end(), s.Wechsel.begin(), s.Wechsel.end());

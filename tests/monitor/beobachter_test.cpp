@@ -88,11 +88,13 @@ TEST_F(Beobachtet, AWatcherThatFellBehindLeavesAGapInTheRecording) {
 // The recording thread ends when asked, whether the line is idle or not,
 // and what it saw is in the recording.
 TEST_F(Beobachtet, TheRecordingThreadRecordsUntilEndedAndEndsOnAnIdleLine) {
+    TUebergabe uebergabe;
     TAufzeichnung aufzeichnung;
-    auto aufnahme = std::make_unique<TAufnahme>(*beobachter, aufzeichnung);
+    auto aufnahme = std::make_unique<TAufnahme>(*beobachter, uebergabe);
     aufnahme->Starte();
     while (aufzeichnung.Anzahl() == 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        uebergabe.GibAn(aufzeichnung);
     }
     station.SetzeLeitung(true);
     station.SetzeLeitung(false);
@@ -100,9 +102,10 @@ TEST_F(Beobachtet, TheRecordingThreadRecordsUntilEndedAndEndsOnAnIdleLine) {
     aufnahme->BeendeUndWarte();
     EXPECT_LT(std::chrono::steady_clock::now() - anfang, std::chrono::seconds(5));
     EXPECT_EQ(aufnahme->Fehler(), 0);
+    uebergabe.GibAn(aufzeichnung);
     EXPECT_EQ(aufzeichnung.Anzahl(), 3u);
     aufnahme.reset();
-    TAufnahme nieGestartet(*beobachter, aufzeichnung);  // and one never started goes without a hang
+    TAufnahme nieGestartet(*beobachter, uebergabe);  // and one never started goes without a hang
 }
 
 }  // namespace

@@ -55,12 +55,12 @@ int main(int argc, char** argv) {
     const linkwart::test::TStundenDaten stunde = linkwart::test::StundeBei1000(schnell ? 600 : 3600);
     const linkwart::TMonitorDaten& daten = *stunde.Daten;
     std::printf("%s of line at rate 1000: %zu entries, %zu frames, %.1f MB held; built in %.1f s\n",
-                schnell ? "10 minutes" : "an hour", daten.Spur().Wechsel().size(), daten.Rahmen().size(),
+                schnell ? "10 minutes" : "an hour", daten.Aufzeichnung().Wechsel().size(), daten.Rahmen().size(),
                 static_cast<double>(daten.Bytes()) / 1e6, static_cast<double>(uhr.elapsed()) / 1e3);
     TWellenform welle(daten);
     welle.resize(1600, 300);
     welle.SetzeFolgen(false);
-    const double mitte = static_cast<double>(daten.Spur().AnfangNs() + daten.Spur().EndeNs()) / 2;
+    const double mitte = static_cast<double>(daten.Aufzeichnung().AnfangNs() + daten.Aufzeichnung().EndeNs()) / 2;
     const auto breite = [&](double ns) {
         return [&welle, mitte, ns](TWellenform& w) { w.SetzeAchse(TZeitachse{mitte - ns / 2, ns / welle.width()}); };
     };

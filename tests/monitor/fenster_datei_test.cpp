@@ -136,8 +136,8 @@ std::string GrosseAufnahme(const QString& pfad) {
         text += static_cast<char>('!' + i % 90);
     }
     const Welle welle = Sende(Zeichenfolge(text, kBit1000), kBit1000);
-    TLinienQuelle aufnahme(true, 0);
-    Lege(aufnahme, {welle, welle.back().ZeitNs + 30 * kBit1000});
+    TAufzeichnung aufnahme;
+    aufnahme.Lege(welle, {0, welle.back().ZeitNs + 30 * kBit1000, 0});
     EXPECT_EQ(SichereVcd(pfad.toStdString(), aufnahme, 1000), "");
     return text;
 }

@@ -53,7 +53,7 @@ TStundenDaten StundeBei1000(double sekunden) {
     const auto danach = Nach(welle, weiter);
     Welle rest{{weiter, std::prev(danach)->Pegel}};
     rest.insert(rest.end(), danach, welle.end());
-    stunde.Daten->Luecke(weiter);
+    stunde.Daten->Luecke();
     stunde.Daten->Haenge(rest, welle.back().ZeitNs + 30 * kBit1000);
     for (std::size_t i = 0; i < stunde.Daten->Rahmen().size(); ++i) {
         if (!stunde.Daten->Rahmen()[i].Intakt) {
@@ -67,7 +67,7 @@ void Lege(TLinienQuelle& quelle, const TStueckWelle& stueck, std::uint64_t verlo
     TBeobachtet beobachtet;
     beobachtet.Verloren = verloren;
     beobachtet.BekanntBisNs = stueck.BekanntBisNs;
-    quelle.Aufzeichnung().Lege(stueck.Wechsel, beobachtet);
+    quelle.Uebergabe().Lege(stueck.Wechsel, beobachtet);
 }
 
 std::vector<TStueckWelle> InStuecken(const Welle& welle, std::size_t proStueck, std::int64_t endeNs) {

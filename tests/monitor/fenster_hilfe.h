@@ -43,7 +43,7 @@ struct TStueckWelle {
 // `welle` cut into pieces of `proStueck` entries; the last is known until `endeNs`.
 std::vector<TStueckWelle> InStuecken(const Welle& welle, std::size_t proStueck, std::int64_t endeNs);
 
-// Hands a piece to the recording of `quelle`, as its worker would.
+// Hands a piece over to `quelle`, as its worker would.
 void Lege(TLinienQuelle& quelle, const TStueckWelle& stueck, std::uint64_t verloren = 0);
 
 // How many pixels of `bild` inside `bereich` have colour `farbe` exactly.

@@ -32,8 +32,8 @@ int Schreibe(const char* pfad, std::size_t zeichen) {
         text += static_cast<char>(i % 256);
     }
     const test::Welle welle = test::Sende(test::Zeichenfolge(text, test::kBit1000), test::kBit1000);
-    TLinienQuelle aufnahme(true, 0);
-    test::Lege(aufnahme, {welle, welle.back().ZeitNs + 30 * test::kBit1000});
+    TAufzeichnung aufnahme;
+    aufnahme.Lege(welle, {0, welle.back().ZeitNs + 30 * test::kBit1000, 0});
     const std::string fehler = SichereVcd(pfad, aufnahme, 1000);
     std::printf("%s: %zu changes, %zu frames %s\n", pfad, welle.size(), zeichen, fehler.c_str());
     return fehler.empty() ? 0 : 1;

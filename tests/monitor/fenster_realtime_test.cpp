@@ -86,7 +86,7 @@ TEST(FensterEchtzeit, FramesSentOnTheLineAppearInTheTable) {
     QTest::keyClick(fenster.LeitungsFeld()->lineEdit(), Qt::Key_Return);
     ASSERT_NE(fenster.Quelle(), nullptr);
     EXPECT_TRUE(fenster.Quelle()->Live());
-    EXPECT_TRUE(fenster.Daten().Spur().Wechsel().size() <= 1u);
+    EXPECT_TRUE(fenster.Daten().Aufzeichnung().Wechsel().size() <= 1u);
 }
 
 TEST(FensterEchtzeit, ALineThatCannotBeWatchedIsSaid) {

@@ -20,9 +20,9 @@ TEST(FensterStunde, AnHourAtRate1000DrawsBandsFramesAndTheGap) {
     const TStundenDaten stunde = StundeBei1000();
     const TMonitorDaten& daten = *stunde.Daten;
     ASSERT_GT(daten.Rahmen().size(), 140000u);
-    ASSERT_EQ(daten.Spur().Luecken().size(), 1u);
+    ASSERT_EQ(daten.Aufzeichnung().Luecken().size(), 1u);
     std::printf("hour built and decoded in %lld ms: %zu entries, %zu frames, %zu bytes\n",
-                static_cast<long long>(uhr.elapsed()), daten.Spur().Wechsel().size(), daten.Rahmen().size(),
+                static_cast<long long>(uhr.elapsed()), daten.Aufzeichnung().Wechsel().size(), daten.Rahmen().size(),
                 daten.Bytes());
 
     TWellenform welle(daten);
@@ -38,7 +38,7 @@ TEST(FensterStunde, AnHourAtRate1000DrawsBandsFramesAndTheGap) {
     EXPECT_GT(Zaehle(bild, mitteDerSpur, kSpurFarbe), welle.width() * 3 / 4);
     EXPECT_GT(Zaehle(bild, zeilen.Felder, Feldfarbe(TFeld::Zeichen)), 0);
     EXPECT_GT(Zaehle(bild, zeilen.Felder, kSchadenRot), 0);  // the damaged frames, one column each at least
-    const TLuecke& luecke = daten.Spur().Luecken()[0];
+    const TAufzeichnungsluecke& luecke = daten.Aufzeichnung().Luecken()[0];
     const int x0 = static_cast<int>(welle.Achse().ZuPixel(static_cast<double>(luecke.VonNs)));
     const int x1 = static_cast<int>(welle.Achse().ZuPixel(static_cast<double>(luecke.BisNs)));
     EXPECT_GT(Zaehle(bild, QRect(x0, zeilen.Rahmen.top(), x1 - x0 + 1, zeilen.Spur.bottom()), kLueckenFarbe), 20);

@@ -78,7 +78,7 @@ TEST(FensterSpalten, AgreeWithAWalkOverEveryChange) {
     auto daten = DatenAus(welle, kBit100);
     for (const double nsProPixel : {1e5, 1e6, 7e6, 5e7}) {
         const TZeitachse achse{-2e7, nsProPixel};
-        const std::vector<TSpalte> spalten = Spalten(daten->Spur(), achse, 300);
+        const std::vector<TSpalte> spalten = Spalten(daten->Aufzeichnung(), achse, 300);
         for (int x = 0; x < 300; ++x) {
             const double von = achse.ZuZeit(x), bis = achse.ZuZeit(x + 1);
             std::uint32_t drin = 0;
@@ -90,7 +90,7 @@ TEST(FensterSpalten, AgreeWithAWalkOverEveryChange) {
             const TSpalte& s = spalten[static_cast<std::size_t>(x)];
             ASSERT_EQ(s.Wechsel, drin) << nsProPixel << " column " << x;
             ASSERT_EQ(s.PegelVor, vor) << nsProPixel << " column " << x;
-            ASSERT_EQ(s.Daten, bis > 0 && von <= daten->Spur().EndeNs()) << nsProPixel << " column " << x;
+            ASSERT_EQ(s.Daten, bis > 0 && von <= daten->Aufzeichnung().EndeNs()) << nsProPixel << " column " << x;
         }
     }
 }
@@ -152,17 +152,17 @@ TEST(FensterDaten, OtherBitTimeDecodesAgainAndGapsSplitTheRecording) {
     // destination (15: all ones), where the line is seen at 1 again.
     const std::int64_t mitte = daten.Rahmen()[1].StartNs + 2 * kBit100;
     const std::int64_t weiter = mitte + 3 * kBit100 / 2;
-    const std::size_t schnitt = daten.Spur().ErsterAb(mitte);
+    const std::size_t schnitt = daten.Aufzeichnung().ErsterAb(mitte);
     TMonitorDaten geteilt(kBit100);
     geteilt.Haenge(Welle(welle.begin(), welle.begin() + static_cast<std::ptrdiff_t>(schnitt)), mitte);
     Welle rest{{weiter, true}};
-    ASSERT_TRUE(daten.Spur().PegelBei(weiter));
-    rest.insert(rest.end(), welle.begin() + static_cast<std::ptrdiff_t>(daten.Spur().ErsterAb(weiter + 1)),
+    ASSERT_TRUE(daten.Aufzeichnung().PegelBei(weiter));
+    rest.insert(rest.end(), welle.begin() + static_cast<std::ptrdiff_t>(daten.Aufzeichnung().ErsterAb(weiter + 1)),
                 welle.end());
-    geteilt.Luecke(rest.front().ZeitNs);
+    geteilt.Luecke();
     geteilt.Haenge(rest, welle.back().ZeitNs + 30 * kBit100);
-    ASSERT_EQ(geteilt.Spur().Luecken().size(), 1u);
-    EXPECT_EQ(geteilt.Spur().Luecken()[0].VonNs, mitte);
+    ASSERT_EQ(geteilt.Aufzeichnung().Luecken().size(), 1u);
+    EXPECT_EQ(geteilt.Aufzeichnung().Luecken()[0].VonNs, mitte);
     ASSERT_EQ(geteilt.Rahmen().size(), 2u);
     EXPECT_EQ(geteilt.Rahmen()[0].Felder.Zeichen, 'x');
     EXPECT_EQ(geteilt.Rahmen()[1].Felder.Zeichen, 'z');
@@ -184,13 +184,13 @@ TEST(FensterDaten, ForgettingTheOldestKeepsTheRest) {
     TMonitorDaten daten(kBit100);
     const std::size_t mitte = welle.size() / 2;
     daten.Haenge(Welle(welle.begin(), welle.begin() + static_cast<std::ptrdiff_t>(mitte)), welle[mitte].ZeitNs - 1);
-    daten.Luecke(welle[mitte].ZeitNs - 1);
+    daten.Luecke();
     daten.Haenge(Welle(welle.begin() + static_cast<std::ptrdiff_t>(mitte), welle.end()), ende);
     const std::vector<TDekodierterRahmen> vorher = daten.Rahmen();
     const std::size_t bytes = daten.Bytes();
     const std::int64_t ab = daten.VergissAeltestes();
-    EXPECT_EQ(daten.Spur().AnfangNs(), ab);
-    EXPECT_EQ(daten.Spur().Wechsel().size(), welle.size() - welle.size() / 4);
+    EXPECT_EQ(daten.Aufzeichnung().AnfangNs(), ab);
+    EXPECT_EQ(daten.Aufzeichnung().Wechsel().size(), welle.size() - welle.size() / 4);
     EXPECT_LT(daten.Bytes(), bytes);
     ASSERT_FALSE(daten.Rahmen().empty());
     EXPECT_GE(daten.Rahmen().front().StartNs, ab);
@@ -200,19 +200,10 @@ TEST(FensterDaten, ForgettingTheOldestKeepsTheRest) {
         EXPECT_EQ(daten.Rahmen()[i].StartNs, rest[i].StartNs);
     }
     EXPECT_TRUE(daten.BeschaedigtIm(rest[rest.size() - 3].StartNs, rest[rest.size() - 3].EndeNs));
-    ASSERT_EQ(daten.Spur().Luecken().size(), 1U);
-    EXPECT_EQ(daten.Spur().Wechsel()[daten.Spur().Luecken()[0].AbIndex].ZeitNs, welle[mitte].ZeitNs);
-}
-
-TEST(FensterDaten, TheTraceDropsWhatIsNoChange) {
-    TSpur spur;
-    spur.Haenge({{0, false}, {10, false}, {20, true}, {15, false}, {20, true}, {30, false}}, 40);
-    spur.Luecke(50);
-    spur.Haenge({{50, false}, {60, false}, {70, true}}, 80);
-    const std::vector<TPegelwechsel> erwartet = {{0, false}, {20, true}, {30, false}, {50, false}, {70, true}};
-    EXPECT_EQ(spur.Wechsel(), erwartet);
-    EXPECT_EQ(spur.AbschnittUm(1), (std::pair<std::size_t, std::size_t>{0, 3}));
-    EXPECT_EQ(spur.AbschnittUm(4), (std::pair<std::size_t, std::size_t>{3, 5}));
+    ASSERT_EQ(daten.Aufzeichnung().Luecken().size(), 1U);
+    const TAufzeichnung& aufzeichnung = daten.Aufzeichnung();
+    EXPECT_EQ(aufzeichnung.Wechsel()[aufzeichnung.Luecken()[0].AbIndex - aufzeichnung.Erster()].ZeitNs,
+              welle[mitte].ZeitNs);
 }
 
 TEST(FensterTabelle, OneRowPerFramePlainCellsDamageInRed) {

@@ -106,7 +106,7 @@ TEST(FensterWellenform, DragPansAndLeavesTheNewestData) {
     welle.resize(800, 240);
     welle.DatenGeaendert();
     ASSERT_TRUE(welle.Folgt());
-    EXPECT_DOUBLE_EQ(welle.Achse().BisNs(800), static_cast<double>(daten->Spur().EndeNs()));
+    EXPECT_DOUBLE_EQ(welle.Achse().BisNs(800), static_cast<double>(daten->Aufzeichnung().EndeNs()));
     const TZeitachse vorher = welle.Achse();
     QTest::mousePress(&welle, Qt::LeftButton, {}, QPoint(500, 150));
     QTest::mouseMove(&welle, QPoint(600, 150));
@@ -231,8 +231,8 @@ TEST(FensterWellenform, TooltipsNameTheDamageAndTheGap) {
     const Welle linie = Sende(Zeichenfolge("<>", kBit100, {0}), kBit100);
     TMonitorDaten daten(kBit100);
     daten.Haenge(linie, linie.back().ZeitNs + 30 * kBit100);
-    const std::int64_t ende = daten.Spur().EndeNs();
-    daten.Luecke(ende + 50 * kBit100);
+    const std::int64_t ende = daten.Aufzeichnung().EndeNs();
+    daten.Luecke();
     daten.Haenge({{ende + 50 * kBit100, false}}, ende + 80 * kBit100);
     TWellenform welle(daten);
     welle.resize(800, 240);

@@ -85,7 +85,7 @@ public:
     void WaitForInputChange(std::chrono::nanoseconds, std::chrono::nanoseconds) override {}
 
     // No receiver reads these ports: the level now, as a port without a record gives it.
-    ChangeRecord ReadChanges(std::vector<LineChange>& out) override {
+    ChangeRecord ReadChanges(std::vector<TPegelwechsel>& out) override {
         std::uint32_t status = 0;
         GetCommModemStatus(status);
         const std::int64_t now = line_.Now().count();

@@ -72,6 +72,14 @@ Waveform Ored(const Waveform& a, const Waveform& b) {
     return Sampled(points, [&](Clock::Time at) { return LevelAt(a, at) || LevelAt(b, at); });
 }
 
+std::vector<TPegelwechsel> AsChanges(const Waveform& wave, std::int64_t startNs) {
+    std::vector<TPegelwechsel> changes{{startNs, false}};
+    for (const Change& change : wave) {
+        changes.push_back({change.at.count(), change.level});
+    }
+    return changes;
+}
+
 Waveform Folded(const Waveform& calls) {
     Waveform result;
     bool previous = false;
@@ -138,7 +146,7 @@ std::optional<std::chrono::nanoseconds> WaveLine::LastChangeTime() {
     return next == input_.begin() ? Clock::Time{0} : std::prev(next)->at;
 }
 
-ChangeRecord WaveLine::ReadChanges(std::vector<LineChange>& out) {
+ChangeRecord WaveLine::ReadChanges(std::vector<TPegelwechsel>& out) {
     std::uint32_t status = 0;
     GetCommModemStatus(status);  // held up as a read is, and counted among the reads
     const Clock::Time now = clock_.Now();

@@ -53,7 +53,7 @@ public:
     std::optional<std::chrono::nanoseconds> LastChangeTime() override;
     // The input's changes as the line records them (SetRecordsChanges), or
     // as reads of it date them, halfway since the read before.
-    ChangeRecord ReadChanges(std::vector<LineChange>& out) override;
+    ChangeRecord ReadChanges(std::vector<TPegelwechsel>& out) override;
     bool RecordsChanges() const override { return recordsChanges_; }
 
     Waveform Driven() const;                     // every SETRTS/CLRRTS, with its time
@@ -113,5 +113,9 @@ inline const std::string kTestLine = "test:line";
 
 // The wave a recording of RTS calls puts on the line (repeated levels folded).
 Waveform Folded(const Waveform& calls);
+
+// `wave` as a port reports it to the decoder: the line at rest from
+// `startNs`, then every change.
+std::vector<TPegelwechsel> AsChanges(const Waveform& wave, std::int64_t startNs = 0);
 
 }  // namespace linkwart::test

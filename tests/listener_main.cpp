@@ -1,0 +1,41 @@
+// A receiving station without a window: listens on port 1 until it has shown
+// <frames> frames or <seconds> have passed, then writes what it showed to
+// standard output. Says "bereit" on standard error once it listens.
+// Usage: linkwart_listener <rate> <own address> <frames> <seconds>
+// Port 1 is what LINKWART_COM1 names, e.g. sim:NAME for a virtual line.
+#include <iostream>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+#include "Listener.h"
+#include "SysUtils.h"
+
+int main(int argc, char** argv) {
+    using namespace linkwart;
+    if (argc != 5) {
+        std::cerr << "Aufruf: linkwart_listener <Baud> <eigene Adresse> <Rahmen> <Sekunden>\n";
+        return 2;
+    }
+#ifdef _WIN32
+    _setmode(_fileno(stdout), _O_BINARY);  // the text as it came, line ends included
+#endif
+    try {
+        TNetzHW netz;
+        netz.Oeffne(1);
+        const auto frames = static_cast<std::size_t>(StrToInt(argv[3]));
+        test::Listener listener(netz, StrToInt(argv[1]), static_cast<std::uint8_t>(StrToInt(argv[2])));
+        std::cerr << "bereit" << std::endl;
+        const bool all = listener.WaitForFrames(frames, std::chrono::seconds{StrToInt(argv[4])});
+        for (const std::string& text : listener.Texts()) {
+            std::cout << text;
+        }
+        std::cout.flush();
+        return all ? 0 : 1;
+    } catch (const EConvertError& error) {
+        std::cerr << error.what() << '\n';
+        return 2;
+    }
+}
