@@ -2,6 +2,7 @@
 # among Debian's packages, so this build has no Qt window and no monitor.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 UNICODE _UNICODE)
 
+add_subdirectory(messages)
 add_subdirectory(platform)
 add_subdirectory(protocol)
 add_subdirectory(line)
