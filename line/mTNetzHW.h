@@ -92,6 +92,9 @@ public:
     // change can be told from one about the port open now.
     unsigned Oeffnung() const { return FOeffnung.load(); }
 
+    // LiesWechsel has read the port opened last: a receiver took it up.
+    bool NeuerPortGelesen() const { return FGelesen.load() == FOeffnung.load(); }
+
 private:
     void LasseLos(std::shared_ptr<ComPort> closing);
 
@@ -108,8 +111,8 @@ private:
     // operation (and with it OnFehler) holds the shared one.
     std::atomic<unsigned> FOeffnung{0};
     std::atomic<const ComPort*> FGemeldet{nullptr};
-    // The opening LiesWechsel last read from: receiver thread only.
-    unsigned FGelesen = 0;
+    // The opening LiesWechsel last read from: written by the receiver thread only.
+    std::atomic<unsigned> FGelesen{0};
 };
 
 }  // namespace linkwart

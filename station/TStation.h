@@ -77,6 +77,8 @@ public:
     // Lets go of the port, say one that stopped answering; texts wait.
     void SchliessePort();
     bool PortOffen() const { return FPortOffen; }
+    // The receiver has read the port opened last.
+    bool HoertPort() const { return FNetz->NeuerPortGelesen(); }
 
     // Sends `Text` with `Werte`, or lets it wait behind the one going out;
     // false, and nothing happens, without an open port. A waiting text goes

@@ -177,43 +177,15 @@ TEST(TNetzHW, APortChangeEndsAWaitOnTheOldPort) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);  // not the wait's whole minute
 }
 
-// A port change overlapping line operations on two other threads: the
-// sanitizer builds check that nobody touches a port that is gone.
-TEST(VirtualLine, PortChangesWhileSendingAndReceiving) {
-    UniqueLine first;
-    UniqueLine second;
-    TNetzHW netz;
-    netz.Oeffne(first.Device());
-    std::atomic<bool> stop{false};
-    std::thread sender([&] {
-        for (bool level = false; !stop.load(); level = !level) {
-            netz.SetzeLeitung(level);
-        }
-    });
-    std::thread receiver([&] {
-        while (!stop.load()) {
-            netz.LiesLeitung();
-            netz.WarteAufAenderung(100us, 100us);
-        }
-    });
-    for (int i = 0; i < 200; ++i) {
-        netz.Schliesse();
-        netz.Oeffne(i % 2 == 0 ? second.Device() : first.Device());
-    }
-    stop.store(true);
-    sender.join();
-    receiver.join();
-    netz.SetzeLeitung(false);
-}
-
 std::size_t OpenDescriptors() {
     const std::filesystem::directory_iterator fds("/proc/self/fd");
     return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
 }
 
 // A thousand port changes, a third of them to a port that cannot be opened,
-// while a sender and the receiver work the driver: the sanitizer builds
-// check every access, and no descriptor is left behind.
+// while a sender, the receiver and a reader of the level work the driver:
+// the sanitizer builds check that nobody touches a port that is gone, and no
+// descriptor is left behind.
 TEST(TNetzHW, AThousandPortChangesWhileASenderAndTheReceiverRun) {
     UniqueLine first;
     UniqueLine second;
@@ -231,6 +203,12 @@ TEST(TNetzHW, AThousandPortChangesWhileASenderAndTheReceiverRun) {
         sender->SetText(std::string(10000, 'x'));
         const auto senderExit = sender->ExitSignal();
         sender->Resume();
+        std::atomic<bool> stop{false};
+        std::thread leser([&] {
+            while (!stop.load()) {
+                netz.LiesLeitung();
+            }
+        });
 
         for (int i = 0; i < 1000; ++i) {
             netz.Schliesse();
@@ -239,6 +217,8 @@ TEST(TNetzHW, AThousandPortChangesWhileASenderAndTheReceiverRun) {
             EXPECT_TRUE(fehler == 0 || fehler == ENOENT) << fehler;
             std::this_thread::sleep_for(200us);  // spread over a dozen frames
         }
+        stop.store(true);
+        leser.join();
         sender->Terminate();
         EXPECT_TRUE(senderExit->WaitFor(30s));
     }

@@ -81,6 +81,8 @@ public:
 
     // The layout at the desktop's font, for the window's tests.
     const TAnordnung& Anordnung() const { return *FAnordnung; }
+    // The station the window views, for the window's tests.
+    const TStation& Station() const { return *FStation; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -327,8 +327,7 @@ TEST_F(FormTest, LateStartOfAnOlderSenderAddressesNoFreedSender) {
     QTest::mouseClick(Form->bStop, Qt::LeftButton);  // nothing runs: nothing happens
     Form->mSend->clear();
     QTest::mouseClick(Form->bSende, Qt::LeftButton);  // an empty text: start, end, gone
-    Warte(300ms);
-    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }));
+    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }));  // blanks until the start
 
     Form->SenderAktiv();
     EXPECT_EQ(Form->lAktiv->text(), "aktiv");
