@@ -95,8 +95,8 @@ SharingRun MeasureSharing(std::int32_t rate, int stations, int characters, bool 
     std::vector<std::unique_ptr<test::Listener>> listeners;
     std::vector<std::string> texts;
     for (int i = 0; i < stations; ++i) {
-        netze.push_back(std::make_unique<TNetzHW>(line.Opener()));
-        netze.back()->Oeffne(1);
+        netze.push_back(std::make_unique<TNetzHW>());
+        netze.back()->Oeffne(line.Device());
         listeners.push_back(std::make_unique<test::Listener>(*netze.back(), rate, static_cast<std::uint8_t>(i + 1)));
         texts.push_back(TextOf(i, characters));
     }
@@ -146,8 +146,8 @@ double ExtraBitsAlone(std::int32_t rate, int characters, int rounds) {
     for (int round = 0; round < rounds; ++round) {
         for (const bool avoid : {false, true}) {
             const test::UniqueLine line;
-            TNetzHW netz(line.Opener());
-            netz.Oeffne(1);
+            TNetzHW netz;
+            netz.Oeffne(line.Device());
             const auto begin = std::chrono::steady_clock::now();
             test::StartSender(netz, TextOf(0, characters), rate, 15, 1, avoid)->WaitFor(std::chrono::minutes{5});
             ms[avoid ? 1 : 0].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());

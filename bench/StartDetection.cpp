@@ -67,10 +67,10 @@ std::vector<Edge> Send(TNetzHW& netz, int edges, const std::atomic<int>& rises) 
 
 StartErrors MeasureStartDetection(int edges) {
     const test::UniqueLine line;
-    TNetzHW sender(line.Opener());
-    TNetzHW receiver(line.Opener());
-    sender.Oeffne(1);
-    receiver.Oeffne(1);
+    TNetzHW sender;
+    TNetzHW receiver;
+    sender.Oeffne(line.Device());
+    receiver.Oeffne(line.Device());
     Seen seen;
     std::thread receiving([&] { Receive(receiver, edges, seen); });
     std::vector<Edge> sent = Send(sender, edges, seen.rises);

@@ -1,15 +1,13 @@
 #include "TimedNet.h"
 
-#include "VirtualLine.h"
 #include "uRahmen.h"
 
 #include <sched.h>
 
 namespace linkwart::bench {
 
-TimedNet::TimedNet(const std::string& lineName)
-    : TNetzHW([lineName](const std::string&) { return OpenVirtualLine(lineName); }) {
-    Oeffne(1);
+TimedNet::TimedNet(const std::string& lineName) {
+    Oeffne("sim:" + lineName);
     writes_.clear();  // opening lets the line rest: not an edge of a frame
 }
 

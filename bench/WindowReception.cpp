@@ -3,7 +3,6 @@
 #include "Goal.h"
 #include "SampleText.h"
 #include "Table.h"
-#include "VirtualLine.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -85,8 +84,8 @@ QString Receive(TForm1& form, TNetzHW& line, std::int32_t rate, const std::strin
 }  // namespace
 
 void MeasureWindowReception(TForm1& form, const std::string& lineName, bool quick, std::ostream& out) {
-    TNetzHW line([lineName](const std::string&) { return OpenVirtualLine(lineName); });
-    line.Oeffne(1);
+    TNetzHW line;
+    line.Oeffne("sim:" + lineName);
     const std::string text = BenchText(static_cast<int>(kSampleText.size()) * (quick ? 1 : 4));
     const QString sent = QString::fromLatin1(text.c_str()).replace("\r\n", "\n");
     Table table{{"rate", "characters sent", "shown intact, in order"}, {}};

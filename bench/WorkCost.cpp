@@ -42,8 +42,8 @@ pid_t StartSendingProcess(const test::UniqueLine& line, const std::string& text,
     if (child == 0) {
         char byte = 0;
         if (read(go, &byte, 1) == 1) {
-            TNetzHW netz(line.Opener());
-            netz.Oeffne(1);
+            TNetzHW netz;
+            netz.Oeffne(line.Device());
             test::SendAndWait(netz, text, rate, 3, 7);
         }
         _exit(0);
@@ -60,8 +60,8 @@ std::pair<double, int> StationBeside(const std::string& text, std::int32_t rate,
         return {0, 0};
     }
     const pid_t child = StartSendingProcess(line, text, rate, go[0]);
-    TNetzHW netz(line.Opener());
-    netz.Oeffne(1);
+    TNetzHW netz;
+    netz.Oeffne(line.Device());
     test::Listener listener(netz, rate, eAdr);
     const double percent = CpuPercent([&] {
         (void)!write(go[1], "g", 1);
@@ -82,8 +82,8 @@ WorkCost MeasureWorkCost(std::int32_t rate, int characters) {
     const std::string text = Text(characters);
     {
         const test::UniqueLine line;
-        TNetzHW netz(line.Opener());
-        netz.Oeffne(1);
+        TNetzHW netz;
+        netz.Oeffne(line.Device());
         cost.sendingPercent = CpuPercent([&] { test::SendAndWait(netz, text, rate, 3, 7); });
     }
     std::tie(cost.receivingPercent, cost.received) = StationBeside(text, rate, 3);

@@ -171,11 +171,12 @@ int main(int argc, char** argv) {
     // Both of the window's ports on lines of their own, never on a real port.
     const test::UniqueLine line1;
     const test::UniqueLine line2;
-    setenv("LINKWART_COM1", line1.Device().c_str(), 1);
-    setenv("LINKWART_COM2", line2.Device().c_str(), 1);
+    TPortQuellen quellen;
+    quellen[0].environment = line1.Device();
+    quellen[1].environment = line2.Device();
     QApplication app(argc, argv);
     {
-        TForm1 form;
+        TForm1 form(quellen);
         form.show();
         bench::Measure(form, quick);
         bench::MeasureLongLine(form, quick);

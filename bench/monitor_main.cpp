@@ -98,8 +98,8 @@ Kosten Aufnahme(const std::string& Leitung, std::chrono::seconds Dauer) {
 // A sender in this process keeps the line busy for the whole recording.
 Kosten BeschaeftigteAufnahme(std::chrono::seconds Dauer) {
     const test::UniqueLine leitung;
-    TNetzHW netz(leitung.Opener());
-    netz.Oeffne(1);
+    TNetzHW netz;
+    netz.Oeffne(leitung.Device());
     auto* sender = new TSender;
     sender->SetBaud(1000);
     sender->SetZAdr(15);

@@ -7,8 +7,9 @@ find_program(GZIP gzip REQUIRED)
 set(linkwart_icon_sizes 16 32 48 64 128 256 CACHE INTERNAL "Pixel sizes of the installed PNG icons")
 
 # The icon NAME.svg of the current folder as PNGs of every size, installed
-# with the SVG; the PNGs' paths go to the variable named by PNGS.
-function(linkwart_symbol name pngs)
+# with the SVG under the component id ID, as a desktop looks the icon of an
+# entry up; the PNGs' paths go to the variable named by PNGS.
+function(linkwart_symbol name pngs id)
   set(svg ${CMAKE_CURRENT_SOURCE_DIR}/${name}.svg)
   set(icon_dir ${CMAKE_CURRENT_BINARY_DIR}/icons)
   set(liste)
@@ -20,9 +21,9 @@ function(linkwart_symbol name pngs)
       DEPENDS ${svg}
       COMMENT "Symbol ${name} ${size}x${size}")
     list(APPEND liste ${png})
-    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${id}.png)
   endforeach()
-  install(FILES ${svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  install(FILES ${svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps RENAME ${id}.svg)
   add_custom_target(${name}_symbole ALL DEPENDS ${liste})
   set(${pngs} ${liste} PARENT_SCOPE)
 endfunction()

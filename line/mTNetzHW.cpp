@@ -19,9 +19,9 @@ void TNetzHW::SetzeLeitung(bool Wert) {
     }
 }
 
-int TNetzHW::Oeffne(std::uint8_t Nr) {
+int TNetzHW::Oeffne(const std::string& Geraet) {
     Schliesse();
-    OpenResult opened = opener_("COM" + std::to_string(Nr));
+    OpenResult opened = opener_(Geraet);
     if (!opened.port) {
         return opened.error;
     }
@@ -116,8 +116,8 @@ TBeobachtet TNetzHW::LiesWechsel(std::vector<TPegelwechsel>& Neue) {
         return {0, record.knownUpToNs, record.error};
     }
     TBeobachtet beobachtet{record.lost, record.knownUpToNs, 0};
-    if (FGelesen != FOeffnung.load()) {
-        FGelesen = FOeffnung.load();
+    if (FGelesen.load() != FOeffnung.load()) {
+        FGelesen.store(FOeffnung.load());
         beobachtet.Verloren = std::max<std::uint64_t>(beobachtet.Verloren, 1);  // a new port starts anew
     }
     return beobachtet;

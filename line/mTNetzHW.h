@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <shared_mutex>
+#include <string>
 
 #include "Comm.h"
 #include "mTBeobachter.h"
@@ -32,7 +33,7 @@ using TLeitungsfehler = std::function<void(int Fehler)>;
 // (error numbers); what the user reads is built by the window.
 class TNetzHW {
 public:
-    // `opener` turns "COM<N>" into a port; tests pass their own lines.
+    // `opener` turns a device into a port; tests pass their own lines.
     explicit TNetzHW(PortOpener opener = CreateFileA);
     virtual ~TNetzHW();
 
@@ -42,10 +43,11 @@ public:
     // true drives 1 (RTS set), false drives 0. Without a port: nothing.
     virtual void SetzeLeitung(bool Wert);
 
-    // Opens port COM<Nr>, lets the line rest at 0 and clears DTR. Returns 0,
-    // or the system's error number when the port cannot be opened; the
+    // Opens `Geraet` ("sim:NAME" or a serial device path, as the caller
+    // decided it for the port), lets the line rest at 0 and clears DTR.
+    // Returns 0, or the system's error number when it cannot be opened; the
     // driver then holds no port. A port still held is closed first.
-    virtual int Oeffne(std::uint8_t Nr);
+    virtual int Oeffne(const std::string& Geraet);
 
     // Closes the port; without one, nothing happens. A wait in progress on
     // the port ends first, so the device is closed when this returns.
@@ -90,6 +92,9 @@ public:
     // change can be told from one about the port open now.
     unsigned Oeffnung() const { return FOeffnung.load(); }
 
+    // LiesWechsel has read the port opened last: a receiver took it up.
+    bool NeuerPortGelesen() const { return FGelesen.load() == FOeffnung.load(); }
+
 private:
     void LasseLos(std::shared_ptr<ComPort> closing);
 
@@ -106,8 +111,8 @@ private:
     // operation (and with it OnFehler) holds the shared one.
     std::atomic<unsigned> FOeffnung{0};
     std::atomic<const ComPort*> FGemeldet{nullptr};
-    // The opening LiesWechsel last read from: receiver thread only.
-    unsigned FGelesen = 0;
+    // The opening LiesWechsel last read from: written by the receiver thread only.
+    std::atomic<unsigned> FGelesen{0};
 };
 
 }  // namespace linkwart

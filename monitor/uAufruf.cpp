@@ -38,7 +38,7 @@ std::string LiesBaud(const QCommandLineParser& Parser, std::int32_t& Baud, bool&
     bool ok = false;
     Baud = text.trimmed().toInt(&ok);
     if (!ok) {
-        return KeineGanzeZahl(text.toStdString());
+        return KeineGanzeZahl(Zitat(text.toStdString()));
     }
     if (!Bitzeit(Baud)) {
         return BaudNichtVerwendbar(Baud);

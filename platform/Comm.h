@@ -86,27 +86,20 @@ struct OpenResult {
     int error = 0;
 };
 
-// Opens the port named "COM<N>". The device, first found wins: the one given
-// on the command line (SetCommandLineDevice), the environment variable
-// LINKWART_COM<N> when set (an empty value names no device), the one the user
-// chose and the program saved (SetChosenDevice), else the default: the
-// variable LINKWART_DEFAULT_COM<N> when set and not empty, else
-// /dev/ttyS<N-1>. The default stays a default: the user may choose another
-// device (./run.sh starts port 1 on sim:demo this way). A device
-// of the form "sim:NAME" is the virtual line NAME; anything else is a serial
-// device path. A port that names no device fails with ENOENT.
-OpenResult CreateFileA(const std::string& portName);
+// Opens `device`: "sim:NAME" is the virtual line NAME, anything else a
+// serial device path. An empty device (a port no setting named) fails with
+// ENOENT. Which device a port uses is its caller's business
+// (DecidePortDevice); this is the one place a device name becomes a port.
+OpenResult CreateFileA(const std::string& device);
 
-// What CreateFileA would open for `portName`; empty when it names no device.
-std::string DeviceForPort(const std::string& portName);
-
-// Where the device of port `number` comes from, in the order above.
+// Where the device of a port comes from, first found wins.
 enum class PortSource { CommandLine, Environment, Chosen, Default };
-PortSource SourceForPort(int number);
 
 // What each source says for one port; an empty optional says nothing. A
 // variable LINKWART_COM<N> that is set counts even when empty (it names no
-// device); a default counts only when not empty.
+// device); a default counts only when not empty. The default stays a
+// default: the user may choose another device (./run.sh starts port 1 on
+// sim:demo this way).
 struct DeviceSources {
     std::optional<std::string> commandLine;
     std::optional<std::string> environment;
@@ -123,11 +116,12 @@ struct PortDevice {
 // wins; without any, /dev/ttyS<number-1>. Reads nothing else.
 PortDevice DecidePortDevice(int number, const DeviceSources& sources);
 
-// The device for port `number` for this run; an empty device removes the
-// setting. Main thread, before the port is opened.
-void SetCommandLineDevice(int number, const std::string& device);
-void SetChosenDevice(int number, const std::string& device);
+// What the environment says for port `number`: LINKWART_COM<N> as
+// `environment`, LINKWART_DEFAULT_COM<N> as `defaultDevice`; the other
+// sources stay empty. Read once, where a program starts.
+DeviceSources EnvironmentSources(int number);
 
-using PortOpener = std::function<OpenResult(const std::string& portName)>;
+// `device` as a port; tests pass their own lines.
+using PortOpener = std::function<OpenResult(const std::string& device)>;
 
 }  // namespace linkwart

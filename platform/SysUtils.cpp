@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "Meldungen.h"
+
 namespace linkwart {
 namespace {
 
@@ -46,7 +48,7 @@ std::int32_t StrToInt(const std::string& text) {
             return static_cast<std::int32_t>(value);
         }
     }
-    throw EConvertError("'" + text + "' ist kein gültiger Integerwert.");
+    throw EConvertError(KeineGanzeZahl(text));
 }
 
 std::string IntToStr(std::int64_t value) { return std::to_string(value); }

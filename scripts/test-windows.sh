@@ -54,15 +54,17 @@ exchange_once() {
   while [ "$1" != -- ]; do listener+=("$1"); shift; done
   shift
   sender=("$@")
-  LINKWART_COM1="$listen_device" "${listener[@]}" 100 4 "$frames" 120 >"$work/$direction.out" 2>"$work/$direction.err" &
+  "${listener[@]}" "$listen_device" 100 4 "$frames" 120 >"$work/$direction.out" 2>"$work/$direction.err" &
   local pid=$!
   for _ in $(seq 300); do
     grep -q bereit "$work/$direction.err" 2>/dev/null && break
     sleep 0.1
   done
-  LINKWART_COM1="$send_device" "${sender[@]}" 100 4 3 "$text"
+  "${sender[@]}" "$send_device" 100 4 3 "$text"
   wait "$pid" || true
-  if judge "$(cat "$work/$direction.out"; echo .)" "$direction"; then
+  # A damaged frame may carry the byte 0, which the shell drops from a
+  # string; the sample text holds no byte 1 to mistake it for.
+  if judge "$(tr '\0' '\1' <"$work/$direction.out"; echo .)" "$direction"; then
     return 0
   fi
   od -c "$work/$direction.out" | head -20 >&2

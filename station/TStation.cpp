@@ -94,9 +94,9 @@ void TStation::Starte(std::int32_t Baud, std::uint8_t EAdr) {
     FEmpfaenger->Resume();
 }
 
-int TStation::OeffnePort(std::uint8_t Nr) {
+int TStation::OeffnePort(const std::string& Geraet) {
     FNetz->Schliesse();
-    const int fehler = FNetz->Oeffne(Nr);
+    const int fehler = FNetz->Oeffne(Geraet);
     FPortOffen = fehler == 0;
     return fehler;
 }

@@ -56,7 +56,7 @@ struct TSendeWerte {
 // runs in the notifications, on the main thread.
 class TStation {
 public:
-    // `opener` turns a port name into a port (the platform's by default).
+    // `opener` turns a device into a port (the platform's by default).
     explicit TStation(TStationsMeldungen Meldungen, PortOpener opener = CreateFileA, Clock& clock = SystemClock());
     // Stops the receiver and the running text, closes the port at once so the
     // line rests, and returns once every worker has ended: within a bit time
@@ -70,12 +70,15 @@ public:
     void Starte(std::int32_t Baud, std::uint8_t EAdr);
     bool Empfaengt() const { return FEmpfaenger != nullptr; }
 
-    // Closes the port held and opens port `Nr`: 0 or the system's error
-    // number. Frames in progress on the old port are lost.
-    int OeffnePort(std::uint8_t Nr);
+    // Closes the port held and opens `Geraet`, the device its view decided
+    // for the port: 0 or the system's error number. Frames in progress on
+    // the old port are lost.
+    int OeffnePort(const std::string& Geraet);
     // Lets go of the port, say one that stopped answering; texts wait.
     void SchliessePort();
     bool PortOffen() const { return FPortOffen; }
+    // The receiver has read the port opened last.
+    bool HoertPort() const { return FNetz->NeuerPortGelesen(); }
 
     // Sends `Text` with `Werte`, or lets it wait behind the one going out;
     // false, and nothing happens, without an open port. A waiting text goes

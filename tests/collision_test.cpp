@@ -80,7 +80,7 @@ Outcome RunStations(const std::vector<Station>& stations, const std::vector<Acti
     for (int i = 0; i < n; ++i) {
         const Station& s = stations[static_cast<std::size_t>(i)];
         netze.push_back(std::make_unique<TNetzHW>(OpenerFor(line.Port(s.echo))));
-        netze.back()->Oeffne(1);
+        netze.back()->Oeffne(kTestLine);
         clocks.push_back(std::make_unique<HeldUpClock>(steps, i, kPress + s.offset,
                                                        Pause{kPress + s.held.at, s.held.length}));
         auto* sender = new TSender(*clocks.back());
@@ -102,7 +102,7 @@ Outcome RunStations(const std::vector<Station>& stations, const std::vector<Acti
         exits.push_back(sender->ExitSignal());
     }
     TNetzHW stuck(OpenerFor(line.Port()));
-    stuck.Oeffne(1);
+    stuck.Oeffne(kTestLine);
     std::thread extra([&] {
         steps.Begin(n);
         for (const Action& action : actions) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 namespace linkwart {
@@ -67,12 +68,52 @@ TEST(Faults, TheReceiverFindsTheNextTextAfterEveryFault) {
     }
 }
 
-// Held for four frames' sampling time (4 x 22.5 bit times): four frames of
-// all ones, each seen the moment the one before was decided.
+// A line held at 1 shows frames of all ones, damaged, each seen the moment
+// the one before was decided, for as long as it is held: from rest, after a
+// frame whose gap was not at rest (while the receiver hunts), and, held for
+// four frames' sampling time (4 x 22.5 bit times), exactly four before the
+// next text. A drop inside a frame cuts it, damaged.
 TEST(Faults, ALineHeldAtOneShowsCharacter255DamagedUntilItDrops) {
-    const std::vector<std::string> texts = ReceivedAfter(Pulse(kFault, Ms(900)));
-    const std::vector<std::string> expected{"\xFF~", "\xFF~", "\xFF~", "\xFF~", "H", "a", "l", "l", "o"};
-    EXPECT_EQ(texts, expected);
+    struct Fall {
+        const char* name;
+        Waveform wave;
+        bool changeTimes = false;
+        std::optional<Clock::Time> until = std::nullopt;
+        std::vector<std::string> vorher = {};  // the frames before the first of all ones
+        std::size_t mindestens = 0;            // frames of all ones, at least
+        bool geschnitten = false;              // a frame the drop cuts follows them
+        std::vector<std::string> danach = {};  // the frames after, all of them
+    };
+    const std::string einsen = "\xFF~";
+    const Waveform haengt = {{kFault + Ms(210), true}, {kFault + Ms(220), false}, {kFault + Ms(230), true},
+                             {kFault + Ms(1230), false}};  // a gap not at rest, then 1 for a second
+    const Waveform vierRahmen = Pulse(kFault, Ms(900));
+    const Fall faelle[] = {
+        // Three frames decided, each once the line is known 23.5 bit times on.
+        {"from rest, held on", {{Ms(10), true}}, false, Ms(10 + 4 * 240), {}, 3},
+        {"while hunting, from reads", Ored(Sent("W", kFault, 3, 3), haengt), false, {}, {"W~"}, 3, true},
+        {"while hunting, from the record", Ored(Sent("W", kFault, 3, 3), haengt), true, {}, {"W~"}, 3, true},
+        {"for four frames, then a text", Ored(vierRahmen, Sent("Hallo", End(vierRahmen) + kQuiet)), false, {}, {}, 4,
+         false, {"H", "a", "l", "l", "o"}},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        ReceiverSetup setup{fall.wave, 100, 3, fall.until, {}, {}};
+        setup.changeTimes = fall.changeTimes;
+        const std::vector<std::string> texts = RunReceiver(setup).texts;
+        const std::size_t ende = fall.danach.size() + (fall.geschnitten ? 1 : 0);
+        ASSERT_GE(texts.size(), fall.vorher.size() + fall.mindestens + ende);
+        EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + fall.vorher.size()), fall.vorher);
+        EXPECT_EQ(std::vector<std::string>(texts.end() - fall.danach.size(), texts.end()), fall.danach);
+        if (fall.geschnitten) {
+            EXPECT_EQ(texts[texts.size() - ende].back(), '~') << "the frame the drop cuts";
+        }
+        const std::vector<std::string> mitte(texts.begin() + fall.vorher.size(), texts.end() - ende);
+        EXPECT_EQ(mitte, std::vector<std::string>(mitte.size(), einsen));
+        if (!fall.danach.empty()) {
+            EXPECT_EQ(mitte.size(), fall.mindestens) << "as many as it was held";
+        }
+    }
 }
 
 // Two stations at once: the line carries the OR of their frames. The 4-bit

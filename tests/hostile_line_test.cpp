@@ -118,7 +118,7 @@ const Hostile kWrites[] = {
 std::string WhatStationsDo(const UniqueLine& line, Write damage) {
     return test::InChild(
         [&line, damage] {
-            test::StationPair pair(line.Opener());
+            test::StationPair pair(line.Device());
             auto& stations = pair.stations;
             std::atomic<bool> stop{false};
             std::thread receiver([&] {

@@ -13,49 +13,34 @@ namespace {
 
 using test::WaveLine;
 
-// Points COM<n> at `device` for the life of the object.
-class PortVariable {
+// Sets the variable `name` to `value` for the life of the object.
+class Variable {
 public:
-    PortVariable(int number, const std::string& device) : name_("LINKWART_COM" + std::to_string(number)) {
-        setenv(name_.c_str(), device.c_str(), 1);
+    Variable(std::string name, const std::string& value) : name_(std::move(name)) {
+        setenv(name_.c_str(), value.c_str(), 1);
     }
-    ~PortVariable() { unsetenv(name_.c_str()); }
+    ~Variable() { unsetenv(name_.c_str()); }
+    Variable(const Variable&) = delete;
+    Variable& operator=(const Variable&) = delete;
 
 private:
     std::string name_;
 };
 
-TEST(DeviceForPort, CommandLineThenEnvironmentThenChoiceThenTheSerialDevices) {
-    PortVariable com1(1, "sim:from-environment");
-    SetChosenDevice(1, "sim:chosen");
-    SetChosenDevice(4, "/dev/ttyUSB0");
-    EXPECT_EQ(DeviceForPort("COM1"), "sim:from-environment");
-    EXPECT_EQ(DeviceForPort("COM4"), "/dev/ttyUSB0");
-    SetCommandLineDevice(1, "sim:from-command-line");
-    EXPECT_EQ(DeviceForPort("COM1"), "sim:from-command-line");
-    EXPECT_EQ(SourceForPort(1), PortSource::CommandLine);
-    SetCommandLineDevice(1, "");
-    SetChosenDevice(1, "");
-    SetChosenDevice(4, "");
-    EXPECT_EQ(DeviceForPort("COM4"), "/dev/ttyS3");
-    EXPECT_EQ(SourceForPort(4), PortSource::Default);
-}
-
-// A default names the device only where nothing else does, and leaves the
-// port choosable.
-TEST(DeviceForPort, ADefaultFromTheEnvironmentYieldsToAChoice) {
-    setenv("LINKWART_DEFAULT_COM1", "sim:demo", 1);
-    setenv("LINKWART_DEFAULT_COM2", "", 1);
-    EXPECT_EQ(DeviceForPort("COM1"), "sim:demo");
-    EXPECT_EQ(SourceForPort(1), PortSource::Default);
-    EXPECT_EQ(DeviceForPort("COM2"), "/dev/ttyS1");
-    SetChosenDevice(1, "sim:chosen");
-    EXPECT_EQ(DeviceForPort("COM1"), "sim:chosen");
-    PortVariable com1(1, "sim:from-environment");
-    EXPECT_EQ(DeviceForPort("COM1"), "sim:from-environment");
-    SetChosenDevice(1, "");
-    unsetenv("LINKWART_DEFAULT_COM1");
-    unsetenv("LINKWART_DEFAULT_COM2");
+// Each port reads its own two variables; one that is set counts even when
+// empty, and the sources the environment cannot know stay empty.
+TEST(EnvironmentSources, ReadsEachPortsOwnVariables) {
+    const Variable com1("LINKWART_COM1", "sim:from-environment");
+    const Variable default1("LINKWART_DEFAULT_COM1", "sim:demo");
+    const Variable com2("LINKWART_COM2", "");
+    const DeviceSources port1 = EnvironmentSources(1);
+    EXPECT_EQ(port1.environment, "sim:from-environment");
+    EXPECT_EQ(port1.defaultDevice, "sim:demo");
+    EXPECT_FALSE(port1.commandLine || port1.chosen);
+    const DeviceSources port2 = EnvironmentSources(2);
+    EXPECT_EQ(port2.environment, "");
+    EXPECT_FALSE(port2.defaultDevice);
+    EXPECT_FALSE(EnvironmentSources(12).environment);
 }
 
 TEST(DecidePortDevice, FirstSourceThatSaysSomethingWins) {
@@ -83,22 +68,12 @@ TEST(DecidePortDevice, FirstSourceThatSaysSomethingWins) {
     }
 }
 
-TEST(DeviceForPort, EnvironmentFirstThenTheSerialDevices) {
-    PortVariable com2(2, "sim:classroom");
-    EXPECT_EQ(DeviceForPort("COM2"), "sim:classroom");
-    EXPECT_EQ(DeviceForPort("COM3"), "/dev/ttyS2");
-    EXPECT_EQ(DeviceForPort("COM12"), "/dev/ttyS11");
-    for (const char* invalid : {"COM0", "COM", "COMx", "LPT1", ""}) {
-        EXPECT_EQ(DeviceForPort(invalid), "") << invalid;
-    }
-}
-
 TEST(TNetzHW, OeffneLetsTheLineRestAndClearsDtr) {
     ManualClock clock;
     auto line = std::make_unique<WaveLine>(clock, test::Waveform{});
     WaveLine* wave = line.get();
     TNetzHW netz(test::OpenerFor(std::move(line)));
-    netz.Oeffne(1);
+    netz.Oeffne(test::kTestLine);
     EXPECT_EQ(wave->Functions(), (std::vector<CommFunction>{CLRRTS, CLRDTR}));
 
     netz.SetzeLeitung(true);
@@ -110,7 +85,7 @@ TEST(TNetzHW, LiesLeitungFollowsCts) {
     ManualClock clock;
     auto line = std::make_unique<WaveLine>(clock, test::Waveform{{Clock::Time{10}, true}, {Clock::Time{20}, false}});
     TNetzHW netz(test::OpenerFor(std::move(line)));
-    netz.Oeffne(1);
+    netz.Oeffne(test::kTestLine);
     EXPECT_FALSE(netz.LiesLeitung());
     clock.SleepUntil(Clock::Time{10});
     EXPECT_TRUE(netz.LiesLeitung());
@@ -119,13 +94,10 @@ TEST(TNetzHW, LiesLeitungFollowsCts) {
 }
 
 TEST(TNetzHW, FailedOpenReturnsErrnoAndHoldsNoPort) {
-    PortVariable com1(1, "/nonexistent/linkwart-test");
-    PortVariable com2(2, "/dev/null");  // exists, but is no serial port
-    PortVariable com3(3, "");           // set, but names no device
     TNetzHW netz;
-    EXPECT_EQ(netz.Oeffne(1), ENOENT);
-    EXPECT_EQ(netz.Oeffne(2), ENOTTY);
-    EXPECT_EQ(netz.Oeffne(3), ENOENT);
+    EXPECT_EQ(netz.Oeffne("/nonexistent/linkwart-test"), ENOENT);
+    EXPECT_EQ(netz.Oeffne("/dev/null"), ENOTTY);  // exists, but is no serial port
+    EXPECT_EQ(netz.Oeffne(""), ENOENT);           // a port no setting named
 
     netz.SetzeLeitung(true);  // nothing to drive, nothing happens
     EXPECT_FALSE(netz.LiesLeitung());
@@ -146,13 +118,13 @@ TEST(TNetzHW, StatusThatCannotBeReadCountsAsRestAndIsReportedOnce) {
     // Which opening each report was about, as the window tells stale reports apart.
     std::vector<unsigned> reported;
     netz.SetOnFehler([&reported, &netz](int) { reported.push_back(netz.Oeffnung()); });
-    netz.Oeffne(1);
+    netz.Oeffne(test::kTestLine);
     EXPECT_FALSE(netz.LiesLeitung());
     netz.SetzeLeitung(true);
     EXPECT_FALSE(netz.LiesLeitung());
     EXPECT_EQ(reported, std::vector<unsigned>{1});
 
-    netz.Oeffne(1);  // the same port again: a port of its own, reported again
+    netz.Oeffne(test::kTestLine);  // the same port again: a port of its own, reported again
     EXPECT_FALSE(netz.LiesLeitung());
     EXPECT_EQ(reported, (std::vector<unsigned>{1, 2}));
 }
@@ -160,9 +132,9 @@ TEST(TNetzHW, StatusThatCannotBeReadCountsAsRestAndIsReportedOnce) {
 TEST(TNetzHW, FailedOpenAfterAPortLeavesNone) {
     ManualClock clock;
     TNetzHW netz(test::OpenerFor(std::make_unique<WaveLine>(clock, test::Waveform{{Clock::Time{0}, true}})));
-    EXPECT_EQ(netz.Oeffne(1), 0);
+    EXPECT_EQ(netz.Oeffne(test::kTestLine), 0);
     EXPECT_TRUE(netz.LiesLeitung());
-    EXPECT_EQ(netz.Oeffne(2), EBUSY);  // the test opener hands out its one line only once
+    EXPECT_EQ(netz.Oeffne(test::kTestLine), EBUSY);  // the test opener hands out its one line only once
     EXPECT_FALSE(netz.LiesLeitung());
 }
 

@@ -1,9 +1,10 @@
-// A receiving station without a window: listens on port 1 until it has shown
-// <frames> frames or <seconds> have passed, then writes what it showed to
-// standard output. Says "bereit" on standard error once it listens.
-// Usage: linkwart_listener <rate> <own address> <frames> <seconds>
-// Port 1 is what LINKWART_COM1 names, e.g. sim:NAME for a virtual line.
+// A receiving station without a window: listens on `device` until it has
+// shown <frames> frames or <seconds> have passed, then writes what it showed
+// to standard output. Says "bereit" on standard error once it listens.
+// Usage: linkwart_listener <device> <rate> <own address> <frames> <seconds>
+// The device is sim:NAME for a virtual line, or a serial device.
 #include <iostream>
+#include <string>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -15,16 +16,22 @@
 
 int main(int argc, char** argv) {
     using namespace linkwart;
-    if (argc != 5) {
-        std::cerr << "Aufruf: linkwart_listener <Baud> <eigene Adresse> <Rahmen> <Sekunden>\n";
+    if (argc != 6) {
+        std::cerr << "Aufruf: linkwart_listener <Gerät> <Baud> <eigene Adresse> <Rahmen> <Sekunden>\n";
         return 2;
     }
+    const std::string geraet = argv[1];
+    --argc;
+    ++argv;
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);  // the text as it came, line ends included
 #endif
     try {
         TNetzHW netz;
-        netz.Oeffne(1);
+        if (const int fehler = netz.Oeffne(geraet); fehler != 0) {
+            std::cerr << geraet << ": Fehler " << fehler << '\n';
+            return 1;
+        }
         const auto frames = static_cast<std::size_t>(StrToInt(argv[3]));
         test::Listener listener(netz, StrToInt(argv[1]), static_cast<std::uint8_t>(StrToInt(argv[2])));
         std::cerr << "bereit" << std::endl;

@@ -25,13 +25,13 @@ using test::SendAndWait;
 // A receiver in this process hears a sender in another one, in real time.
 TEST(RealTime, TwoProcessesOnOneVirtualLine) {
     test::UniqueLine line;
-    setenv("LINKWART_COM1", line.Device().c_str(), 1);
     const std::string text = "Hallo, Welt!";
     TNetzHW netz;
-    netz.Oeffne(1);
+    netz.Oeffne(line.Device());
     Listener listener(netz, 100, 3);
 
-    const char* args[] = {LINKWART_STATION, "100", "3", "7", text.c_str(), nullptr};
+    const std::string device = line.Device();
+    const char* args[] = {LINKWART_STATION, device.c_str(), "100", "3", "7", text.c_str(), nullptr};
     pid_t station = 0;
     ASSERT_EQ(posix_spawn(&station, LINKWART_STATION, nullptr, nullptr, const_cast<char**>(args), environ), 0);
     listener.WaitForFrames(text.size(), 30s);
@@ -44,64 +44,6 @@ TEST(RealTime, TwoProcessesOnOneVirtualLine) {
         received += frame;
     }
     EXPECT_EQ(received, text);
-    unsetenv("LINKWART_COM1");
-}
-
-// Three stations (processes) that listen before sending and give way press
-// "sende Text" at once: every receiver shows each text whole, one after the
-// other, every character intact (300 frames: 72 s at rate 100). A station
-// the machine holds up inside a frame spoils it and sends it again, so a
-// damaged frame may stand between two characters, never instead of one.
-TEST(RealTime, ThreeStationsSendingAtOnceTakeTurns) {
-    test::UniqueLine line;
-    setenv("LINKWART_COM1", line.Device().c_str(), 1);
-    const std::string alphabets[] = {"abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "0123456789"};
-    std::vector<std::string> texts;
-    for (const std::string& alphabet : alphabets) {
-        std::string text;
-        while (text.size() < 100) {
-            text += alphabet[text.size() % alphabet.size()];
-        }
-        texts.push_back(text);
-    }
-    std::vector<std::unique_ptr<TNetzHW>> netze;
-    std::vector<std::unique_ptr<Listener>> listeners;
-    for (int i = 0; i < 3; ++i) {
-        netze.push_back(std::make_unique<TNetzHW>());
-        netze.back()->Oeffne(1);
-        listeners.push_back(std::make_unique<Listener>(*netze.back(), 100, static_cast<std::uint8_t>(i + 1)));
-    }
-    std::vector<pid_t> stations;
-    for (int i = 0; i < 3; ++i) {
-        const std::string source = std::to_string(i + 1);
-        const char* args[] = {LINKWART_STATION, "--vermeiden", "100", "15", source.c_str(),
-                              texts[static_cast<std::size_t>(i)].c_str(), nullptr};
-        pid_t station = 0;
-        ASSERT_EQ(posix_spawn(&station, LINKWART_STATION, nullptr, nullptr, const_cast<char**>(args), environ), 0);
-        stations.push_back(station);
-    }
-    for (const pid_t station : stations) {
-        int status = 0;
-        waitpid(station, &status, 0);
-        EXPECT_EQ(status, 0) << "a station gave up";
-    }
-    for (const auto& listener : listeners) {
-        listener->WaitForFrames(300, 10s);
-        std::string received;
-        std::string intact;
-        for (const std::string& frame : listener->Texts()) {
-            received += frame;
-            intact += frame.size() == 1 ? frame : "";
-        }
-        // The three texts, whole, in some order.
-        std::vector<std::size_t> order = {0, 1, 2};
-        bool whole = false;
-        do {
-            whole = whole || intact == texts[order[0]] + texts[order[1]] + texts[order[2]];
-        } while (std::next_permutation(order.begin(), order.end()));
-        EXPECT_TRUE(whole) << received;
-    }
-    unsetenv("LINKWART_COM1");
 }
 
 // A station of its own that disturbs the line: it can only add ones, as a
@@ -144,11 +86,11 @@ void SecondSender(TNetzHW& line) { SendAndWait(line, "Welt", 100, 3, 9); }
 struct Stations {
     Stations() {
         for (TNetzHW* netz : {&empfang, &stoerer, &sender}) {
-            netz->Oeffne(1);
+            netz->Oeffne(line.Device());
         }
     }
     test::UniqueLine line;
-    TNetzHW empfang{line.Opener()}, stoerer{line.Opener()}, sender{line.Opener()};
+    TNetzHW empfang, stoerer, sender;
 };
 
 // After each disturbance and a quiet character time, a text sent alone

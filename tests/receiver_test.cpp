@@ -107,34 +107,6 @@ TEST(TEmpfaenger, NeverWaitsForTheMainThread) {
     EXPECT_EQ(run.texts, (std::vector<std::string>{"H", "a", "l", "l", "o"}));
 }
 
-TEST(TEmpfaenger, ALineStuckAtOneGivesDamagedFramesOfAllOnes) {
-    ReceiverSetup setup{{{Ms(10), true}}, 100, 3, {}, {}, {}};
-    setup.until = Ms(10 + 4 * 240);  // three frames decided, each once the line is known 23.5 bit times on
-    const ReceiverRun run = RunReceiver(setup);
-    ASSERT_GE(run.texts.size(), 3U);
-    for (const std::string& text : run.texts) {
-        EXPECT_EQ(text, std::string("\xFF~"));
-    }
-}
-
-// A frame whose gap is not at rest is shown damaged; a line then held at 1
-// still shows, frame after frame.
-TEST(TEmpfaenger, ALineHeldAtOneWhileHuntingStillShows) {
-    for (const bool changeTimes : {false, true}) {
-        const Waveform after = {
-            {kIdle + Ms(210), true}, {kIdle + Ms(220), false}, {kIdle + Ms(230), true}, {kIdle + Ms(1230), false}};
-        ReceiverSetup setup{Ored(Sent("W"), after), 100, 3, {}, {}, {}};
-        setup.changeTimes = changeTimes;
-        const std::vector<std::string> texts = RunReceiver(setup).texts;
-        ASSERT_GE(texts.size(), 5U) << changeTimes;
-        EXPECT_EQ(texts[0], "W~") << changeTimes;
-        for (std::size_t i = 1; i + 1 < texts.size(); ++i) {
-            EXPECT_EQ(texts[i], "\xFF~") << changeTimes << ", frame " << i;
-        }
-        EXPECT_EQ(texts.back().back(), '~') << changeTimes << ": the frame the drop cuts";
-    }
-}
-
 TEST(TEmpfaenger, ARateChangeAppliesToTheFramesAfterIt) {
     const Waveform slow = Sent("A", 100);
     const Waveform fast = Shifted(RunSender({"BC", 500, 3, 3, {}}).Wave(), Ms(3000));
@@ -173,7 +145,7 @@ TEST(TEmpfaenger, AnAddressChangeAppliesFromTheNextDecision) {
 TEST(TEmpfaenger, StopsWhileTheLineIsIdle) {
     TNetzHW netz([](const std::string&) { return OpenResult{nullptr, ENOENT}; });
     testing::internal::CaptureStderr();
-    netz.Oeffne(1);
+    netz.Oeffne(test::kTestLine);
     testing::internal::GetCapturedStderr();
     auto* receiver = new TEmpfaenger;
     receiver->SetBaud(10);

@@ -173,7 +173,7 @@ TEST(TSender, TellsTheClockEachFramesBitTimeAndLetsGoAtTheEnd) {
     std::vector<std::string> events;
     KeepingClock clock(events);
     TNetzHW netz(test::OpenerFor(std::make_unique<test::WaveLine>(clock.Manual(), test::Waveform{})));
-    netz.Oeffne(1);
+    netz.Oeffne(test::kTestLine);
     auto* sender = new TSender(clock);
     sender->SetBaud(100);
     sender->SetNetz(&netz);

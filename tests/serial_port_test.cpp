@@ -130,8 +130,9 @@ TEST(SerialPort, RespectsAnotherProgramsExclusiveUse) {
     close(other);
 }
 
-// Com1 and Com2 name one device; the receiver waits on it the whole time,
-// in waits far longer than a switch. Each switch finds the device closed.
+// Com1 and Com2 name one device, opened again at each switch; the receiver
+// waits on it the whole time, in waits far longer than a switch. Each
+// switch finds the device closed.
 TEST(TNetzHW, SwitchingBetweenPortsOfOneDeviceWhileTheReceiverWaits) {
     PseudoTerminal terminal;
     TNetzHW netz([&terminal](const std::string&) { return OpenSerialDevice(terminal.Path(), ModemLines::NotChecked); });
@@ -144,7 +145,7 @@ TEST(TNetzHW, SwitchingBetweenPortsOfOneDeviceWhileTheReceiverWaits) {
     });
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 100; ++i) {
-        EXPECT_EQ(netz.Oeffne(static_cast<std::uint8_t>(1 + i % 2)), 0) << i;
+        EXPECT_EQ(netz.Oeffne(terminal.Path()), 0) << i;
         std::this_thread::sleep_for(1ms);  // the receiver is back in its wait
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);  // no switch sat out a wait

@@ -1,6 +1,6 @@
-// A sending station without a window: sends one text on port 1 and exits.
-// Usage: linkwart_station [--vermeiden] <rate> <destination> <source> <text>
-// Port 1 is what LINKWART_COM1 names, e.g. sim:NAME for a virtual line.
+// A sending station without a window: sends one text on `device` and exits.
+// Usage: linkwart_station [--vermeiden] <device> <rate> <destination> <source> <text>
+// The device is sim:NAME for a virtual line, or a serial device path.
 // With --vermeiden it listens before sending and gives way to other stations.
 #include "SysUtils.h"
 #include "mTSender.h"
@@ -15,13 +15,19 @@ int main(int argc, char** argv) {
         --argc;
         ++argv;
     }
-    if (argc != 5) {
-        std::cerr << "Aufruf: linkwart_station [--vermeiden] <Baud> <Ziel-Adresse> <eigene Adresse> <Text>\n";
+    if (argc != 6) {
+        std::cerr << "Aufruf: linkwart_station [--vermeiden] <Gerät> <Baud> <Ziel-Adresse> <eigene Adresse> <Text>\n";
         return 2;
     }
+    const std::string geraet = argv[1];
+    --argc;
+    ++argv;
     try {
         TNetzHW netz;
-        netz.Oeffne(1);
+        if (const int fehler = netz.Oeffne(geraet); fehler != 0) {
+            std::cerr << geraet << ": Fehler " << fehler << '\n';
+            return 1;
+        }
         auto* sender = new TSender;
         sender->SetBaud(StrToInt(argv[1]));
         sender->SetZAdr(static_cast<std::uint8_t>(StrToInt(argv[2])));

@@ -61,12 +61,11 @@ TSendeWerte An(std::uint8_t zAdr, std::uint8_t eAdr, std::int32_t baud = kBaud) 
 
 class StationTest : public ::testing::Test {
 protected:
-    // A station with its receiver at `eAdr`, on port `port`: COM1 is Line1, COM2 Line2.
+    // A station with its receiver at `eAdr`, on Line1 (port 1) or Line2 (port 2).
     std::unique_ptr<TStation> Station(Gesehen& g, std::uint8_t eAdr, std::uint8_t port = 1,
                                       std::int32_t baud = kBaud) {
-        auto station =
-            std::make_unique<TStation>(Zeichne(g), Ports({{"COM1", Line1.Device()}, {"COM2", Line2.Device()}}));
-        EXPECT_EQ(station->OeffnePort(port), 0);
+        auto station = std::make_unique<TStation>(Zeichne(g));
+        EXPECT_EQ(station->OeffnePort((port == 1 ? Line1 : Line2).Device()), 0);
         station->Starte(baud, eAdr);
         return station;
     }
@@ -154,7 +153,7 @@ TEST_F(StationTest, APortChangeUnderTrafficMovesTheStation) {
     const std::string text = "abcdefghij";
     ASSERT_TRUE(sender->Sende(text, An(3, 1)));
     ASSERT_TRUE(Bis([&] { return b.Text.size() >= 2; }));
-    ASSERT_EQ(sender->OeffnePort(2), 0);
+    ASSERT_EQ(sender->OeffnePort(Line2.Device()), 0);
     ASSERT_TRUE(Bis(Endet(a, "fertig Gesendet 0")));
     Pumpe.PumpFor(300ms);
     EXPECT_EQ(b.Text, text.substr(0, b.Text.size()));
@@ -177,8 +176,8 @@ TEST_F(StationTest, DestroyedWhileATextGoesOutEndsWithinASecond) {
     ASSERT_TRUE(sender->Sende("abc", An(15, 15, 10)));  // the line at 1 for the first 900 ms
     ASSERT_TRUE(Bis(Endet(a, "aktiv 0")));
     Pumpe.PumpFor(400ms);
-    TNetzHW beobachter(Line1.Opener());
-    ASSERT_EQ(beobachter.Oeffne(1), 0);
+    TNetzHW beobachter;
+    ASSERT_EQ(beobachter.Oeffne(Line1.Device()), 0);
     ASSERT_TRUE(beobachter.LiesLeitung()) << "the test expects the sender inside a frame's 1";
 
     const auto start = std::chrono::steady_clock::now();
@@ -195,7 +194,7 @@ TEST_F(StationTest, WithoutAPortNothingIsSent) {
     Gesehen a;
     TStation station(Zeichne(a), [](const std::string&) { return OpenResult{nullptr, ENOENT}; });
     station.Starte(kBaud, 1);
-    EXPECT_EQ(station.OeffnePort(1), ENOENT);
+    EXPECT_EQ(station.OeffnePort(Line1.Device()), ENOENT);
     EXPECT_FALSE(station.PortOffen());
     EXPECT_FALSE(station.Sende("x", An(3, 1)));
     Pumpe.PumpFor(50ms);

@@ -107,16 +107,15 @@ TEST(VirtualLine, OnlyItsOwnerMayAttach) {
     EXPECT_EQ(info.st_uid, geteuid());
 }
 
-// What `Oeffne(1)` returns for `device` in a child process that runs as
+// What `Oeffne(device)` returns in a child process that runs as
 // the unprivileged user nobody, as text.
 std::string ErrorAsNobody(const std::string& device) {
     return InChild([&device]() -> std::string {
         if (setgid(65534) != 0 || setuid(65534) != 0) {
             return "setuid failed";
         }
-        setenv("LINKWART_COM1", device.c_str(), 1);
         TNetzHW netz;
-        return std::to_string(netz.Oeffne(1));
+        return std::to_string(netz.Oeffne(device));
     });
 }
 
@@ -167,8 +166,8 @@ TEST(VirtualLine, AWaiterWakesOnAChangeNotAtItsTimeout) {
 
 TEST(TNetzHW, APortChangeEndsAWaitOnTheOldPort) {
     UniqueLine line;
-    TNetzHW netz(line.Opener());
-    netz.Oeffne(1);
+    TNetzHW netz;
+    netz.Oeffne(line.Device());
     EXPECT_FALSE(netz.LiesLeitung());
     const auto start = std::chrono::steady_clock::now();
     std::thread receiver([&netz] { netz.WarteAufAenderung(60s, 60s); });
@@ -178,51 +177,24 @@ TEST(TNetzHW, APortChangeEndsAWaitOnTheOldPort) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);  // not the wait's whole minute
 }
 
-// A port change overlapping line operations on two other threads: the
-// sanitizer builds check that nobody touches a port that is gone.
-TEST(VirtualLine, PortChangesWhileSendingAndReceiving) {
-    UniqueLine first;
-    UniqueLine second;
-    TNetzHW netz(test::Ports({{"COM1", first.Device()}, {"COM2", second.Device()}}));
-    netz.Oeffne(1);
-    std::atomic<bool> stop{false};
-    std::thread sender([&] {
-        for (bool level = false; !stop.load(); level = !level) {
-            netz.SetzeLeitung(level);
-        }
-    });
-    std::thread receiver([&] {
-        while (!stop.load()) {
-            netz.LiesLeitung();
-            netz.WarteAufAenderung(100us, 100us);
-        }
-    });
-    for (int i = 0; i < 200; ++i) {
-        netz.Schliesse();
-        netz.Oeffne(i % 2 == 0 ? 2 : 1);
-    }
-    stop.store(true);
-    sender.join();
-    receiver.join();
-    netz.SetzeLeitung(false);
-}
-
 std::size_t OpenDescriptors() {
     const std::filesystem::directory_iterator fds("/proc/self/fd");
     return static_cast<std::size_t>(std::distance(begin(fds), end(fds)));
 }
 
 // A thousand port changes, a third of them to a port that cannot be opened,
-// while a sender and the receiver work the driver: the sanitizer builds
-// check every access, and no descriptor is left behind.
+// while a sender, the receiver and a reader of the level work the driver:
+// the sanitizer builds check that nobody touches a port that is gone, and no
+// descriptor is left behind.
 TEST(TNetzHW, AThousandPortChangesWhileASenderAndTheReceiverRun) {
     UniqueLine first;
     UniqueLine second;
     int fehlschlaege = 0;
     const std::size_t fdsBefore = OpenDescriptors();
     {
-        TNetzHW netz(test::Ports({{"COM1", first.Device()}, {"COM2", second.Device()}, {"COM3", "/nonexistent/linkwart-test"}}));
-        netz.Oeffne(1);
+        const std::string geraete[] = {first.Device(), second.Device(), "/nonexistent/linkwart-test"};
+        TNetzHW netz;
+        netz.Oeffne(geraete[0]);
         test::Listener listener(netz, 1000, 3);
         auto* sender = new TSender;
         sender->SetBaud(1000);
@@ -231,14 +203,22 @@ TEST(TNetzHW, AThousandPortChangesWhileASenderAndTheReceiverRun) {
         sender->SetText(std::string(10000, 'x'));
         const auto senderExit = sender->ExitSignal();
         sender->Resume();
+        std::atomic<bool> stop{false};
+        std::thread leser([&] {
+            while (!stop.load()) {
+                netz.LiesLeitung();
+            }
+        });
 
         for (int i = 0; i < 1000; ++i) {
             netz.Schliesse();
-            const int fehler = netz.Oeffne(static_cast<std::uint8_t>(1 + i % 3));
+            const int fehler = netz.Oeffne(geraete[i % 3]);
             fehlschlaege += fehler != 0 ? 1 : 0;
             EXPECT_TRUE(fehler == 0 || fehler == ENOENT) << fehler;
             std::this_thread::sleep_for(200us);  // spread over a dozen frames
         }
+        stop.store(true);
+        leser.join();
         sender->Terminate();
         EXPECT_TRUE(senderExit->WaitFor(30s));
     }
@@ -248,16 +228,12 @@ TEST(TNetzHW, AThousandPortChangesWhileASenderAndTheReceiverRun) {
 
 TEST(TNetzHW, OpensAVirtualLineAgainAfterAFailedOpen) {
     UniqueLine line;
-    setenv("LINKWART_COM1", line.Device().c_str(), 1);
-    setenv("LINKWART_COM2", "/nonexistent/linkwart-test", 1);
     TNetzHW netz;
-    EXPECT_EQ(netz.Oeffne(2), ENOENT);
+    EXPECT_EQ(netz.Oeffne("/nonexistent/linkwart-test"), ENOENT);
     netz.Schliesse();
-    EXPECT_EQ(netz.Oeffne(1), 0);
+    EXPECT_EQ(netz.Oeffne(line.Device()), 0);
     netz.SetzeLeitung(true);
     EXPECT_TRUE(netz.LiesLeitung());
-    unsetenv("LINKWART_COM1");
-    unsetenv("LINKWART_COM2");
 }
 
 std::int64_t MonotonicNs() {
@@ -501,7 +477,7 @@ TEST(VirtualLine, AnEmptiedLineIsALineAgain) {
 // or how the process ended when it did not survive.
 std::string WhatStationsSayWhenTheLineIsDamaged(const UniqueLine& line, void (*damage)(const std::string&)) {
     return InChild([&line, damage] {
-        test::StationPair pair(line.Opener());
+        test::StationPair pair(line.Device());
         auto& stations = pair.stations;
         std::atomic<bool> stop{false};
         std::thread sender([&] {

@@ -106,7 +106,19 @@ Befehlszeile LiesBefehlszeile(const QStringList& argumente) {
     return Deute(parser, o);
 }
 
-std::optional<int> ErledigeBefehlszeile(int argc, char* argv[]) {
+TPortQuellen Portquellen(const Befehlszeile& Befehl) {
+    TPortQuellen quellen;
+    const std::string* genannt[] = {&Befehl.Com1, &Befehl.Com2};
+    for (std::size_t i = 0; i < quellen.size(); ++i) {
+        quellen[i] = EnvironmentSources(static_cast<int>(i) + 1);
+        if (!genannt[i]->empty()) {
+            quellen[i].commandLine = *genannt[i];
+        }
+    }
+    return quellen;
+}
+
+std::optional<int> ErledigeBefehlszeile(int argc, char* argv[], TPortQuellen& Quellen) {
     Befehlszeile befehl;
     {
         const QCoreApplication leser(argc, argv);
@@ -124,8 +136,7 @@ std::optional<int> ErledigeBefehlszeile(int argc, char* argv[]) {
         case Befehlszeile::Aktion::Starten:
             break;
     }
-    SetCommandLineDevice(1, befehl.Com1);
-    SetCommandLineDevice(2, befehl.Com2);
+    Quellen = Portquellen(befehl);
     return std::nullopt;
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "Portquellen.h"
+
 namespace linkwart {
 
 // What the command line asks of the program.
@@ -23,11 +25,15 @@ struct Befehlszeile {
 // QCoreApplication; the parser's messages and headings come out in German.
 Befehlszeile LiesBefehlszeile(const QStringList& argumente);
 
+// The ports' sources as `Befehl` and the environment name them; the saved
+// choices are the window's to add.
+TPortQuellen Portquellen(const Befehlszeile& Befehl);
+
 // The exit status when the command line ends the program before any window
 // or port exists: it prints the help or version (0) or says what is wrong
-// on standard error (2). Otherwise hands the named devices to the platform
-// and returns nothing. Needs no display: it parses on a QCoreApplication
-// of its own, which is gone again when it returns.
-std::optional<int> ErledigeBefehlszeile(int argc, char* argv[]);
+// on standard error (2). Otherwise fills `Quellen` (Portquellen) and returns
+// nothing. Needs no display: it parses on a QCoreApplication of its own,
+// which is gone again when it returns.
+std::optional<int> ErledigeBefehlszeile(int argc, char* argv[], TPortQuellen& Quellen);
 
 }  // namespace linkwart

@@ -198,9 +198,13 @@ void TEmpfangsMemo::ZeigeHinweis(bool zeigen) {
 void TEmpfangsMemo::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
     PlatziereHinweis();
-    if (viewport()->width() != FBreite && document()->blockCount() > 1) {
+    if (!PasstZurBreite()) {
         FNeuTeilen->start();
     }
+}
+
+bool TEmpfangsMemo::PasstZurBreite() const {
+    return viewport()->width() == FBreite || document()->blockCount() <= 1;
 }
 
 // Above the text, in the margin kept free for it.

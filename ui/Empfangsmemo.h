@@ -50,6 +50,10 @@ public:
     // True once older text was dropped.
     bool Verworfen() const;
 
+    // The pieces are cut for the area's present width: no cut waits for a
+    // change of width to settle.
+    bool PasstZurBreite() const;
+
 protected:
     QMimeData* createMimeDataFromSelection() const override;
     void resizeEvent(QResizeEvent* event) override;

@@ -79,11 +79,6 @@ void SucheLeitungen(const TGeraeteQuellen& quellen, std::vector<TGeraet>& geraet
     }
 }
 
-TGeraeteQuellen& Quellen() {
-    static TGeraeteQuellen quellen;
-    return quellen;
-}
-
 }  // namespace
 
 std::vector<TGeraet> SucheGeraete(const TGeraeteQuellen& Quellen) {
@@ -100,8 +95,5 @@ std::string Beschreibung(const TGeraeteQuellen& Quellen, const std::string& Gera
     }
     return Produkt(fs::path(Quellen.Sys) / "class/tty" / Geraet.substr(kDev.size()));
 }
-
-const TGeraeteQuellen& GeraeteQuellen() { return Quellen(); }
-void SetzeGeraeteQuellen(const TGeraeteQuellen& Quellen_) { Quellen() = Quellen_; }
 
 }  // namespace linkwart

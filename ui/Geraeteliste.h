@@ -28,8 +28,4 @@ std::vector<TGeraet> SucheGeraete(const TGeraeteQuellen& Quellen);
 // The product name of `Geraet` ("/dev/ttyUSB0"), or empty.
 std::string Beschreibung(const TGeraeteQuellen& Quellen, const std::string& Geraet);
 
-// The sources the window uses; tests set their own before creating it.
-const TGeraeteQuellen& GeraeteQuellen();
-void SetzeGeraeteQuellen(const TGeraeteQuellen& Quellen);
-
 }  // namespace linkwart

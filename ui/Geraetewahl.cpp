@@ -6,7 +6,6 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "Geraeteliste.h"
 
 namespace linkwart {
 
@@ -30,7 +29,7 @@ void TGeraeteWahl::Auffrischen() {
     const QString text = currentText();
     const QSignalBlocker still(this);
     clear();
-    for (const TGeraet& g : SucheGeraete(GeraeteQuellen())) {
+    for (const TGeraet& g : SucheGeraete(FQuellen)) {
         const QString geraet = QString::fromStdString(g.Geraet);
         addItem(MitBeschreibung(geraet, QString::fromStdString(g.Beschreibung)), geraet);
     }
@@ -51,7 +50,7 @@ void TGeraeteWahl::showPopup() {
 
 void TGeraeteWahl::Zeige(const QString& Geraet) {
     const QSignalBlocker still(this);
-    const std::string beschreibung = Beschreibung(GeraeteQuellen(), Geraet.toStdString());
+    const std::string beschreibung = Beschreibung(FQuellen, Geraet.toStdString());
     setEditText(MitBeschreibung(Geraet, QString::fromStdString(beschreibung)));
     lineEdit()->setCursorPosition(0);
 }

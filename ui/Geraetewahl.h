@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+#include "Geraeteliste.h"
+
 namespace linkwart {
 
 // The port chooser: a list of the machine's devices and virtual lines,
@@ -25,6 +27,11 @@ public:
     // Refills the list from the machine.
     void Auffrischen();
 
+    // Where the list and the descriptions are read from: the machine's
+    // own places unless the window was given others.
+    void SetzeQuellen(const TGeraeteQuellen& Quellen) { FQuellen = Quellen; }
+    const TGeraeteQuellen& Quellen() const { return FQuellen; }
+
     void showPopup() override;
 
 protected:
@@ -35,6 +42,8 @@ signals:
 
 private:
     void Bestaetigt();
+
+    TGeraeteQuellen FQuellen;
 };
 
 // "/dev/ttyUSB0 (FT232R USB UART)", or the device alone without a description.

@@ -26,7 +26,8 @@ QIcon Programmsymbol() {
 
 int main(int argc, char* argv[]) {
     // Help, version and a mistyped option end here: no display, no port.
-    if (const std::optional<int> ende = linkwart::ErledigeBefehlszeile(argc, argv)) {
+    linkwart::TPortQuellen quellen;
+    if (const std::optional<int> ende = linkwart::ErledigeBefehlszeile(argc, argv, quellen)) {
         return *ende;
     }
     const std::unique_ptr<QApplication> app =
@@ -37,5 +38,5 @@ int main(int argc, char* argv[]) {
     // the entry's name (Wayland's app id).
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.linkwart.Linkwart3"));
     QApplication::setWindowIcon(Programmsymbol());
-    return linkwart::LaufeProgramm();
+    return linkwart::LaufeProgramm(quellen);
 }

@@ -4,12 +4,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "Comm.h"
-
 namespace linkwart {
 namespace {
-
-constexpr int kPorts = 2;
 
 const QString kHersteller = QStringLiteral("Linkwart");
 const QString kProgramm = QStringLiteral("Linkwart3");
@@ -34,15 +30,15 @@ bool DateiTaugt() {
 
 }  // namespace
 
-void LadeGewaehlteGeraete() {
+void LadeGewaehlteGeraete(TPortQuellen& Quellen) {
     if (!DateiTaugt()) {
         return;
     }
     QSettings einstellungen(QSettings::UserScope, kHersteller, kProgramm);
-    for (int nr = 1; nr <= kPorts; ++nr) {
-        const QString geraet = einstellungen.value(Schluessel(nr)).toString();
+    for (std::size_t i = 0; i < Quellen.size(); ++i) {
+        const QString geraet = einstellungen.value(Schluessel(static_cast<int>(i) + 1)).toString();
         if (!geraet.isEmpty()) {
-            SetChosenDevice(nr, geraet.toStdString());
+            Quellen[i].chosen = geraet.toStdString();
         }
     }
 }
@@ -61,7 +57,6 @@ void SpeichereWert(int Nr, TPortFeld Feld, const QString& Wert) {
 }
 
 void SpeichereGewaehltesGeraet(int Nr, const QString& Geraet) {
-    SetChosenDevice(Nr, Geraet.toStdString());
     if (!DateiTaugt()) {
         return;
     }

@@ -2,15 +2,17 @@
 
 #include <QString>
 
+#include "Portquellen.h"
+
 namespace linkwart {
 
 // The device the user chose for each port, kept per user (QSettings) from
 // one start to the next.
 
-// Hands the saved choices to the ports; before port 1 opens.
-void LadeGewaehlteGeraete();
+// Adds the saved choices to `Quellen`; before port 1 opens.
+void LadeGewaehlteGeraete(TPortQuellen& Quellen);
 
-// Saves `Geraet` for port `Nr` and uses it from the next opening on.
+// Saves `Geraet` as the choice for port `Nr`, for the next start.
 void SpeichereGewaehltesGeraet(int Nr, const QString& Geraet);
 
 // The fields of the window kept per port, as the user last had them there.

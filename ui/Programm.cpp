@@ -7,8 +7,8 @@
 
 namespace linkwart {
 
-int LaufeProgramm() {
-    auto Form1 = std::make_unique<TForm1>();
+int LaufeProgramm(const TPortQuellen& Quellen) {
+    auto Form1 = std::make_unique<TForm1>(Quellen);
     Form1->show();
     const int ergebnis = QApplication::exec();
     Form1.reset();  // its station has ended every worker when this returns

@@ -36,9 +36,11 @@ int Schriftpixel(int pixel, double faktor) { return static_cast<int>(std::floor(
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+TForm1::TForm1(const TPortQuellen& Quellen, const TGeraeteQuellen& Geraete, QWidget* parent)
+    : QWidget(parent), FQuellen(Quellen) {
     setObjectName(QStringLiteral("Form1"));
     setupUi(this);
+    cbGeraet->SetzeQuellen(Geraete);
     lAktiv->setText(QString(18, ' '));  // a form file cannot keep a text of blanks only
     Anordnen();
     SetzeSchriften();
@@ -59,7 +61,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     }
     tasten->StrgEnterDrueckt(mSend, bSende);
 
-    LadeGewaehlteGeraete();
+    LadeGewaehlteGeraete(FQuellen);
     cbVermeiden->setChecked(LadeKollisionenVermeiden());
     InstallQtPlatform();
     QtMainThreadDispatcher::Instance().Open();
@@ -236,7 +238,7 @@ void TForm1::ZeigePortwerte() {
 void TForm1::OeffnePort(std::uint8_t Nr) {
     FPortNr = Nr;
     ZeigePortwerte();
-    const int fehler = FStation->OeffnePort(Nr);
+    const int fehler = FStation->OeffnePort(GeraetDesPorts());
     ZeigePortwahl();
     ZeigeStatus(fehler, TAnlass::Oeffnen);
     if (fehler != 0) {
@@ -252,7 +254,7 @@ void TForm1::LeitungGestoert(int Fehler) {
     MeldePortFehler(Fehler, TAnlass::Betrieb);
 }
 
-std::string TForm1::GeraetDesPorts() const { return DeviceForPort("COM" + IntToStr(FPortNr)); }
+PortDevice TForm1::PortGeraet() const { return DecidePortDevice(FPortNr, FQuellen.at(FPortNr - 1U)); }
 
 void TForm1::MeldePortFehler(int Fehler, TAnlass Anlass) {
     const std::string meldung = Fehlermeldung(Fehler, GeraetDesPorts(), Anlass);
@@ -264,7 +266,7 @@ void TForm1::MeldePortFehler(int Fehler, TAnlass Anlass) {
 void TForm1::ZeigeStatus(int Fehler, TAnlass Anlass) {
     const std::string geraet = GeraetDesPorts();
     const QString zeile =
-        QString::fromStdString(Statuszeile(FPortNr, geraet, Beschreibung(GeraeteQuellen(), geraet), Fehler, Anlass));
+        QString::fromStdString(Statuszeile(FPortNr, geraet, Beschreibung(cbGeraet->Quellen(), geraet), Fehler, Anlass));
     FStatuszeile = zeile;
     ZeigeStatuszeile();
 }
@@ -285,7 +287,7 @@ void TForm1::cbVermeidenClick() {
 // then only shows it.
 void TForm1::ZeigePortwahl() {
     cbGeraet->Zeige(QString::fromStdString(GeraetDesPorts()));
-    const PortSource quelle = SourceForPort(FPortNr);
+    const PortSource quelle = PortGeraet().source;
     const bool waehlbar = quelle == PortSource::Chosen || quelle == PortSource::Default;
     cbGeraet->setEnabled(waehlbar);
     const QString nr = QString::number(FPortNr);
@@ -299,6 +301,7 @@ void TForm1::ZeigePortwahl() {
 
 void TForm1::cbGeraetSelect(const QString& Geraet) {
     SpeichereGewaehltesGeraet(FPortNr, Geraet);
+    FQuellen.at(FPortNr - 1U).chosen = Geraet.toStdString();
     OeffnePort(FPortNr);
 }
 

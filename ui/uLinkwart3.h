@@ -8,7 +8,9 @@
 
 #include "Anordnung.h"
 #include "Ansicht.h"
+#include "Geraeteliste.h"
 #include "Meldungen.h"
+#include "Portquellen.h"
 #include "TStation.h"
 #include "Zeichensatz.h"
 #include "ui_uLinkwart3.h"
@@ -27,8 +29,10 @@ class TForm1 : public QWidget, public Ui::TForm1 {
     Q_OBJECT
 
 public:
-    // Runs FormCreate: opens port 1 and starts the station's receiver.
-    explicit TForm1(QWidget* parent = nullptr);
+    // Runs FormCreate: opens port 1 and starts the station's receiver. The
+    // ports' devices come from `Quellen` and the user's saved choices; the
+    // port chooser lists what it finds in `Geraete`.
+    explicit TForm1(const TPortQuellen& Quellen, const TGeraeteQuellen& Geraete = {}, QWidget* parent = nullptr);
     // Runs FormDestroy.
     ~TForm1() override;
 
@@ -75,6 +79,8 @@ public:
 
     // The layout at the desktop's font, for the window's tests.
     const TAnordnung& Anordnung() const { return *FAnordnung; }
+    // The station the window views, for the window's tests.
+    const TStation& Station() const { return *FStation; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -87,13 +93,16 @@ private:
     void MeldePortFehler(int Fehler, TAnlass Anlass);
     void ZeigeStatus(int Fehler, TAnlass Anlass);
     void ZeigePortwahl();
-    std::string GeraetDesPorts() const;
+    // The selected port's device and where it comes from.
+    PortDevice PortGeraet() const;
+    std::string GeraetDesPorts() const { return PortGeraet().device; }
     void Anordnen();
     void PasseInBildschirm();
     void Verbinde();
     void SetzeSchriften();
 
     std::unique_ptr<TStation> FStation;
+    TPortQuellen FQuellen;
     // The port selected in the window.
     std::uint8_t FPortNr = 1;
     std::unique_ptr<TAnordnung> FAnordnung;

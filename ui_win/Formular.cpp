@@ -122,7 +122,7 @@ void Fuehre(HWND fenster, Handler&& handler) {
 
 }  // namespace
 
-TForm1::TForm1(HINSTANCE instanz) {
+TForm1::TForm1(HINSTANCE instanz) : FQuellen{EnvironmentSources(1), EnvironmentSources(2)} {
     Erzeuge(instanz);
     Fuehre(FFenster, [this] { FormCreate(); });
 }
@@ -373,13 +373,13 @@ void TForm1::eZAdrChange() {
 }
 
 void TForm1::cbGeraetSelect(const std::string& Geraet) {
-    SetChosenDevice(FPortNr, Geraet);
+    FQuellen.at(FPortNr - 1U).chosen = Geraet;
     OeffnePort(FPortNr);
 }
 
 void TForm1::OeffnePort(std::uint8_t Nr) {
     FPortNr = Nr;
-    const int fehler = FStation->OeffnePort(Nr);
+    const int fehler = FStation->OeffnePort(GeraetDesPorts());
     ZeigePortwahl();
     ZeigeStatus(fehler, TAnlass::Oeffnen);
     if (fehler != 0) {
@@ -395,7 +395,7 @@ void TForm1::LeitungGestoert(int Fehler) {
     MeldePortFehler(Fehler, TAnlass::Betrieb);
 }
 
-std::string TForm1::GeraetDesPorts() const { return DeviceForPort("COM" + std::to_string(FPortNr)); }
+PortDevice TForm1::PortGeraet() const { return DecidePortDevice(FPortNr, FQuellen.at(FPortNr - 1U)); }
 
 void TForm1::MeldePortFehler(int Fehler, TAnlass Anlass) {
     const std::string meldung = Fehlermeldung(Fehler, GeraetDesPorts(), Anlass);
@@ -420,7 +420,7 @@ void TForm1::ZeigeStatuszeile() { SetzeText(lStatus, FStatuszeile + WiederholtTe
 // environment holds for this run, so the chooser then only shows it.
 void TForm1::ZeigePortwahl() {
     SetzeText(cbGeraet, GeraetDesPorts());
-    const PortSource quelle = SourceForPort(FPortNr);
+    const PortSource quelle = PortGeraet().source;
     EnableWindow(Steuerelement(cbGeraet), quelle == PortSource::Chosen || quelle == PortSource::Default);
 }
 

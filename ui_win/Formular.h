@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -82,7 +83,8 @@ private:
     void ZeigeStatus(int Fehler, TAnlass Anlass);
     void ZeigePortwahl();
     void MeldePortFehler(int Fehler, TAnlass Anlass);
-    std::string GeraetDesPorts() const;
+    PortDevice PortGeraet() const;
+    std::string GeraetDesPorts() const { return PortGeraet().device; }
 
     HWND FFenster = nullptr;
     std::map<TId, HWND> FSteuerelemente;
@@ -90,6 +92,9 @@ private:
     HFONT FSchriftAktiv = nullptr;
     std::vector<TPort> FPorts;
 
+    // Where the devices of Com1 and Com2 come from: the environment, read
+    // once, and what the user chose in this run.
+    std::array<DeviceSources, 2> FQuellen;
     std::unique_ptr<TStation> FStation;
     std::uint8_t FPortNr = 1;
     TSendestand FStand;  // as the station last reported

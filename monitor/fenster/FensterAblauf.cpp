@@ -152,7 +152,7 @@ void TMonitorFenster::BaudGewaehlt() {
     bool zahl = false;
     const int baud = text.toInt(&zahl);
     if (!zahl || !BitzeitNs(baud)) {
-        Meldung(QString::fromStdString(zahl ? BaudNichtVerwendbar(baud) : KeineGanzeZahl(text.toStdString())));
+        Meldung(QString::fromStdString(zahl ? BaudNichtVerwendbar(baud) : KeineGanzeZahl(Zitat(text.toStdString()))));
         FBaud->setCurrentText(QString::number(FBaudWert));
         return;
     }

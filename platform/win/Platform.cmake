@@ -27,5 +27,5 @@ target_include_directories(platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_C
 find_package(Threads REQUIRED)
 # A port reports its input as the level changes the decoder reads
 # (protocol/uPegelwechsel.h), one type from the port up.
-target_link_libraries(platform PUBLIC Threads::Threads winmm protocol PRIVATE linkwart_options)
+target_link_libraries(platform PUBLIC Threads::Threads winmm protocol PRIVATE messages linkwart_options)
 target_compile_features(platform PUBLIC cxx_std_17)

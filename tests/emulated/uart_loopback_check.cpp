@@ -27,9 +27,13 @@ using namespace std::chrono_literals;
 // glibc leaves the loopback bit of the modem control ioctls out of its headers.
 constexpr int kTiocmLoop = 0x8000;
 
-constexpr std::uint8_t kLoopedPort = 2;
+// A port's device as the program decides it in the guest, where nothing
+// names another one.
+std::string DeviceOfPort(int number) { return DecidePortDevice(number, EnvironmentSources(number)).device; }
+
+constexpr int kLoopedPort = 2;
 // The Debian kernel registers four 8250 ports; only two have a UART behind them.
-constexpr std::uint8_t kPortWithoutUart = 4;
+constexpr int kPortWithoutUart = 4;
 
 int failures = 0;
 
@@ -170,7 +174,7 @@ void CheckReopenWhileWaiting(TNetzHW& netz) {
     });
     int busy = 0;
     for (int i = 0; i < 20; ++i) {
-        busy += netz.Oeffne(kLoopedPort) == EBUSY ? 1 : 0;
+        busy += netz.Oeffne(DeviceOfPort(kLoopedPort)) == EBUSY ? 1 : 0;
     }
     stop.store(true);
     receiver.join();
@@ -178,8 +182,8 @@ void CheckReopenWhileWaiting(TNetzHW& netz) {
 }
 
 void CheckPortWithoutUart(TNetzHW& netz) {
-    const std::string device = DeviceForPort("COM" + std::to_string(kPortWithoutUart));
-    const int error = netz.Oeffne(kPortWithoutUart);
+    const std::string device = DeviceOfPort(kPortWithoutUart);
+    const int error = netz.Oeffne(device);
     // The 8250 driver answers EIO for a registered port it found no UART at.
     Check(error == EIO, device + " without a UART: error " + std::to_string(error));
 }
@@ -189,14 +193,14 @@ void CheckPortWithoutUart(TNetzHW& netz) {
 
 int main() {
     using namespace linkwart;
-    const std::string device = DeviceForPort("COM" + std::to_string(kLoopedPort));
+    const std::string device = DeviceOfPort(kLoopedPort);
     std::printf("looped port: %s\n", device.c_str());
     if (!LoopBack(device)) {
         return 1;
     }
     {
         TNetzHW netz;
-        netz.Oeffne(kLoopedPort);
+        netz.Oeffne(device);
         CheckOutputsAndInput(netz, device);
         CheckTransfer(netz);
         CheckIdlePolling(netz);

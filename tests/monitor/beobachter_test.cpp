@@ -38,14 +38,14 @@ TEST(Beobachter, RefusesWhatItCannotWatchWithTheSystemsErrorNumber) {
 class Beobachtet : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(station.Oeffne(1), 0);
+        ASSERT_EQ(station.Oeffne(leitung.Device()), 0);
         int fehler = 0;
         beobachter = TBeobachter::Oeffne(leitung.Device(), kBitzeit, fehler);
         ASSERT_NE(beobachter, nullptr) << fehler;
     }
 
     UniqueLine leitung;
-    TNetzHW station{leitung.Opener()};
+    TNetzHW station;
     std::unique_ptr<TBeobachter> beobachter;
 };
 

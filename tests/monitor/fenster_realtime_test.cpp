@@ -13,7 +13,6 @@
 #include <QMessageBox>
 #include <QTest>
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -43,8 +42,8 @@ bool WarteBis(const std::function<bool()>& bedingung, std::chrono::milliseconds 
 TEST(FensterEchtzeit, FramesSentOnTheLineAppearInTheTable) {
     using namespace std::chrono_literals;
     const UniqueLine leitung;
-    TNetzHW netz(leitung.Opener());
-    netz.Oeffne(1);  // the line exists before the monitor looks at it
+    TNetzHW netz;
+    netz.Oeffne(leitung.Device());  // the line exists before the monitor looks at it
     TMonitorFenster fenster(leitung.Device(), 100);
     ASSERT_TRUE(WarteBis([&] { return fenster.Quelle() != nullptr; }, 10s))
         << fenster.Statuszeile()->text().toStdString();
@@ -52,20 +51,9 @@ TEST(FensterEchtzeit, FramesSentOnTheLineAppearInTheTable) {
     // The station in a process of its own, as on a real line: the window's
     // drawing does not share its thread's timing.
     const std::string device = leitung.Device();
-    std::vector<std::string> umgebung{"LINKWART_COM1=" + device};
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "LINKWART_COM1=", 14) != 0) {
-            umgebung.emplace_back(*e);
-        }
-    }
-    std::vector<char*> env;
-    for (std::string& e : umgebung) {
-        env.push_back(e.data());
-    }
-    env.push_back(nullptr);
-    const char* args[] = {LINKWART_STATION, "100", "15", "3", "Hi!", nullptr};
+    const char* args[] = {LINKWART_STATION, device.c_str(), "100", "15", "3", "Hi!", nullptr};
     pid_t station = 0;
-    ASSERT_EQ(posix_spawn(&station, LINKWART_STATION, nullptr, nullptr, const_cast<char**>(args), env.data()), 0);
+    ASSERT_EQ(posix_spawn(&station, LINKWART_STATION, nullptr, nullptr, const_cast<char**>(args), environ), 0);
     int status = -1;
     ASSERT_TRUE(WarteBis([&] { return waitpid(station, &status, WNOHANG) == station; }, 30s));
     EXPECT_EQ(status, 0);

@@ -39,10 +39,12 @@ if(NOT LINKWART_SANITIZE)
   set_tests_properties(fenster_bild_xvfb PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb;${fenster_sanitizer_environment}"
                        LABELS "monitor;xvfb" TIMEOUT 120)
 
-  # The desktop entry that `cmake --install` puts beside the main window's.
+  # The desktop entry that `cmake --install` puts beside the main window's;
+  # a warning fails as an error does.
   find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
   add_test(NAME fenster_desktop_eintrag
-    COMMAND ${DESKTOP_FILE_VALIDATE} ${PROJECT_SOURCE_DIR}/monitor/io.github.linkwart.Leitungsmonitor.desktop)
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/package/ohne_meldung.sh ${DESKTOP_FILE_VALIDATE}
+            ${PROJECT_SOURCE_DIR}/monitor/io.github.linkwart.Leitungsmonitor.desktop)
   set_tests_properties(fenster_desktop_eintrag PROPERTIES LABELS monitor)
 endif()
 

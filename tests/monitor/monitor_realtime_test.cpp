@@ -112,15 +112,13 @@ TEST(MonitorRealTime, RecordsASenderAndDecodesItsText) {
         const std::string datei = ::testing::TempDir() + "lwmon-rt-" + std::to_string(getpid()) + ".vcd";
         Kind monitor = Starte({LINKWART_MONITOR, "--record", datei, "--seconds", "120", line.Device()});
         ASSERT_NE(Zeile(monitor.Fehler).find("Aufnahme läuft"), std::string::npos);
-        TNetzHW empfang(line.Opener());
-        ASSERT_EQ(empfang.Oeffne(1), 0);
+        TNetzHW empfang;
+        ASSERT_EQ(empfang.Oeffne(line.Device()), 0);
         Listener listener(empfang, std::stoi(baud), 3);
 
         const std::string text = "Hallo, Monitor!";
-        setenv("LINKWART_COM1", line.Device().c_str(), 1);
-        Kind station = Starte({LINKWART_STATION, baud, "15", "3", text});
+        Kind station = Starte({LINKWART_STATION, line.Device(), baud, "15", "3", text});
         EXPECT_EQ(Ende(station), 0);
-        unsetenv("LINKWART_COM1");
 
         kill(monitor.Pid, SIGINT);  // ends the recording early, and it is still saved
         const std::string bilanz = Zeile(monitor.Fehler);

@@ -87,31 +87,16 @@ TEST(LiesBefehlszeile, MistakesAreNamedInGermanWithAPointerToTheHelp) {
     }
 }
 
-// The command line beats LINKWART_COM<N>, which beats the serial device.
-TEST(SetCommandLineDevice, BeatsTheEnvironmentForItsOwnPortOnly) {
-    struct Stufe {
-        const char* befehlszeile;
-        const char* umgebung;  // nullptr: unset
-        const char* com1;
-    };
-    const Stufe stufen[] = {
-        {"sim:befehl", "sim:umgebung", "sim:befehl"},
-        {"/dev/ttyUSB3", nullptr, "/dev/ttyUSB3"},
-        {"", "sim:umgebung", "sim:umgebung"},
-        {"", nullptr, "/dev/ttyS0"},
-    };
-    unsetenv("LINKWART_COM2");
-    for (const Stufe& stufe : stufen) {
-        if (stufe.umgebung != nullptr) {
-            setenv("LINKWART_COM1", stufe.umgebung, 1);
-        } else {
-            unsetenv("LINKWART_COM1");
-        }
-        SetCommandLineDevice(1, stufe.befehlszeile);
-        EXPECT_EQ(DeviceForPort("COM1"), stufe.com1) << stufe.befehlszeile;
-        EXPECT_EQ(DeviceForPort("COM2"), "/dev/ttyS1") << stufe.befehlszeile;
-    }
-    unsetenv("LINKWART_COM1");
+// Each option names the device of its own port, ahead of the environment
+// (DecidePortDevice); a port without one keeps what the environment says.
+TEST(Portquellen, EachOptionNamesItsOwnPortOnly) {
+    const TPortQuellen quellen = Portquellen(LiesBefehlszeile({"linkwart3", "--com2", "sim:befehl"}));
+    EXPECT_FALSE(quellen[0].commandLine);
+    EXPECT_EQ(quellen[0].environment, EnvironmentSources(1).environment);
+    EXPECT_EQ(quellen[1].commandLine, "sim:befehl");
+    const PortDevice port2 = DecidePortDevice(2, quellen[1]);
+    EXPECT_EQ(port2.device, "sim:befehl");
+    EXPECT_EQ(port2.source, PortSource::CommandLine);
 }
 
 }  // namespace

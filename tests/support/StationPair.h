@@ -6,13 +6,13 @@
 
 namespace linkwart::test {
 
-// Two stations on one line, port 1 open, each noting what it told its user:
+// Two stations with `device` open, each noting what it told its user:
 // stations[0] sends, stations[1] receives.
 struct StationPair {
-    explicit StationPair(const PortOpener& opener) : stations{TNetzHW(opener), TNetzHW(opener)} {
+    explicit StationPair(const std::string& device) {
         for (int i = 0; i < 2; ++i) {
             stations[i].SetOnFehler([this, i](int fehler) { said[i] += std::to_string(fehler) + ";"; });
-            stations[i].Oeffne(1);
+            stations[i].Oeffne(device);
         }
     }
     StationPair(const StationPair&) = delete;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -103,8 +104,12 @@ private:
     std::optional<Pause> pause_;
 };
 
-// An opener for TNetzHW that hands out `line` once, for any port name.
+// An opener for TNetzHW that hands out `line` once, for any device.
 PortOpener OpenerFor(std::unique_ptr<ComPort> line);
+
+// The device a test's driver opens when its opener hands out one line of the
+// test's own, whatever device it is asked for (OpenerFor).
+inline const std::string kTestLine = "test:line";
 
 // The wave a recording of RTS calls puts on the line (repeated levels folded).
 Waveform Folded(const Waveform& calls);

@@ -9,7 +9,7 @@ SenderRun RunSender(const SenderSetup& setup) {
     auto line = std::make_unique<WaveLine>(clock, Waveform{});
     WaveLine* wave = line.get();
     TNetzHW netz(OpenerFor(std::move(line)));
-    netz.Oeffne(1);
+    netz.Oeffne(kTestLine);
     const std::size_t callsBefore = wave->Driven().size();  // the resting level Oeffne sets
 
     SenderRun run;
@@ -39,7 +39,7 @@ ReceiverRun RunReceiver(const ReceiverSetup& setup) {
     auto line = std::make_unique<WaveLine>(clock, setup.input);
     WaveLine* wave = line.get();
     TNetzHW netz(OpenerFor(std::move(line)));
-    netz.Oeffne(1);
+    netz.Oeffne(kTestLine);
 
     wave->SetRecordsChanges(setup.changeTimes);
 

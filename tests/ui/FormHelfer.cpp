@@ -69,13 +69,13 @@ void WaehleRate(TForm1& form, const QString& rate) {
 void FormTest::SetUp() {
     // Each test starts as on a first run: no device, rate or address kept.
     QSettings(QSettings::UserScope, QStringLiteral("Linkwart"), QStringLiteral("Linkwart3")).clear();
-    setenv("LINKWART_COM1", Line1.Device().c_str(), 1);
-    setenv("LINKWART_COM2", Line2.Device().c_str(), 1);
+    Quellen[0].environment = Line1.Device();
+    Quellen[1].environment = Line2.Device();
 }
 
 void FormTest::OeffneFenster() {
     Boxen = std::make_unique<Dialoge>();
-    Form = std::make_unique<TForm1>();
+    Form = std::make_unique<TForm1>(Quellen);
     Form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
 }

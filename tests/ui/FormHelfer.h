@@ -58,7 +58,8 @@ void Tippe(QLineEdit* feld, const QString& text);
 void WaehleRate(TForm1& form, const QString& rate);
 
 // A window on lines of its own: port 1 is a fresh virtual line, port 2
-// another one. The stragglers of a closed window must have ended by the end
+// another one, both as if named in the environment (Quellen, which a test
+// may change before it opens the window). The stragglers of a closed window must have ended by the end
 // of each test.
 class FormTest : public ::testing::Test {
 protected:
@@ -70,6 +71,7 @@ protected:
 
     UniqueLine Line1;
     UniqueLine Line2;
+    TPortQuellen Quellen;
     std::unique_ptr<Dialoge> Boxen;
     std::unique_ptr<TForm1> Form;
 };

@@ -94,24 +94,27 @@ int main(int argc, char** argv) {
     // the chooser's picture saved as the user's choice.
     const QTemporaryDir ordner;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, ordner.path());
-    SetzeGeraeteQuellen(Beispielgeraete(ordner.path().toStdString()));
+    const TGeraeteQuellen geraete = Beispielgeraete(ordner.path().toStdString());
     const test::UniqueLine linie1;
     const test::UniqueLine linie2;
-    setenv("LINKWART_COM1", linie1.Device().c_str(), 1);
-    setenv("LINKWART_COM2", linie2.Device().c_str(), 1);
+    TPortQuellen quellen;
     if (portwahl) {
-        unsetenv("LINKWART_COM1");
-        unsetenv("LINKWART_COM2");
         SpeichereGewaehltesGeraet(1, QString::fromStdString(linie1.Device()));
         SpeichereGewaehltesGeraet(2, QString::fromStdString(linie2.Device()));
-        if (DeviceForPort("COM1") != linie1.Device() || DeviceForPort("COM2") != linie2.Device()) {
+        TPortQuellen gewaehlt;
+        LadeGewaehlteGeraete(gewaehlt);
+        if (DecidePortDevice(1, gewaehlt[0]).device != linie1.Device() ||
+            DecidePortDevice(2, gewaehlt[1]).device != linie2.Device()) {
             return Fehler("die gewählten Geräte gelten nicht");  // never fall back to a real port
         }
+    } else {
+        quellen[0].environment = linie1.Device();
+        quellen[1].environment = linie2.Device();
     }
 
     std::string maengel;
     {
-        auto form = std::make_unique<TForm1>();
+        auto form = std::make_unique<TForm1>(quellen, geraete);
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get())) {
             return Fehler("kein Fenster erschienen");

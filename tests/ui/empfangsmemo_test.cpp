@@ -1,6 +1,7 @@
 // The received-text area on its own: long lines held in pieces yet copied
 // whole, the kept amount bounded, and nothing typed into it.
 #include "Empfangsmemo.h"
+#include "FormHelfer.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,8 @@ TEST_P(LangeZeileTest, ShowsTheLinesWrappedAtTheWidthAndCopiesThemAsTheyArrived)
         const Umbrueche schmal = Zeilenanfaenge(memo);
         EXPECT_EQ(schmal.Gezeigt, schmal.Ganz);
         memo.resize(470, 200);
-        QTest::qWait(400);  // the pieces are cut anew once the width stays
+        ASSERT_FALSE(memo.PasstZurBreite() && text.size() > kStueck);
+        ASSERT_TRUE(WarteBis([&memo] { return memo.PasstZurBreite(); }));  // cut anew once the width stays
         const Umbrueche breit = Zeilenanfaenge(memo);
         EXPECT_EQ(breit.Gezeigt, breit.Ganz);
         if (text.size() > kStueck) {
@@ -219,7 +221,8 @@ TEST(EmpfangsmemoTest, AWidthChangeCutsAVeryLongLineAnewQuickly) {
     memo.Anhaengen(QStringLiteral("\nEnde"));
     memo.resize(470, 200);
     const auto start = std::chrono::steady_clock::now();
-    QTest::qWait(400);  // the pieces are cut anew once the width stays
+    ASSERT_FALSE(memo.PasstZurBreite());
+    ASSERT_TRUE(WarteBis([&memo] { return memo.PasstZurBreite(); }, 20s));  // cut anew once the width stays
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds{20});
     EXPECT_EQ(memo.Text(), text + "\nEnde");
     const Umbrueche breit = Zeilenanfaenge(memo);

@@ -38,19 +38,14 @@ protected:
         QSettings(QSettings::UserScope, "Linkwart", "Linkwart3").clear();
         SpeichereGewaehltesGeraet(1, QString::fromStdString(Line1.Device()));
         SpeichereGewaehltesGeraet(2, QString::fromStdString(Line2.Device()));
-        SetChosenDevice(1, "");  // the window loads them itself
-        SetChosenDevice(2, "");
         // Without them the ports would fall back to /dev/ttyS0 and /dev/ttyS1.
         ASSERT_EQ(Gespeichert(1).toStdString(), Line1.Device());
         ASSERT_EQ(Gespeichert(2).toStdString(), Line2.Device());
-        unsetenv("LINKWART_COM1");
-        unsetenv("LINKWART_COM2");
+        Quellen = {};  // the window loads them itself
     }
     void TearDown() override {
         FormTest::TearDown();
         QSettings(QSettings::UserScope, "Linkwart", "Linkwart3").clear();
-        SetChosenDevice(1, "");
-        SetChosenDevice(2, "");
     }
 
     void Tippe(const std::string& geraet) {
@@ -74,7 +69,6 @@ TEST_F(PortwahlTest, OpensTheSavedChoiceAndRemembersATypedOne) {
     Tippe(line3.Device());
     EXPECT_EQ(Status(), "Com1: " + line3.Device() + " – offen");
     ASSERT_EQ(Gespeichert(1).toStdString(), line3.Device());
-    EXPECT_EQ(DeviceForPort("COM1"), line3.Device());
 
     QTest::mouseClick(Form->rbCom2, Qt::LeftButton);
     EXPECT_EQ(Status(), "Com2: " + Line2.Device() + " – offen");
@@ -83,7 +77,6 @@ TEST_F(PortwahlTest, OpensTheSavedChoiceAndRemembersATypedOne) {
 
     // The next start uses the remembered device.
     Form.reset();
-    SetChosenDevice(1, "");
     OeffneFenster();
     EXPECT_EQ(Status(), "Com1: " + line3.Device() + " – offen");
 }
@@ -98,7 +91,8 @@ TEST_F(PortwahlTest, ASettingsFileThatIsAFifoHoldsNothingUp) {
     ASSERT_EQ(mkfifo(pfad.c_str(), 0600), 0);
     auto fertig = std::make_shared<std::atomic<bool>>(false);
     std::thread([fertig] {
-        LadeGewaehlteGeraete();
+        TPortQuellen quellen;
+        LadeGewaehlteGeraete(quellen);
         SpeichereGewaehltesGeraet(2, QString::fromStdString("sim:anders"));
         fertig->store(true);
     }).detach();
@@ -208,7 +202,7 @@ TEST_F(FormTest, ALineFailureInUseIsExplained) {
 // What the box says also goes to standard error, for a program started
 // from a terminal or a desktop file's log.
 TEST_F(FormTest, WritesTheMessageToStandardError) {
-    setenv("LINKWART_COM1", "/nonexistent/linkwart-ui-stderr", 1);
+    Quellen[0].environment = "/nonexistent/linkwart-ui-stderr";
     QTemporaryFile datei;
     ASSERT_TRUE(datei.open());
     std::fflush(stderr);

@@ -19,8 +19,8 @@ namespace {
 // the text is out, keeping the window's event loop running meanwhile.
 void SendeVonStation(const UniqueLine& line, std::int32_t baud, std::uint8_t ziel, std::uint8_t quelle,
                      const std::string& text) {
-    TNetzHW netz(line.Opener());
-    netz.Oeffne(1);
+    TNetzHW netz;
+    netz.Oeffne(line.Device());
     const auto ende = StartSender(netz, text, baud, ziel, quelle);
     ASSERT_TRUE(WarteBis([&ende] { return ende->Ended(); }, 30s));
 }
@@ -36,8 +36,8 @@ protected:
     }
 
     void GibPuls(const UniqueLine& line) {
-        TNetzHW netz(line.Opener());
-        netz.Oeffne(1);
+        TNetzHW netz;
+        netz.Oeffne(line.Device());
         netz.SetzeLeitung(true);
         std::this_thread::sleep_for(2ms);
         netz.SetzeLeitung(false);
@@ -82,48 +82,60 @@ TEST_F(FormRealtimeTest, SendShowsTheTextBackWithAktivWhileSending) {
     EXPECT_TRUE(WarteAufText("ok"));
 }
 
-TEST_F(FormRealtimeTest, StopEndsTheTextAfterTheCurrentCharacter) {
-    OeffneFenster();
-    const QString text = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
-    Sende(text);
-    ASSERT_TRUE(WarteBis([this] { return Form->mEmpf->toPlainText().size() >= 2; }));
-    QTest::mouseClick(Form->bStop, Qt::LeftButton);
-    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }));
-    Warte(100ms);
-    const QString empfangen = Form->mEmpf->toPlainText();
-    EXPECT_TRUE(text.startsWith(empfangen)) << empfangen.toStdString();
-    EXPECT_LT(empfangen.size(), text.size() - 4);
-}
-
 // One text of a station at a time: a second waits behind the first, the
-// window says how many wait, and it follows whole. "breche ab" ends the text
-// going out after its character and drops those waiting; the line falls quiet.
-TEST_F(FormRealtimeTest, ASecondTextWaitsBehindTheFirstAndStopDropsIt) {
+// window says how many wait, and it follows whole.
+TEST_F(FormRealtimeTest, ASecondTextWaitsBehindTheFirst) {
     OeffneFenster();
     Sende("Hallo");
     ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text() == "aktiv"; }));
     Sende("Welt");
     EXPECT_EQ(Form->lAktiv->text(), "aktiv, 1 warten");
     EXPECT_TRUE(WarteAufText("HalloWelt", 10s));
-    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }));
+    EXPECT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }));
+}
 
-    QTest::mouseClick(Form->bLoesche, Qt::LeftButton);
-    WaehleRate(*Form, "1000");
-    Sende(QString(60, 'a'));  // 1.4 s on the line
-    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text() == "aktiv"; }));
-    Sende(QString(60, 'Z'));
-    Sende(QString(60, 'Z'));
-    EXPECT_EQ(Form->lAktiv->text(), "aktiv, 2 warten");
-    Warte(50ms);
-    QTest::mouseClick(Form->bStop, Qt::LeftButton);
-    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }, 500ms));
+// "breche ab" ends the text going out after its character and drops those
+// waiting, which never ran beside it; the line falls quiet.
+TEST_F(FormRealtimeTest, StopEndsTheTextAfterItsCharacterAndDropsThoseWaiting) {
+    struct Fall {
+        QString rate;
+        QString text;
+        int wartend;  // texts of 'Z' behind it
+        std::chrono::milliseconds frist;  // for the end, a character's time and more
+        bool ganz;  // at the default rate: what arrived is the text's beginning, intact
+    };
+    const Fall faelle[] = {{"100", "abcdefghijklmnopqrstuvwxyz0123456789", 0, 5s, true},
+                           {"1000", QString(60, 'a'), 2, 500ms, false}};
+    OeffneFenster();
+    TNetzHW beobachter;
+    beobachter.Oeffne(Line1.Device());
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE("rate " + fall.rate.toStdString());
+        QTest::mouseClick(Form->bLoesche, Qt::LeftButton);
+        WaehleRate(*Form, fall.rate);
+        Sende(fall.text);
+        ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text() == "aktiv"; }));
+        for (int i = 0; i < fall.wartend; ++i) {
+            Sende(QString(60, 'Z'));
+        }
+        if (fall.wartend > 0) {
+            EXPECT_EQ(Form->lAktiv->text(), QString("aktiv, %1 warten").arg(fall.wartend));
+        }
+        ASSERT_TRUE(WarteBis([this] { return Form->mEmpf->toPlainText().size() >= 2; }));
+        QTest::mouseClick(Form->bStop, Qt::LeftButton);
+        ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }, fall.frist));
 
-    Warte(100ms);
-    TNetzHW beobachter(Line1.Opener());
-    beobachter.Oeffne(1);
-    EXPECT_FALSE(WarteBis([&beobachter] { return beobachter.LiesLeitung(); }, 300ms)) << "a sender goes on";
-    EXPECT_EQ(Form->lAktiv->text(), "");
-    EXPECT_FALSE(Form->mEmpf->toPlainText().contains('Z'));
+        // Nothing more is shown, and the line stays at rest, meanwhile.
+        EXPECT_FALSE(WarteBis([&beobachter] { return beobachter.LiesLeitung(); }, 400ms)) << "a sender goes on";
+        const QString empfangen = Form->mEmpf->toPlainText();
+        EXPECT_FALSE(empfangen.contains('Z'));
+        if (fall.ganz) {
+            EXPECT_TRUE(fall.text.startsWith(empfangen)) << empfangen.toStdString();
+            EXPECT_LT(empfangen.size(), fall.text.size() - 4);
+        }
+        EXPECT_EQ(Form->lAktiv->text(), "");
+    }
+    EXPECT_TRUE(Boxen->Gesehen.empty());
 }
 
 // A rate typed into the box reaches the receiver as a picked one does, on
@@ -191,8 +203,10 @@ TEST_F(FormRealtimeTest, AcceptedNumberFormsReachTheLineAsBytes) {
         // The sender may first wait for the line to rest after the station's frames.
         ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text() == "aktiv"; }, 5s));
         ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().trimmed().isEmpty(); }, 5s));
-        Warte(300ms);  // the frame's decision comes 22.5 bit times after its start
-        EXPECT_EQ(Form->mEmpf->toPlainText(), fall.gezeigt) << "destination '" << fall.eingabe.toStdString() << "'";
+        if (fall.gezeigt.isEmpty()) {
+            Warte(300ms);  // nothing is shown meanwhile, though a decision could still come
+        }
+        EXPECT_TRUE(WarteAufText(fall.gezeigt)) << "destination '" << fall.eingabe.toStdString() << "'";
     }
 
     QTest::mouseClick(Form->bLoesche, Qt::LeftButton);
@@ -224,14 +238,14 @@ TEST_F(FormRealtimeTest, TextThatLooksLikeMarkupOrControlTravelsAsItIs) {
 TEST_F(FormRealtimeTest, PortSwitchMovesTheStationToTheOtherLine) {
     OeffneFenster();
     QTest::mouseClick(Form->rbCom2, Qt::LeftButton);
-    Warte(50ms);  // let the receiver take up the new port
+    ASSERT_TRUE(WarteBis([this] { return Form->Station().HoertPort(); }));
     SendeVonStation(Line1, 100, 3, 7, "1");
     SendeVonStation(Line2, 100, 3, 7, "2");
     ASSERT_TRUE(WarteAufText("2"));
     Sende("e");  // its own text comes back on line 2 as well
     ASSERT_TRUE(WarteAufText("2e"));
     QTest::mouseClick(Form->rbCom1, Qt::LeftButton);
-    Warte(50ms);
+    ASSERT_TRUE(WarteBis([this] { return Form->Station().HoertPort(); }));
     SendeVonStation(Line1, 100, 3, 7, "1");
     EXPECT_TRUE(WarteAufText("2e1"));
     EXPECT_TRUE(Boxen->Gesehen.empty());
@@ -245,10 +259,10 @@ TEST_F(FormRealtimeTest, ClosingWhileSendingAndReceivingEndsWithinASecond) {
     WaehleRate(*Form, "10");
     QTest::mouseClick(Form->bSende, Qt::LeftButton);
     ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text() == "aktiv"; }));
-    Warte(400ms);
+    TNetzHW beobachter;
+    beobachter.Oeffne(Line1.Device());
+    ASSERT_TRUE(WarteBis([&beobachter] { return beobachter.LiesLeitung(); })) << "the sender inside a frame's 1";
 
-    TNetzHW beobachter(Line1.Opener());
-    beobachter.Oeffne(1);
     const auto start = std::chrono::steady_clock::now();
     Form.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
@@ -260,8 +274,8 @@ TEST_F(FormRealtimeTest, ClosingWhileSendingAndReceivingEndsWithinASecond) {
 // of the test hears only frames at rate 250 for address 5.
 TEST_F(FormRealtimeTest, RateAndAddressChangedWhileSendingApplyToTheNextFrame) {
     OeffneFenster();
-    TNetzHW netz(Line1.Opener());
-    netz.Oeffne(1);
+    TNetzHW netz;
+    netz.Oeffne(Line1.Device());
     Listener fuenf(netz, 250, 5);
     // Characters shown intact at address 5. The text varies from character to
     // character: the listener joins a text already running at another rate,
@@ -287,8 +301,8 @@ TEST_F(FormRealtimeTest, RateAndAddressChangedWhileSendingApplyToTheNextFrame) {
 TEST_F(FormRealtimeTest, AMainThreadStalledFor200MsLosesNoFrame) {
     OeffneFenster();
     const QString text = "Hallo, Welt! Wie geht es?";
-    TNetzHW netz(Line1.Opener());
-    netz.Oeffne(1);
+    TNetzHW netz;
+    netz.Oeffne(Line1.Device());
     const auto ende = StartSender(netz, text.toStdString(), 100, 3, 7);
     while (!ende->Ended()) {
         std::this_thread::sleep_for(200ms);  // nothing is shown meanwhile
@@ -320,8 +334,8 @@ TEST_F(FormRealtimeTest, AMainThreadStalledFor200MsLosesNoFrame) {
 // byte 0xA0, not as a blank.
 TEST_F(FormRealtimeTest, NonBreakingSpaceGoesOutAsA0) {
     OeffneFenster();
-    TNetzHW netz(Line1.Opener());
-    netz.Oeffne(1);
+    TNetzHW netz;
+    netz.Oeffne(Line1.Device());
     Listener station(netz, 100, 3);
     Sende(QString::fromUtf8("a\u00A0b"));
     ASSERT_TRUE(WarteBis([&station] { return station.Texts().size() >= 3; }));

@@ -240,12 +240,11 @@ TEST_F(FormTest, RateAndAddressesComeBackWithTheirPort) {
     EXPECT_TRUE(Boxen->Gesehen.empty());
 }
 
-// Port changes run only when the selection moves, and open the port the
-// environment names at that moment.
+// Port changes run only when the selection moves, and open the device of
+// the port selected then.
 TEST_F(FormTest, PortSwitchReopensTheDriverAndReportsFailures) {
-    setenv("LINKWART_COM2", "/nonexistent/linkwart-ui-com2", 1);
+    Quellen[1].environment = "/nonexistent/linkwart-ui-com2";
     OeffneFenster();
-    setenv("LINKWART_COM1", "/nonexistent/linkwart-ui-com1", 1);
 
     QTest::mouseClick(Form->rbCom1, Qt::LeftButton);  // already selected: nothing happens
     Warte(50ms);
@@ -255,10 +254,11 @@ TEST_F(FormTest, PortSwitchReopensTheDriverAndReportsFailures) {
     ASSERT_TRUE(WarteBis([this] { return Boxen->Gesehen.size() == 1; }));
     EXPECT_TRUE(Form->rbCom2->isChecked());
     QTest::mouseClick(Form->rbCom1, Qt::LeftButton);
-    ASSERT_TRUE(WarteBis([this] { return Boxen->Gesehen.size() == 2; }));
+    EXPECT_EQ(Form->lStatus->text().toStdString(), "Com1: " + Line1.Device() + " – offen");
+    Warte(50ms);
+    ASSERT_EQ(Boxen->Gesehen.size(), 1u);
 
     EXPECT_EQ(Boxen->Gesehen[0].Text, "Fehler: 2\n/nonexistent/linkwart-ui-com2: Gerät nicht vorhanden");
-    EXPECT_EQ(Boxen->Gesehen[1].Text, "Fehler: 2\n/nonexistent/linkwart-ui-com1: Gerät nicht vorhanden");
     for (const Meldung& box : Boxen->Gesehen) {
         EXPECT_EQ(box.Symbol, QMessageBox::NoIcon);
         EXPECT_EQ(box.Titel, "Linkwart3");
@@ -268,7 +268,7 @@ TEST_F(FormTest, PortSwitchReopensTheDriverAndReportsFailures) {
 }
 
 TEST_F(FormTest, StartsWithoutPort1AfterShowingTheDriversMessage) {
-    setenv("LINKWART_COM1", "/nonexistent/linkwart-ui-com1", 1);
+    Quellen[0].environment = "/nonexistent/linkwart-ui-com1";
     OeffneFenster();
     ASSERT_EQ(Boxen->Gesehen.size(), 1u);
     EXPECT_EQ(Boxen->Gesehen[0].Text, "Fehler: 2\n/nonexistent/linkwart-ui-com1: Gerät nicht vorhanden");
@@ -327,8 +327,7 @@ TEST_F(FormTest, LateStartOfAnOlderSenderAddressesNoFreedSender) {
     QTest::mouseClick(Form->bStop, Qt::LeftButton);  // nothing runs: nothing happens
     Form->mSend->clear();
     QTest::mouseClick(Form->bSende, Qt::LeftButton);  // an empty text: start, end, gone
-    Warte(300ms);
-    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }));
+    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }));  // blanks until the start
 
     Form->SenderAktiv();
     EXPECT_EQ(Form->lAktiv->text(), "aktiv");

@@ -1,12 +1,13 @@
 // The program as a user runs it, closed in the middle of a text: sends a
 // text, waits until its own frames come back, then closes the window after
 // the given delay, announcing the moment on standard output.
-// Usage: ui_shutdown_station <delay-ms>
+// Usage: ui_shutdown_station <delay-ms> <device of port 1>
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 
+#include "Befehlszeile.h"
 #include "Programm.h"
 #include "uLinkwart3.h"
 
@@ -49,5 +50,7 @@ int main(int argc, char* argv[]) {
         form->bSende->click();
         SchliesseNachEmpfang(form, verzoegerung);
     });
-    return linkwart::LaufeProgramm();
+    linkwart::Befehlszeile befehl;
+    befehl.Com1 = argc > 2 ? argv[2] : "";
+    return linkwart::LaufeProgramm(linkwart::Portquellen(befehl));
 }

@@ -30,7 +30,7 @@ struct Lauf {
     int ausgabe = -1;  // the program's standard output
 };
 
-Lauf Starte(const std::string& verzoegerung) {
+Lauf Starte(const std::string& verzoegerung, const std::string& geraet) {
     int rohr[2];
     EXPECT_EQ(pipe(rohr), 0);
     posix_spawn_file_actions_t aktionen;
@@ -38,7 +38,7 @@ Lauf Starte(const std::string& verzoegerung) {
     posix_spawn_file_actions_adddup2(&aktionen, rohr[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&aktionen, rohr[0]);
     Lauf lauf;
-    const char* args[] = {LINKWART_SHUTDOWN_STATION, verzoegerung.c_str(), nullptr};
+    const char* args[] = {LINKWART_SHUTDOWN_STATION, verzoegerung.c_str(), geraet.c_str(), nullptr};
     EXPECT_EQ(posix_spawn(&lauf.pid, LINKWART_SHUTDOWN_STATION, &aktionen, nullptr, const_cast<char**>(args), environ),
               0);
     posix_spawn_file_actions_destroy(&aktionen);
@@ -84,9 +84,8 @@ TEST(Beenden, FiftyClosesInTheMiddleOfATextEachEndWithinASecond) {
     for (int lauf = 0; lauf < 50; ++lauf) {
         SCOPED_TRACE("run " + std::to_string(lauf));
         test::UniqueLine line;
-        setenv("LINKWART_COM1", line.Device().c_str(), 1);
         // Closes at every point of a frame at rate 100 (240 ms), in steps.
-        const Lauf programm = Starte(std::to_string(lauf * 240 / 50));
+        const Lauf programm = Starte(std::to_string(lauf * 240 / 50), line.Device());
         const bool schliesst = WarteAufSchliessen(programm.ausgabe, 60s);
         const Clock::time_point geschlossen = Clock::now();
         const std::optional<int> status = WarteAufEnde(programm.pid, schliesst ? 10s : 0s);
@@ -104,7 +103,6 @@ TEST(Beenden, FiftyClosesInTheMiddleOfATextEachEndWithinASecond) {
     }
     std::printf("longest close: %lld ms\n",
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(laengste).count()));
-    unsetenv("LINKWART_COM1");
 }
 
 }  // namespace

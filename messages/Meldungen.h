@@ -6,8 +6,9 @@
 namespace linkwart {
 
 // Every sentence about a port or a line that the user reads is built here,
-// from the error number the line driver returns and the device it tried:
-// the same words in the station's window and in the monitor. No Qt.
+// from the error number the line driver returns and the device it tried, and
+// those about rates, numbers and files: the same words in the station's
+// window, in the monitor's window and in the monitor without one. No Qt.
 
 // When the failure happened: opening the port, or later, while it was in use.
 enum class TAnlass { Oeffnen, Betrieb };
@@ -32,7 +33,8 @@ std::string GeraeteName(const std::string& Geraet);
 // a command.
 std::string Zitat(const std::string& Text, std::size_t Hoechstens = 60);
 
-// A rate field or option holding something else than a whole number.
+// A field or option holding `Text`, which is no whole number. `Text` is
+// written as given: text from outside goes through Zitat first.
 std::string KeineGanzeZahl(const std::string& Text);
 // A rate whose bit time (round(1000 / rate) ms) would not be at least 1 ms.
 std::string BaudNichtVerwendbar(long long Baud);

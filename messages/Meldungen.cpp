@@ -14,7 +14,6 @@ struct TUrsache {
     const char* Virtuell;  // nullptr: as for a serial device
 };
 
-// Opening fails mostly for these; the README lists the same numbers.
 // Opening fails mostly for these; the README lists the same numbers, and
 // its wording is the virtual line's here.
 constexpr std::array<TUrsache, 23> kUrsachen = {{
@@ -120,7 +119,7 @@ std::string Zitat(const std::string& Text, std::size_t Hoechstens) {
     return zitat;
 }
 
-std::string KeineGanzeZahl(const std::string& Text) { return "'" + Zitat(Text) + "' ist kein gültiger Integerwert."; }
+std::string KeineGanzeZahl(const std::string& Text) { return "'" + Text + "' ist kein gültiger Integerwert."; }
 
 std::string BaudNichtVerwendbar(long long Baud) {
     return "Die Baudrate " + std::to_string(Baud) + " ist nicht verwendbar. Erlaubt sind 1 bis 1999 Baud.";
