@@ -38,5 +38,5 @@ name=$(basename "$stage")
 (cd "$dir" && zip -q -r "$name.zip" "$name")
 echo "$stage.zip"
 installer="$dir/linkwart3-setup-$version.exe"
-makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$PWD/$installer" ui_win/linkwart3.nsi
+makensis -V2 -DVERSION="$version" -DSTAGE="$PWD/$stage" -DOUTFILE="$PWD/$installer" ui_win/linkwart3.nsi
 echo "$installer"
