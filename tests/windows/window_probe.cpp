@@ -38,6 +38,20 @@ HWND FindForm() {
     return nullptr;
 }
 
+// When the window does not come: what the session shows instead (a message
+// box, a window under another title, or nothing at all).
+void ListWindows() {
+    EnumWindows(
+        [](HWND window, LPARAM) -> BOOL {
+            wchar_t title[256] = {};
+            GetWindowTextW(window, title, 256);
+            std::fprintf(stderr, "window_probe: Fenster \"%s\"%s\n", Utf8(title).c_str(),
+                         IsWindowVisible(window) ? "" : " (unsichtbar)");
+            return TRUE;
+        },
+        0);
+}
+
 // Another process's control answers WM_GETTEXT; GetWindowText would only
 // give its caption.
 std::wstring TextOf(HWND control) {
@@ -83,6 +97,7 @@ int main(int argc, char** argv) {
     const HWND form = FindForm();
     if (form == nullptr) {
         std::fprintf(stderr, "window_probe: kein Fenster\n");
+        ListWindows();
         return 1;
     }
     const std::string command = argv[1];

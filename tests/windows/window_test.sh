@@ -15,6 +15,12 @@ if [ -z "${LINKWART_WINDOW_TEST_DISPLAY:-}" ]; then
   exec env LINKWART_WINDOW_TEST_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
+# A Wine session that the headless tests left running (its server stays half
+# a minute) has no display; a window opened in it was never seen, three tries
+# in a row on a fresh clone. This test's window starts a session of its own.
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+WINEPREFIX=$(realpath -m "$prefix") "$wineserver" -k 2>/dev/null || true
+
 line="fenster-$$"
 start=$SECONDS
 say() { echo "$((SECONDS - start)) s: $*"; }
