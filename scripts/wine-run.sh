@@ -5,7 +5,7 @@
 # console. So Wine runs only in a mount namespace of its own in which each of
 # those devices is /dev/null, and its prefix names COM1 to COM9 as no device.
 #
-# Usage: wine-run.sh PREFIX PROGRAM [ARGUMENTS...]
+# Usage: wine-run.sh PREFIX PROGRAM [ARGUMENTS...]   or   wine-run.sh PREFIX --stop
 # PREFIX is the Wine prefix, made on first use. Exits with 77 when Wine
 # cannot be started safely here (no Wine, no mount namespace).
 set -euo pipefail
@@ -21,6 +21,13 @@ wineserver=$(find_tool wineserver wineserver64)
 if [ ! -x "$wine" ] || [ ! -x "$wineserver" ]; then
   echo "wine-run: Wine fehlt (Paket wine64)." >&2
   exit 77
+fi
+
+# wine-run.sh PREFIX --stop ends the prefix's Wine session, its server and
+# every program in it; it starts nothing.
+if [ "${1:-}" = --stop ]; then
+  WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
+  exit 0
 fi
 
 if [ "${LINKWART_WINE_NAMESPACE:-}" != "$prefix" ]; then

@@ -18,8 +18,7 @@ fi
 # A Wine session that the headless tests left running (its server stays half
 # a minute) has no display; a window opened in it was never seen, three tries
 # in a row on a fresh clone. This test's window starts a session of its own.
-wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
-WINEPREFIX=$(realpath -m "$prefix") "$wineserver" -k 2>/dev/null || true
+"$wine_run" "$prefix" --stop
 
 line="fenster-$$"
 start=$SECONDS
