@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -34,10 +33,8 @@ struct Cts {
     int changes = 0;
 };
 
-const char* Folder() { return std::getenv("LINKWART_PTY_MODEM"); }
-
 bool Path(char (&out)[4096], const char* name) {
-    const char* folder = Folder();
+    const char* folder = std::getenv("LINKWART_PTY_MODEM");
     return folder != nullptr && std::snprintf(out, sizeof out, "%s/%s", folder, name) < static_cast<int>(sizeof out);
 }
 
@@ -45,7 +42,8 @@ bool Path(char (&out)[4096], const char* name) {
 // it, or a copy the Wine server passed over, is the same device).
 bool IsOurTerminal(int fd) {
     char link[4096];
-    struct stat ours{}, theirs{};
+    struct stat ours = {};
+    struct stat theirs = {};
     return Path(link, "tty") && ::stat(link, &ours) == 0 && ::fstat(fd, &theirs) == 0 && S_ISCHR(theirs.st_mode) &&
            theirs.st_rdev == ours.st_rdev;
 }
@@ -83,8 +81,9 @@ void Record(const char* name, bool level) {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     char line[96];
-    const int length = std::snprintf(line, sizeof line, "%lld %s %d\n",
-                                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, name, level ? 1 : 0);
+    const int length =
+        std::snprintf(line, sizeof line, "%lld %s %d\n",
+                      static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, name, level ? 1 : 0);
     const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd >= 0) {
         // One write per line: the test reads whole lines while we append.
@@ -104,9 +103,7 @@ void SetOutputs(int wanted) {
     }
 }
 
-int ModemBits() {
-    return outputs.load() | (ReadCts().level ? TIOCM_CTS : 0);
-}
+int ModemBits() { return outputs.load() | (ReadCts().level ? TIOCM_CTS : 0); }
 
 bool IsModemRequest(unsigned long request) {
     switch (request) {

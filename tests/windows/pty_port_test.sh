@@ -48,6 +48,14 @@ set_cts() {
 }
 echo "0 0" >"$work/cts"
 
+# wine-run.sh gives a COM number to a pseudo-terminal and to nothing else:
+# these it refuses before Wine starts.
+for wrong in "5:/dev/ttyS0" "0:$tty" "10:$tty" "5:/dev/pts/999999" "5:$tty/" "5:$work/tty"; do
+  status=0
+  LINKWART_WINE_PTY=$wrong "$wine_run" "$prefix" cmd /c exit >/dev/null 2>&1 || status=$?
+  [ "$status" = 2 ] || fail "wine-run.sh nahm LINKWART_WINE_PTY=$wrong an (Status $status)"
+done
+
 on_com5() {
   LD_PRELOAD=$preload LINKWART_PTY_MODEM=$work LINKWART_WINE_PTY="5:$tty" "$wine_run" "$prefix" "$@"
 }
