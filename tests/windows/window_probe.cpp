@@ -1,6 +1,6 @@
 // Looks at the Linkwart window of another process, for the window's test
 // under Xvfb: where a control is on the screen, and what text it holds.
-// Usage: window_probe where|text NAME   (NAME: mSend, bSende, mEmpf)
+// Usage: window_probe where|text NAME   (NAME: mSend, bSende, mEmpf, lAktiv)
 //        window_probe await NAME TEXT   (until the control shows TEXT, 60 s at most)
 //        window_probe close
 // A frame the machine spoilt shows as its byte and "~" and goes again: a
@@ -26,7 +26,8 @@ struct Named {
     const char* name;
     win::TId id;
 };
-constexpr Named kControls[] = {{"mSend", win::mSend}, {"bSende", win::bSende}, {"mEmpf", win::mEmpf}};
+constexpr Named kControls[] = {
+    {"mSend", win::mSend}, {"bSende", win::bSende}, {"mEmpf", win::mEmpf}, {"lAktiv", win::lAktiv}};
 
 HWND FindForm() {
     for (int tries = 0; tries < 300; ++tries) {
