@@ -7,9 +7,9 @@
 # test. Exits 77 (skipped) where Xvfb or xdotool is missing.
 # Usage: window_layout_test.sh LINKWART3_EXE WINDOW_PROBE_EXE WINE_PREFIX LAYOUT.ui BILD.png
 set -euo pipefail
-program=$1 probe_exe=$2 prefix=$3 table=$4 picture=$5
+table=$4 picture=$5
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/window_session.sh"
+source "$here/window_session.sh" "$@"
 
 type_text "Grüße aus Zürich, Köln und Saßnitz."
 click bSende

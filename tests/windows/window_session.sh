@@ -1,14 +1,20 @@
-# The Windows window under Wine and Xvfb, for the window's tests to source:
+# shellcheck shell=bash
+# The Windows window under Wine and Xvfb, for the window's tests to source
+# with all their arguments, the first three being
+#   LINKWART3_EXE WINDOW_PROBE_EXE WINE_PREFIX
 # a session of its own with the window on virtual lines of the test alone,
 # the probe that asks its controls, clicks as a user makes them, and the
-# window closed (and its log shown) when the test ends.
-# Set before sourcing: program, probe_exe, prefix. Needs xvfb-run and xdotool;
-# a test that lacks them is skipped (77).
+# window closed (and its log shown) when the test ends. Needs xvfb-run and
+# xdotool; a test that lacks them is skipped (77).
 
 if [ -z "${LINKWART_WINDOW_TEST_DISPLAY:-}" ]; then
-  command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || { echo "xvfb-run or xdotool missing"; exit 77; }
+  if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
+    echo "xvfb-run or xdotool missing"
+    exit 77
+  fi
   exec env LINKWART_WINDOW_TEST_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
+program=$1 probe_exe=$2 prefix=$3
 
 wine_run=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../scripts/wine-run.sh
 
@@ -42,9 +48,9 @@ finish() {
 trap finish EXIT
 
 click() {
-  local where
-  where=$(probe where "$1")
-  xdotool mousemove ${where} click 1
+  local x y
+  read -r x y < <(probe where "$1")
+  xdotool mousemove "$x" "$y" click 1
 }
 
 # Replaces the text to send with $1, as typed on the keyboard.

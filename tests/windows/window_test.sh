@@ -6,8 +6,7 @@
 # Xvfb or xdotool is missing.
 # Usage: window_test.sh LINKWART3_EXE WINDOW_PROBE_EXE WINE_PREFIX
 set -euo pipefail
-program=$1 probe_exe=$2 prefix=$3
-source "$(dirname "$0")/window_session.sh"
+source "$(dirname "$0")/window_session.sh" "$@"
 
 text="Hallo, Welt!"
 type_text "$text"
