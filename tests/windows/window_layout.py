@@ -31,8 +31,10 @@ CHECKS = {"QRadioButton", "QCheckBox"}
 LABELS = {"QLabel"}
 
 # A group box's frame starts at the middle of its caption, not at the top of
-# its place: Windows draws it so, and Wine alike, 5 px down at the window's
-# 11 px font. This offset holds for group boxes alone.
+# its place: 5 px down under Wine at the window's 11 px font. Windows draws
+# it at the caption's middle as well, by its own rounding of the font's
+# height, which may put it a pixel away. This offset holds for group boxes
+# alone.
 GROUP_FRAME_TOP = 5
 # Where a label's text starts in its place at the window's fonts (Arial,
 # 11 px and the bold 16 px of "aktiv"): its tallest letters' tops this far
@@ -129,41 +131,57 @@ def edge(expected, outward, coverage):
     return None
 
 
-def frame(picture, kind, place):
+def off(found, expected):
+    return found is None or abs(found - expected) > TOLERANCE
+
+
+def check_frame(picture, name, kind, place):
     """The four edges of a control's frame, each along the middle half of its
     side (away from corners, captions and scroll buttons)."""
     x, y, w, h = place
     top = y + GROUP_FRAME_TOP if kind == "Gruppe" else y
     xa, xb = x + w // 4, x + 3 * w // 4
     ya, yb = top + (y + h - top) // 4, top + 3 * (y + h - top) // 4
+    expected = (x, top, x + w - 1, y + h - 1)
     found = (
         edge(x, -1, lambda p: picture.column_coverage(p, ya, yb)),
         edge(top, -1, lambda p: picture.row_coverage(p, xa, xb)),
         edge(x + w - 1, 1, lambda p: picture.column_coverage(p, ya, yb)),
         edge(y + h - 1, 1, lambda p: picture.row_coverage(p, xa, xb)),
     )
-    return (x, top, x + w - 1, y + h - 1), found
+    shown = " ".join("?" if f is None else str(f) for f in found)
+    print(f"{name:12} Rahmen soll {expected}, ist ({shown})")
+    sides = [n for n, f, e in zip(("links", "oben", "rechts", "unten"), found, expected) if off(f, e)]
+    return [f"{name}: Rahmen nicht auf ±{TOLERANCE} px an seinem Platz ({', '.join(sides)})"] if sides else []
 
 
-def check_box(picture, place):
+def check_box(picture, name, place):
     """A radio button's or check box's box: at the place's left edge, in the
     middle of its height (drawn about 13 px square by Windows and Wine)."""
-    x, y, w, h = place
-    box = picture.ink_box(x - 3, y - SEARCH, x + 13, y + h + SEARCH)
+    x, y, _, h = place
+    found = picture.ink_box(x - 3, y - SEARCH, x + 13, y + h + SEARCH)
     centre = y + (h - 1) // 2
     expected = (x, centre - 6, x + 12, centre + 6)
-    return expected, box
+    print(f"{name:12} Kästchen soll {expected}, ist {found}")
+    if found is None or any(off(f, e) for f, e in zip(found, expected)):
+        return [f"{name}: Kästchen nicht auf ±{TOLERANCE} px an seinem Platz"]
+    return []
 
 
-def label(picture, place):
+def check_label(picture, name, place):
     """A label's text: its ink starts at the place's left and top (by the
     font's measures above) and stays inside the place."""
     x, y, w, h = place
-    box = picture.ink_box(x - SEARCH, y - SEARCH, x + w + 3, y + h + SEARCH)
-    if box is None:
-        return None, None
+    found = picture.ink_box(x - SEARCH, y - SEARCH, x + w + 3, y + h + SEARCH)
     expected = (x + LABEL_INK_LEFT, y + LABEL_INK_TOP)
-    return expected, box
+    print(f"{name:12} Text ab soll {expected}, Tinte ist {found}")
+    if found is None:
+        return [f"{name}: kein Text zu sehen"]
+    if any(off(f, e) for f, e in zip(found[:2], expected)):
+        return [f"{name}: Text beginnt nicht auf ±{TOLERANCE} px an seinem Platz"]
+    if found[2] >= x + w or found[3] >= y + h:
+        return [f"{name}: Text ragt aus seinem Platz"]
+    return []
 
 
 def main(argv):
@@ -175,31 +193,12 @@ def main(argv):
     if (picture.width, picture.height) != size:
         faults.append(f"Bild {picture.width}x{picture.height}, Innenfläche laut Tabelle {size[0]}x{size[1]}")
     for name, cls, place in controls:
-        x, y, w, h = place
         if cls in FRAMED:
-            expected, found = frame(picture, FRAMED[cls], place)
-            names = ("links", "oben", "rechts", "unten")
-            off = [
-                n for n, e, f in zip(names, expected, found) if f is None or abs(f - e) > TOLERANCE
-            ]
-            shown = " ".join("?" if f is None else str(f) for f in found)
-            print(f"{name:12} Rahmen soll {expected}, ist ({shown})")
-            if off:
-                faults.append(f"{name}: Rahmen nicht auf ±{TOLERANCE} px an seinem Platz ({', '.join(off)})")
+            faults += check_frame(picture, name, FRAMED[cls], place)
         elif cls in CHECKS:
-            expected, found = check_box(picture, place)
-            print(f"{name:12} Kästchen soll {expected}, ist {found}")
-            if found is None or any(abs(f - e) > TOLERANCE for f, e in zip(found, expected)):
-                faults.append(f"{name}: Kästchen nicht auf ±{TOLERANCE} px an seinem Platz")
+            faults += check_box(picture, name, place)
         elif cls in LABELS:
-            expected, found = label(picture, place)
-            print(f"{name:12} Text ab soll {expected}, Tinte ist {found}")
-            if found is None:
-                faults.append(f"{name}: kein Text zu sehen")
-            elif any(abs(f - e) > TOLERANCE for f, e in zip(found[:2], expected)):
-                faults.append(f"{name}: Text beginnt nicht auf ±{TOLERANCE} px an seinem Platz")
-            elif found[2] >= x + w or found[3] >= y + h:
-                faults.append(f"{name}: Text ragt aus seinem Platz")
+            faults += check_label(picture, name, place)
         else:
             faults.append(f"{name}: unbekannte Art {cls}")
     for fault in faults:

@@ -15,6 +15,10 @@ if [ -z "${LINKWART_WINDOW_TEST_DISPLAY:-}" ]; then
   exec env LINKWART_WINDOW_TEST_DISPLAY=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 program=$1 probe_exe=$2 prefix=$3
+# Wine reads a program's arguments in the locale's character set: texts
+# pass to the probe as UTF-8 whatever locale the machine has (none on a
+# fresh CI machine).
+export LC_ALL=C.UTF-8
 
 wine_run=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../scripts/wine-run.sh
 
@@ -22,11 +26,6 @@ wine_run=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/../../scripts/wine-run.sh
 # a minute) has no display; a window opened in it was never seen, three tries
 # in a row on a fresh clone. This test's window starts a session of its own.
 "$wine_run" "$prefix" --stop
-
-# A German keyboard, as the window's users have: xdotool then types umlauts
-# with keys of their own. On the default US one it maps them to spare keys
-# on the fly, which Wine, having read the keyboard once as it started, drops.
-setxkbmap de
 
 line="fenster-$$"
 start=$SECONDS
@@ -57,7 +56,7 @@ click() {
 type_text() {
   click mSend
   xdotool key ctrl+End ctrl+shift+Home Delete
-  xdotool type --delay 80 "$1"
+  xdotool type --delay 20 "$1"
   say getippt
   local typed
   typed=$(probe text mSend)
