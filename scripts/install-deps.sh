@@ -32,7 +32,8 @@ packages=(
   # the Windows build: a static cross compiler (posix threads for
   # std::thread), GoogleTest's sources to cross-build, Wine to run the tests,
   # the zip and the installer (NSIS) a Windows user downloads, and xdotool
-  # to type into and click the Windows window under Xvfb
+  # to type into and click the Windows window under Xvfb (its screenshot is
+  # taken with xwd and read with netpbm, both above)
   g++-mingw-w64-x86-64-posix googletest wine64 zip xdotool nsis
 )
 

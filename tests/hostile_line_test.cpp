@@ -26,13 +26,11 @@ namespace {
 using namespace std::chrono_literals;
 using test::UniqueLine;
 
-std::string ObjectPath(const UniqueLine& line) { return "/dev/shm/linkwart-" + line.Name(); }
-
 // The line's words as a foreign tool maps them, at the offsets the format
 // document gives: ringLock 12, driving 16, recorded 24, ring entries from 128.
 class ForeignWriter {
 public:
-    explicit ForeignWriter(const UniqueLine& line) : fd_(open(ObjectPath(line).c_str(), O_RDWR)) {
+    explicit ForeignWriter(const UniqueLine& line) : fd_(open(line.ObjectPath().c_str(), O_RDWR)) {
         memory_ = static_cast<char*>(mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0));
     }
     ~ForeignWriter() {

@@ -396,7 +396,6 @@ TEST(VirtualLineRing, AWatcherWakesOnAChangeAndOnCancel) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);  // neither wait ran its course
 }
 
-std::string ObjectPath(const UniqueLine& line) { return "/dev/shm/linkwart-" + line.Name(); }
 
 std::string Bytes(std::initializer_list<std::uint32_t> words, std::size_t size) {
     std::string bytes(size, '\0');
@@ -426,28 +425,28 @@ TEST(VirtualLine, ChecksWhatItFindsBeforeWritingToIt) {
     };
     for (const auto& c : cases) {
         UniqueLine line;
-        std::ofstream(ObjectPath(line), std::ios::binary) << c.contents;
-        ASSERT_EQ(chmod(ObjectPath(line).c_str(), 0644), 0);
+        std::ofstream(line.ObjectPath(), std::ios::binary) << c.contents;
+        ASSERT_EQ(chmod(line.ObjectPath().c_str(), 0644), 0);
         OpenResult opened = OpenVirtualLine(line.Name());
         EXPECT_EQ(opened.error, c.error) << c.what;
-        EXPECT_EQ(ReadAll(ObjectPath(line)), c.contents) << c.what;
+        EXPECT_EQ(ReadAll(line.ObjectPath()), c.contents) << c.what;
         struct stat info {};
-        ASSERT_EQ(stat(ObjectPath(line).c_str(), &info), 0);
+        ASSERT_EQ(stat(line.ObjectPath().c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0644U) << c.what;
     }
 }
 
 TEST(VirtualLine, RefusesWhatIsNotAPlainFileOfItsOwn) {
     UniqueLine directory;
-    ASSERT_EQ(mkdir(ObjectPath(directory).c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(directory.ObjectPath().c_str(), 0700), 0);
     UniqueLine fifo;
-    ASSERT_EQ(mkfifo(ObjectPath(fifo).c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(fifo.ObjectPath().c_str(), 0600), 0);
     UniqueLine link;
-    ASSERT_EQ(symlink("/etc/hostname", ObjectPath(link).c_str()), 0);
+    ASSERT_EQ(symlink("/etc/hostname", link.ObjectPath().c_str()), 0);
     UniqueLine hardLink;
     const std::string other = "/dev/shm/lwtest-other-" + hardLink.Name();
     std::ofstream(other) << "";  // empty: a line would be made of it, were it one
-    ASSERT_EQ(::link(other.c_str(), ObjectPath(hardLink).c_str()), 0);
+    ASSERT_EQ(::link(other.c_str(), hardLink.ObjectPath().c_str()), 0);
     const struct {
         const UniqueLine& line;
         int error;
@@ -456,7 +455,7 @@ TEST(VirtualLine, RefusesWhatIsNotAPlainFileOfItsOwn) {
         EXPECT_EQ(OpenVirtualLine(c.line.Name()).error, c.error) << c.line.Name();
     }
     EXPECT_EQ(ReadAll(other), "");
-    rmdir(ObjectPath(directory).c_str());
+    rmdir(directory.ObjectPath().c_str());
     unlink(other.c_str());
 }
 
@@ -465,7 +464,7 @@ TEST(VirtualLine, RefusesWhatIsNotAPlainFileOfItsOwn) {
 TEST(VirtualLine, AnEmptiedLineIsALineAgain) {
     UniqueLine line;
     Attach(line).reset();
-    ASSERT_EQ(truncate(ObjectPath(line).c_str(), 0), 0);
+    ASSERT_EQ(truncate(line.ObjectPath().c_str(), 0), 0);
     PortHandle station = Attach(line);
     ASSERT_NE(station, nullptr);
     station->EscapeCommFunction(SETRTS);
@@ -492,7 +491,7 @@ std::string WhatStationsSayWhenTheLineIsDamaged(const UniqueLine& line, void (*d
             }
         });
         std::this_thread::sleep_for(20ms);
-        damage(ObjectPath(line));
+        damage(line.ObjectPath());
         std::this_thread::sleep_for(50ms);
         stop.store(true);
         sender.join();
@@ -531,7 +530,7 @@ TEST(VirtualLine, StationsOutliveTheirLineAndEachSaysSoOnce) {
 TEST(VirtualLineRing, ALockLeftByADeadStationIsTakenOver) {
     UniqueLine line;
     PortHandle station = Attach(line);
-    const int fd = open(ObjectPath(line).c_str(), O_RDWR);
+    const int fd = open(line.ObjectPath().c_str(), O_RDWR);
     auto* header = static_cast<std::uint32_t*>(mmap(nullptr, 64, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
     ASSERT_NE(header, MAP_FAILED);
     const std::uint32_t freeSlot = 40;

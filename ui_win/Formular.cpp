@@ -102,6 +102,27 @@ void RegistriereKlasse(HINSTANCE instanz, WNDPROC funktion) {
     RegisterClassExW(&klasse);
 }
 
+// A combo box takes its closed height from its font, not from the height it
+// is made with (that one is its open list's): its selection field is made
+// as high as its place in the layout. Wine adds more frame around a field
+// whose height was set than around one that follows the font, and answers
+// a height it was given with another, so the field's height is counted
+// here and the box measured again after each step.
+void SetzeGeschlosseneHoehe(HWND liste, int hoehe) {
+    const auto feld = static_cast<WPARAM>(-1);
+    LRESULT feldhoehe = SendMessageW(liste, CB_GETITEMHEIGHT, feld, 0);
+    for (int schritt = 0; schritt < 3; ++schritt) {
+        RECT r{};
+        GetWindowRect(liste, &r);
+        const LRESULT fehlt = hoehe - (r.bottom - r.top);
+        if (fehlt == 0) {
+            return;
+        }
+        feldhoehe += fehlt;
+        SendMessageW(liste, CB_SETITEMHEIGHT, feld, feldhoehe);
+    }
+}
+
 // The window's outer size for a client area of `breite` x `hoehe`.
 SIZE Aussen(int breite, int hoehe) {
     RECT r{0, 0, breite, hoehe};
@@ -155,6 +176,9 @@ void TForm1::Erzeuge(HINSTANCE instanz) {
             e.Lage.Breite, hoehe, FFenster, reinterpret_cast<HMENU>(INT_PTR{e.Id}), instanz, nullptr);
         SendMessageW(steuerelement, WM_SETFONT, reinterpret_cast<WPARAM>(e.Id == lAktiv ? FSchriftAktiv : FSchrift),
                      FALSE);
+        if (e.Art == TArt::Eingabeliste) {
+            SetzeGeschlosseneHoehe(steuerelement, e.Lage.Hoehe);
+        }
         FSteuerelemente[e.Id] = steuerelement;
     }
     for (const wchar_t* baud : kBaudraten) {

@@ -13,7 +13,7 @@
 namespace linkwart::test {
 namespace {
 
-constexpr std::int64_t T = 1'000'000;  // rate 1000
+constexpr std::int64_t kBitNs = 1'000'000;  // rate 1000
 
 // Every entry, gaps left out.
 Welle Eintraege(const TAufzeichnung& a) {
@@ -26,13 +26,13 @@ Welle Eintraege(const TAufzeichnung& a) {
 
 // A recording of a few frames at odd nanosecond times, with a gap in it.
 void Beispiel(TAufzeichnung& a, std::int64_t Versatz) {
-    Welle welle = Sende(Textzeichen("Hi!", T), T);
+    Welle welle = Sende(Textzeichen("Hi!", kBitNs), kBitNs);
     for (std::size_t i = 0; i < welle.size(); ++i) {
         welle[i].ZeitNs += Versatz + static_cast<std::int64_t>(i * 37);
     }
     const Welle vorher(welle.begin(), welle.begin() + 12), nachher(welle.begin() + 12, welle.end());
     a.Lege(vorher, {0, vorher.back().ZeitNs + 1234, 0});
-    a.Lege(nachher, {5, nachher.back().ZeitNs + 100 * T, 0});
+    a.Lege(nachher, {5, nachher.back().ZeitNs + 100 * kBitNs, 0});
 }
 
 std::string AlsVcd(const TAufzeichnung& a, TZeiteinheit Einheit = TZeiteinheit::Nanosekunde) {
@@ -186,8 +186,8 @@ TEST(Vcd, SigrokReadsTheSameChanges) {
         GTEST_SKIP() << "sigrok-cli is not installed (scripts/install-deps.sh installs it)";
     }
     TAufzeichnung original;
-    const Welle welle = Sende(Textzeichen("Ok", T), T);
-    original.Lege(welle, {0, welle.back().ZeitNs + 30 * T, 0});
+    const Welle welle = Sende(Textzeichen("Ok", kBitNs), kBitNs);
+    original.Lege(welle, {0, welle.back().ZeitNs + 30 * kBitNs, 0});
     Tempdatei datei(".vcd");
     ASSERT_EQ(SchreibeVcdDatei(datei.Pfad(), original, TZeiteinheit::Mikrosekunde), "");
     const std::string text = Ausgabe("sigrok-cli -I vcd -i '" + datei.Pfad() + "' -O vcd 2>/dev/null");

@@ -17,6 +17,8 @@ public:
 
     const std::string& Name() const { return name_; }
     std::string Device() const { return "sim:" + name_; }
+    // Where the line's shared memory appears in the file system.
+    std::string ObjectPath() const { return "/dev/shm/linkwart-" + name_; }
 
 private:
     static inline std::atomic<int> next_{0};

@@ -1,7 +1,8 @@
 // Looks at the Linkwart window of another process, for the window's test
 // under Xvfb: where a control is on the screen, and what text it holds.
-// Usage: window_probe where|text NAME   (NAME: mSend, bSende, mEmpf)
+// Usage: window_probe where|text NAME   (NAME: mSend, bSende, mEmpf, lAktiv)
 //        window_probe await NAME TEXT   (until the control shows TEXT, 60 s at most)
+//        window_probe set NAME TEXT
 //        window_probe close
 // A frame the machine spoilt shows as its byte and "~" and goes again: a
 // text is shown when its characters stand in order with at most two such
@@ -11,8 +12,8 @@
 #include <io.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "Steuerelemente.h"
 #include "Win32.h"
@@ -26,7 +27,8 @@ struct Named {
     const char* name;
     win::TId id;
 };
-constexpr Named kControls[] = {{"mSend", win::mSend}, {"bSende", win::bSende}, {"mEmpf", win::mEmpf}};
+constexpr Named kControls[] = {
+    {"mSend", win::mSend}, {"bSende", win::bSende}, {"mEmpf", win::mEmpf}, {"lAktiv", win::lAktiv}};
 
 HWND FindForm() {
     for (int tries = 0; tries < 300; ++tries) {
@@ -89,7 +91,13 @@ constexpr int kMostDamaged = 2;
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The arguments as wide text: Wine hands a narrow argv over in the ANSI
+// code page, in which an expected text with umlauts would not compare.
+int wmain(int argc, wchar_t** wide) {
+    std::vector<std::string> argv;
+    for (int i = 0; i < argc; ++i) {
+        argv.push_back(Utf8(wide[i]));
+    }
     _setmode(_fileno(stdout), _O_BINARY);
     if (argc < 2) {
         return 2;
@@ -106,7 +114,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     for (const Named& named : kControls) {
-        if (argc < 3 || std::strcmp(argv[2], named.name) != 0) {
+        if (argc < 3 || argv[2] != named.name) {
             continue;
         }
         const HWND control = GetDlgItem(form, named.id);
@@ -115,6 +123,16 @@ int main(int argc, char** argv) {
             GetWindowRect(control, &r);
             std::printf("%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
             return 0;
+        }
+        // Text a keyboard under Xvfb cannot be relied on to type: xdotool maps
+        // characters missing from the keyboard to spare keys on the fly,
+        // which Wine, having read the keyboard once as it started, drops.
+        if (command == "set" && argc == 4) {
+            const std::wstring text = Wide(argv[3]);
+            DWORD_PTR done = 0;
+            SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+                                5000, &done);
+            return done == TRUE ? 0 : 1;
         }
         if (command == "text") {
             std::fputs(Utf8(TextOf(control)).c_str(), stdout);
