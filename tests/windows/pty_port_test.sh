@@ -62,6 +62,7 @@ on_com5() {
 rts_now() { awk '$2 == "RTS" { level = $3 } END { print level + 0 }' "$work/lines" 2>/dev/null || echo 0; }
 
 coproc port { on_com5 "$probe" '\\.\COM5' 2>"$work/probe.err"; }
+port_pid=$!
 # Descriptors of our own, so that closing ours ends the probe's input.
 exec {to_port}>&"${port[1]}" {from_port}<&"${port[0]}"
 eval "exec ${port[1]}>&- ${port[0]}<&-"
@@ -92,7 +93,9 @@ echo "CTS: hier gesetzt, von GetCommModemStatus gelesen"
 # A wait that nothing ends runs out; one that a change of CTS ends returns
 # long before its 20 s (a look every 20 s would take them all).
 ask "warte 300"
-[ "$(answer)" = warte ] && [ "$(answer)" = abgelaufen ] || fail "eine Wartezeit ohne Wechsel endete nicht als abgelaufen"
+armed=$(answer)
+ended=$(answer)
+[ "$armed $ended" = "warte abgelaufen" ] || fail "eine Wartezeit ohne Wechsel endete als \"$armed $ended\""
 for level in 1 0; do
   ask "warte 20000"
   [ "$(answer)" = warte ] || fail "die Wartezeit begann nicht"
@@ -110,7 +113,7 @@ expect schliesse geschlossen
 [ "$(rts_now)" = 0 ] || fail "RTS blieb nach dem Schließen gesetzt"
 echo "Schließen: RTS gelöscht"
 exec {to_port}>&-
-wait "$port_PID" || true
+wait "$port_pid" || true
 
 # One frame per character, decoded from the times of the RTS changes the
 # way the frame format puts it: the start bit, then 20 bits read 1.5 bit
@@ -148,6 +151,7 @@ echo "Rahmen: \"Ok\" von der Windows-Station hier dekodiert"
 
 status=0
 missing=$(on_com5 "$probe" '\\.\COM42' 2>/dev/null) || status=$?
-[ "$status" = 1 ] && [ "$missing" = $'Fehler: 2\n\\\\.\\COM42: Gerät nicht vorhanden' ] ||
+if [ "$status" != 1 ] || [ "$missing" != $'Fehler: 2\n\\\\.\\COM42: Gerät nicht vorhanden' ]; then
   fail "COM42: \"$missing\" (Status $status)"
+fi
 echo "COM42: $missing"
