@@ -32,7 +32,7 @@ fail() {
 }
 
 # The pseudo-terminal stays as long as its master is open.
-python3 -c 'import os, sys, time
+python3 -c 'import os, time
 master, slave = os.openpty()
 print(os.ttyname(slave), flush=True)
 time.sleep(600)' >"$work/tty-name" &
