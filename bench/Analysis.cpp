@@ -1,6 +1,7 @@
 #include "Analysis.h"
 
 #include "SampleText.h"
+#include "SharedLine.h"
 #include "Station.h"
 #include "uRahmen.h"
 #include "uUtil.h"
@@ -128,9 +129,31 @@ std::vector<Shown> MatchReceptions(const TransferRun& run, const std::vector<Clo
     return shown;
 }
 
-void Count(const std::vector<Shown>& shown, Outcomes& o) {
+// Which sent frames a plain reader found intact on the line, as sent. Where
+// the record is not whole, every frame: the receiver is then blamed for all
+// it lost, never excused.
+std::vector<bool> IntactOnLine(const TransferRun& run, const std::vector<Clock::Time>& starts) {
+    std::vector<bool> intact(starts.size(), !run.line);
+    if (!run.line) {
+        return intact;
+    }
+    for (const test::ReadFrame& frame :
+         test::ReadFrames(*run.line, std::chrono::milliseconds{Bitzeit(run.rate).value_or(1)})) {
+        const int f = FrameOf(starts, frame.start);
+        if (f >= 0 && frame.intact && frame.dest == kReceiverAdr && frame.source == kSenderAdr &&
+            frame.data == static_cast<std::uint8_t>(run.text[static_cast<std::size_t>(f)])) {
+            intact[static_cast<std::size_t>(f)] = true;
+        }
+    }
+    return intact;
+}
+
+void Count(const std::vector<Shown>& shown, const std::vector<bool>& onLine, Outcomes& o) {
     int run = 0;
-    for (const Shown s : shown) {
+    for (std::size_t f = 0; f < shown.size(); ++f) {
+        const Shown s = shown[f];
+        o.intactOnLine += onLine[f] ? 1 : 0;
+        o.lostByReceiver += (onLine[f] && s != Shown::Intact) || s == Shown::Wrong ? 1 : 0;
         run = s == Shown::Intact ? 0 : run + 1;
         o.longestRun = std::max(o.longestRun, run);
         ++o.sent;
@@ -173,6 +196,8 @@ void TransferResult::Add(const TransferResult& more) {
     outcomes.rules.gap += more.outcomes.rules.gap;
     outcomes.rules.raster += more.outcomes.rules.raster;
     outcomes.longestRun = std::max(outcomes.longestRun, more.outcomes.longestRun);
+    outcomes.intactOnLine += more.outcomes.intactOnLine;
+    outcomes.lostByReceiver += more.outcomes.lostByReceiver;
     Append(startUs, more.startUs);
     backLate += more.backLate;
     longestBackLate = std::max(longestBackLate, more.longestBackLate);
@@ -182,6 +207,7 @@ void TransferResult::Add(const TransferResult& more) {
     Append(blockWallMs, more.blockWallMs);
     Append(blockGoodput, more.blockGoodput);
     failedRuns += more.failedRuns;
+    unrecordedRuns += more.unrecordedRuns;
 }
 
 TransferResult Analyse(const TransferRun& run) {
@@ -193,7 +219,8 @@ TransferResult Analyse(const TransferRun& run) {
     }
     EdgeLateness(run, starts, result);
     const std::vector<Shown> shown = MatchReceptions(run, starts, result);
-    Count(shown, result.outcomes);
+    Count(shown, IntactOnLine(run, starts), result.outcomes);
+    result.unrecordedRuns = run.line ? 0 : 1;
     result.outcomes.rules = run.rules;
     Goodput(run, starts, shown, result);
     return result;

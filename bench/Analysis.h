@@ -16,6 +16,13 @@ struct Outcomes {
     int wrong = 0;       // shown as if intact, but not what was sent
     RuleCounts rules;    // of the damaged: check value matched
     int longestRun = 0;  // the most characters in a row not intact: how long a disturbance lasted
+    // Read from the line's record by a plain reader of the frame format:
+    // frames that went over the line intact, addressed and with the
+    // character as sent, whatever the sender's host did.
+    int intactOnLine = 0;
+    // Of those, the ones not shown intact, and every one shown intact but
+    // wrong: what the receiver itself lost.
+    int lostByReceiver = 0;
 };
 
 // An edge later than half a bit time: when it was due, when it came, and
@@ -42,6 +49,7 @@ struct TransferResult {
     std::vector<double> blockWallMs;
     std::vector<double> blockGoodput;  // intact share of a 122-character text times ideal / wall time
     int failedRuns = 0;
+    int unrecordedRuns = 0;  // the line's record missed changes: every frame counts as intact on the line
 
     void Add(const TransferResult& more);
 };

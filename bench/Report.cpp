@@ -78,12 +78,12 @@ void PrintEdges(std::ostream& out, const BenchResults& results) {
 std::vector<std::string> OutcomeRow(const std::vector<std::string>& condition, Design design, const Outcomes& o) {
     std::vector<std::string> row = condition;
     const bool rules = design != Design::Literal;
-    row.insert(row.end(),
-               {Name(design), std::to_string(o.sent), CountAndRate(o.intact, o.sent), CountAndRate(o.damaged, o.sent),
-                rules ? std::to_string(o.rules.lateSample) : "–", rules ? std::to_string(o.rules.gap) : "–",
-                rules ? std::to_string(o.rules.raster) : "–",
-                CountAndRate(o.lost, o.sent), CountAndRate(o.wrong, o.sent), CountAndRate(o.sent - o.intact, o.sent),
-                std::to_string(o.longestRun)});
+    row.insert(row.end(), {Name(design), std::to_string(o.sent), CountAndRate(o.intactOnLine, o.sent),
+                           CountAndRate(o.intact, o.sent), CountAndRate(o.damaged, o.sent),
+                           rules ? std::to_string(o.rules.lateSample) : "–", rules ? std::to_string(o.rules.gap) : "–",
+                           rules ? std::to_string(o.rules.raster) : "–", CountAndRate(o.lost, o.sent),
+                           CountAndRate(o.wrong, o.sent), CountAndRate(o.sent - o.intact, o.sent),
+                           CountAndRate(o.lostByReceiver, o.sent), std::to_string(o.longestRun)});
     return row;
 }
 
@@ -93,10 +93,24 @@ std::vector<std::string> OutcomeRatio(const std::vector<std::string>& condition,
     std::vector<std::string> row = condition;
     row.insert(
         row.end(),
-        {"ours / literal", "", "", Ratio(Share(o.damaged, o.sent), Share(l.damaged, l.sent)), "", "", "",
+        {"ours / literal", "", Ratio(Share(o.intactOnLine, o.sent), Share(l.intactOnLine, l.sent)), "",
+         Ratio(Share(o.damaged, o.sent), Share(l.damaged, l.sent)), "", "", "",
          Ratio(Share(o.lost, o.sent), Share(l.lost, l.sent)), Ratio(Share(o.wrong, o.sent), Share(l.wrong, l.sent)),
-         Ratio(Share(o.sent - o.intact, o.sent), Share(l.sent - l.intact, l.sent)), Ratio(o.longestRun, l.longestRun)});
+         Ratio(Share(o.sent - o.intact, o.sent), Share(l.sent - l.intact, l.sent)),
+         Ratio(Share(o.lostByReceiver, o.sent), Share(l.lostByReceiver, l.sent)), Ratio(o.longestRun, l.longestRun)});
     return row;
+}
+
+// A run whose record missed a change would excuse the receiver by chance:
+// it counts every frame as intact on the line instead.
+std::string Unrecorded(const BenchResults& results) {
+    int runs = 0;
+    for (const auto& [condition, result] : results.transfers) {
+        runs += result.unrecordedRuns;
+    }
+    return runs == 0 ? "No record missed a change."
+                     : "**" + std::to_string(runs) +
+                           " run(s) with a record that missed changes count every frame as intact on the line.**";
 }
 
 void PrintOutcomes(std::ostream& out, const BenchResults& results) {
@@ -105,9 +119,20 @@ void PrintOutcomes(std::ostream& out, const BenchResults& results) {
            "sample came too late to be sure of its bit (late sample), or because the line was not at rest in the "
            "frame's gap (gap), or because the line changed off the bit raster of the frame's start (raster: a "
            "sender held up mid-frame). Those are counted per frame, before frames are matched to characters.\n\n";
-    Table table{{"rate", "load", "design", "sent", "intact", "shown damaged", "of those: late sample", "of those: gap",
-                 "of those: raster",
-                 "lost", "shown intact but wrong", "not intact", "longest run not intact"},
+    out << "A frame the sender's host held up mid-frame is spoilt on the line itself, and no receiver can read "
+           "it. Intact on the line: the same run's line, read from its record of changes by a plain reader of the "
+           "frame format (a sample in the middle of each bit after a rise from rest), gave the frame intact, "
+           "addressed to the receiver and with the character sent. Lost by the receiver: frames intact on the "
+           "line but not shown intact, and every frame shown intact but wrong; like the other shares, of the "
+           "frames sent. The line keeps only its newest 4096 changes, fewer than a run makes: a recorder beside "
+           "the receiver reads them every 20 ms, so the record holds the whole run. The literal sender's relative "
+           "sleeps stretch its frames, often by more than half a bit at their end: the plain reader finds few of "
+           "them intact, while the literal receiver, stretched alike, reads some anyway, so its column of losses "
+           "says little. "
+        << Unrecorded(results) << "\n\n";
+    Table table{{"rate", "load", "design", "sent", "intact on the line", "intact", "shown damaged",
+                 "of those: late sample", "of those: gap", "of those: raster", "lost", "shown intact but wrong",
+                 "not intact", "lost by the receiver", "longest run not intact"},
                 {}};
     ForEachCondition([&](std::int32_t rate, bool loaded) {
         const std::vector<std::string> condition = ConditionCells(rate, loaded);
@@ -184,18 +209,24 @@ std::vector<std::string> PriorityRow(const TransferResult& r, bool loaded, const
     const Summary edges = Summarise(r.edgeLateUs);
     const Summary starts = Summarise(r.startUs);
     const Outcomes& o = r.outcomes;
-    return {LoadName(loaded),       priority,
-            std::to_string(o.sent), Fixed(edges.p50, 1),
-            Fixed(edges.p99, 1),    Fixed(edges.p999, 1),
-            Fixed(edges.max, 1),    CountAndRate(o.sent - o.intact, o.sent),
-            Fixed(starts.p50, 1),   Fixed(starts.p99, 1)};
+    return {LoadName(loaded),
+            priority,
+            std::to_string(o.sent),
+            Fixed(edges.p50, 1),
+            Fixed(edges.p99, 1),
+            Fixed(edges.p999, 1),
+            Fixed(edges.max, 1),
+            CountAndRate(o.sent - o.intact, o.sent),
+            CountAndRate(o.lostByReceiver, o.sent),
+            Fixed(starts.p50, 1),
+            Fixed(starts.p99, 1)};
 }
 
 // What allowing real-time priority buys: our code with and without it.
 void PrintPriority(std::ostream& out, const BenchResults& results) {
     out << "### Ours with and without real-time priority (rate 1000, t = 1 ms; µs)\n\n";
     Table table{{"load", "priority", "sent", "edge median", "edge p99", "edge p99.9", "edge max", "not intact",
-                 "start p50", "start p99"},
+                 "lost by the receiver", "start p50", "start p99"},
                 {}};
     for (const bool loaded : {false, true}) {
         const std::string granted = results.realTime ? results.priorityWay : "ordinary (not granted)";
@@ -240,6 +271,11 @@ double NotIntactPercent(const BenchResults& results, std::int32_t rate, bool loa
     return 100.0 * Share(o.sent - o.intact, o.sent);
 }
 
+double LostByReceiverPercent(const BenchResults& results, std::int32_t rate, bool loaded, Design design) {
+    const Outcomes& o = Of(results, rate, loaded, design).outcomes;
+    return 100.0 * Share(o.lostByReceiver, o.sent);
+}
+
 // Over every transfer of `design`.
 Outcomes InTotal(const BenchResults& results, Design design) {
     Outcomes total;
@@ -264,9 +300,13 @@ void PrintGoals(std::ostream& out, const BenchResults& results) {
     for (const Limit& l : {Limit{1000, false, Design::Ours, 0.5}, Limit{1000, true, Design::Ours, 1},
                            Limit{500, false, Design::Ours, 2}, Limit{100, false, Design::Ours, 0.5},
                            Limit{1000, false, Design::OursOrdinary, 2}, Limit{1000, true, Design::OursOrdinary, 5}}) {
-        const std::string priority = l.design == Design::OursOrdinary ? ", ordinary priority" : "";
-        PrintGoal(out, {"receiver", "not intact at rate " + std::to_string(l.rate) + ", " + LoadName(l.loaded) + priority,
-                        "<=", l.percent, NotIntactPercent(results, l.rate, l.loaded, l.design), "%"});
+        const std::string condition = " at rate " + std::to_string(l.rate) + ", " + LoadName(l.loaded) +
+                                      (l.design == Design::OursOrdinary ? ", ordinary priority" : "");
+        PrintGoal(out, {"receiver", "not intact" + condition, "<=", l.percent,
+                        NotIntactPercent(results, l.rate, l.loaded, l.design), "%"});
+        // Beside it, what is left once the frames spoilt on the line are set apart.
+        PrintGoal(out, {"receiver", "receiver's own loss" + condition, "<=", l.percent,
+                        LostByReceiverPercent(results, l.rate, l.loaded, l.design), "%"});
     }
     // Silent corruption counts at any priority; the runs of damage are the
     // receiver's goal as the program runs, with the priority it asks for.

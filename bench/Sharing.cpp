@@ -1,17 +1,15 @@
 #include "Sharing.h"
 
 #include "LineName.h"
+#include "LineRecord.h"
 #include "Listener.h"
 #include "SharedLine.h"
 #include "Stats.h"
-#include "VirtualLine.h"
 #include "mTNetzHW.h"
 #include "uRahmen.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,46 +45,6 @@ bool InTurn(const std::string& received, std::vector<std::string> texts) {
     return false;
 }
 
-// Every change of the line while it runs, from a watcher that never drives.
-class LineRecorder {
-public:
-    explicit LineRecorder(const std::string& name) {
-        int error = 0;
-        watcher_ = VirtualLineWatcher::Open(name, error);
-        if (watcher_) {
-            thread_ = std::thread([this] {
-                while (!stop_.load()) {
-                    watcher_->WaitForChange(5ms);
-                    watcher_->ReadChanges(changes_);
-                }
-            });
-        }
-    }
-    ~LineRecorder() { Stop(); }
-    LineRecorder(const LineRecorder&) = delete;
-    LineRecorder& operator=(const LineRecorder&) = delete;
-
-    test::Waveform Stop() {
-        if (thread_.joinable()) {
-            stop_.store(true);
-            watcher_->CancelWait();
-            thread_.join();
-            watcher_->ReadChanges(changes_);
-        }
-        test::Waveform wave;
-        for (const TPegelwechsel& change : changes_) {
-            wave.push_back({std::chrono::nanoseconds{change.ZeitNs}, change.Pegel});
-        }
-        return wave;
-    }
-
-private:
-    std::unique_ptr<VirtualLineWatcher> watcher_;
-    std::vector<TPegelwechsel> changes_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
 }  // namespace
 
 SharingRun MeasureSharing(std::int32_t rate, int stations, int characters, bool avoid) {
@@ -100,7 +58,7 @@ SharingRun MeasureSharing(std::int32_t rate, int stations, int characters, bool 
         listeners.push_back(std::make_unique<test::Listener>(*netze.back(), rate, static_cast<std::uint8_t>(i + 1)));
         texts.push_back(TextOf(i, characters));
     }
-    LineRecorder recorder(line.Name());
+    LineRecord recorder(line.Name());
     std::vector<std::shared_ptr<const ThreadExit>> ends;
     for (int i = 0; i < stations; ++i) {
         const auto k = static_cast<std::size_t>(i);

@@ -1,5 +1,6 @@
 #include "Transfer.h"
 
+#include "LineRecord.h"
 #include "Receivers.h"
 #include "SampleText.h"
 #include "uRahmen.h"
@@ -11,8 +12,9 @@ namespace linkwart::bench {
 
 TransferRun RunTransfer(Design design, std::int32_t rate, int count, const std::string& line,
                         const std::string& workDir) {
-    TransferRun run{design, rate, BenchText(count), {}, {}, false};
+    TransferRun run{design, rate, BenchText(count), {}, {}, false, {}, {}};
     TimedNet net(line);
+    LineRecord record(line);
     const std::unique_ptr<Receiver> receiver = StartReceiver(design, net, rate);
     const std::string edgesFile = workDir + "/" + line + ".edges";
     const pid_t station = StartStation({design, rate, count, line, edgesFile});
@@ -23,6 +25,10 @@ TransferRun RunTransfer(Design design, std::int32_t rate, int count, const std::
     receiver->Stop();
     run.received = receiver->Received();
     run.rules = receiver->Rules();
+    test::Waveform wave = record.Stop();
+    if (record.Whole()) {
+        run.line = std::move(wave);
+    }
     run.sent = ReadEdges(edgesFile);
     std::remove(edgesFile.c_str());
     return run;

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Design.h"
 #include "Station.h"
+#include "WaveLine.h"
 
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ struct TransferRun {
     std::vector<Reception> received;
     bool ok = false;  // the station ran to its end
     RuleCounts rules{};
+    // The line itself over the whole transfer, from its record of changes;
+    // none where the record missed a change.
+    std::optional<test::Waveform> line;
 };
 
 // Sends BenchText(count) from a station process to a receiver of the same
