@@ -193,11 +193,8 @@ void TForm1::bSendeClick() {
     if (!FPortwahl.PruefeOffen(*FStation)) {
         return;
     }
-    TSendeWerte werte;
-    werte.Baud = Baud(cbBaud->currentText().toStdString());
-    werte.ZAdr = Adresse(eZAdr->text().toStdString(), kFeldZiel);
-    werte.EAdr = Adresse(eEAdr->text().toStdString(), kFeldEigene);
-    werte.Vermeiden = cbVermeiden->isChecked();
+    const TSendeWerte werte = SendeWerte(cbBaud->currentText().toStdString(), eZAdr->text().toStdString(),
+                                         eEAdr->text().toStdString(), cbVermeiden->isChecked());
     FStation->Sende(TextFuerLeitung(mSend->document()->toRawText()), werte);
 }
 

@@ -359,11 +359,8 @@ void TForm1::bSendeClick() {
     const HWND memo = Steuerelement(mSend);
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(memo)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(memo, text.data(), static_cast<int>(text.size()))));
-    TSendeWerte werte;
-    werte.Baud = Baud(Text(cbBaud));
-    werte.ZAdr = Adresse(Text(eZAdr), kFeldZiel);
-    werte.EAdr = Adresse(Text(eEAdr), kFeldEigene);
-    werte.Vermeiden = SendMessageW(Steuerelement(cbVermeiden), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    const bool vermeiden = SendMessageW(Steuerelement(cbVermeiden), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    const TSendeWerte werte = SendeWerte(Text(cbBaud), Text(eZAdr), Text(eEAdr), vermeiden);
     FStation->Sende(TextFuerLeitung(Zeichen(text)), werte);
 }
 
