@@ -16,12 +16,15 @@ run_suite() {
   # rebuild everything. A fresh one (as on CI) treats warnings as errors and
   # keeps line tables only (-g1: backtraces name file and line, and it
   # compiles faster). Sanitizers are meant to run at -O1: it halves their
-  # compile time and still finds what -O2 finds.
+  # compile time and still finds what -O2 finds. A unity build reads the
+  # Qt and GoogleTest headers once for several files instead of once for
+  # each: a third less processor time (measured: 387 s against 588 s for the
+  # ASan+UBSan folder), worth it where everything is built once.
   local fresh=()
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     local level=-O2
     [ -z "$sanitize" ] || level=-O1
-    fresh=(-DLINKWART_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$level -g1 -DNDEBUG")
+    fresh=(-DLINKWART_WERROR=ON -DCMAKE_UNITY_BUILD=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$level -g1 -DNDEBUG")
   fi
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINKWART_SANITIZE="$sanitize" "${fresh[@]}"
   cmake --build "$dir" -j "$jobs"

@@ -57,7 +57,8 @@ void PrintWorkCost(int scale) {
 }
 
 // Today's plain sender beside the one that listens and gives way.
-void PrintSharing(int characters) {
+// `rounds`: texts each way for a station alone; their median is the figure.
+void PrintSharing(int characters, int rounds) {
     std::cout << "### Three stations sending " << characters << " characters each at once\n\n";
     Table table{{"rate", "stations listen", "intact at every receiver", "vanished (most at one receiver)",
                  "texts whole, one after the other", "intact on the line", "whole on the line"},
@@ -82,7 +83,7 @@ void PrintSharing(int characters) {
     table.Print(std::cout);
     for (const std::int32_t rate : {100, 1000}) {
         PrintGoal(std::cout, {"line", "one station alone, listening: extra time a text, rate " + std::to_string(rate),
-                              "<=", 3, ExtraBitsAlone(rate, 10, 7), "bit times"});
+                              "<=", 3, ExtraBitsAlone(rate, 10, rounds), "bit times"});
     }
 }
 
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
         linkwart::bench::PrintStartDetection(quick ? 100 : 1000);
         linkwart::bench::PrintWorkCost(quick ? 1 : 4);
     }
-    linkwart::bench::PrintSharing(quick ? 10 : 100);
+    // Quick: one round of each, enough to run every path to its end.
+    linkwart::bench::PrintSharing(quick ? 10 : 100, quick ? 1 : 7);
     return 0;
 }

@@ -22,9 +22,13 @@ skip() {
 
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || skip "der Cross-Compiler fehlt (g++-mingw-w64-x86-64-posix)."
 
+# The modem lines that the serial port's test preloads into Wine: a Linux
+# library, from the Linux build.
+cmake --build "$linux_build" --target pty_modem_lines
+
 echo "=== Build ${win_build} (Windows, mingw-w64) ==="
 cmake -S . -B "$win_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DLINKWART_WERROR=ON
+  -DLINKWART_WERROR=ON -DLINKWART_PTY_MODEM_LINES="$PWD/$linux_build/tests/pty_modem/pty_modem_lines.so"
 cmake --build "$win_build" -j "$(nproc)"
 
 status=0

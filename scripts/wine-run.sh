@@ -8,6 +8,12 @@
 # Usage: wine-run.sh PREFIX PROGRAM [ARGUMENTS...]   or   wine-run.sh PREFIX --stop
 # PREFIX is the Wine prefix, made on first use. Exits with 77 when Wine
 # cannot be started safely here (no Wine, no mount namespace).
+#
+# A test that made a pseudo-terminal of its own may give one COM number to it:
+# LINKWART_WINE_PTY=N:/dev/pts/M (N from 1 to 9). The COM number leads to the
+# link PREFIX/pty, which leads to the terminal only during runs that name it:
+# a run without it, and --stop, remove the link. A new COM number restarts
+# the prefix's Wine session, so such a test has a prefix of its own.
 set -euo pipefail
 
 prefix=$(realpath -m "$1")
@@ -27,7 +33,16 @@ fi
 # every program in it; it starts nothing.
 if [ "${1:-}" = --stop ]; then
   WINEPREFIX=$prefix "$wineserver" -k 2>/dev/null || true
+  rm -f "$prefix/pty"
   exit 0
+fi
+
+pty_port=${LINKWART_WINE_PTY:-}
+if [ -n "$pty_port" ]; then
+  if [[ ! $pty_port =~ ^([1-9]):(/dev/pts/[0-9]+)$ ]] || [ ! -c "${BASH_REMATCH[2]}" ]; then
+    echo "wine-run: LINKWART_WINE_PTY=$pty_port nennt keinen COM-Port 1 bis 9 mit einem Pseudo-Terminal." >&2
+    exit 2
+  fi
 fi
 
 if [ "${LINKWART_WINE_NAMESPACE:-}" != "$prefix" ]; then
@@ -52,16 +67,36 @@ done
 
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$prefix"
+
+# COM1 to COM9 name no device, but for the test's pseudo-terminal. Wine links
+# them as its session starts, so they change in a session of their own.
+pty_number=${pty_port%%:*}
+name_ports() {
+  local n device
+  for n in 1 2 3 4 5 6 7 8 9; do
+    device=''
+    [ "$n" != "$pty_number" ] || device=$prefix/pty
+    "$wine" reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /t REG_SZ /d "$device" /f >/dev/null 2>&1
+  done
+  "$wineserver" -w
+  rm -f "$prefix"/dosdevices/com*
+  echo "$pty_number" >"$prefix/.linkwart-pty"
+}
+
 (
   flock 9
   if [ ! -f "$prefix/.linkwart-ports" ]; then
     "$wine" wineboot --init >/dev/null 2>&1
-    for n in 1 2 3 4 5 6 7 8 9; do
-      "$wine" reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /t REG_SZ /d '' /f >/dev/null 2>&1
-    done
-    "$wineserver" -w
-    rm -f "$prefix"/dosdevices/com*
+    name_ports
     touch "$prefix/.linkwart-ports"
+  elif [ -n "$pty_number" ] && [ "$(cat "$prefix/.linkwart-pty" 2>/dev/null)" != "$pty_number" ]; then
+    "$wineserver" -k 2>/dev/null || true
+    name_ports
+  fi
+  if [ -n "$pty_port" ]; then
+    ln -sfn "${pty_port#*:}" "$prefix/pty"
+  else
+    rm -f "$prefix/pty"
   fi
   # A server that stays saves every later test the seconds of starting one;
   # it ends half a minute after its last program.

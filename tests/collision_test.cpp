@@ -300,6 +300,29 @@ TEST(Sharing, AStationAtRate1000HeldUpBrieflySendsEveryCharacterOnce) {
     EXPECT_EQ(intact, text);
 }
 
+// A listening station held up late in its frame, or in its gap, may wake
+// after a station that saw the line rest long enough has begun. The 1 it
+// then reads rose after the moment of the bit it belongs to: no conflict, as
+// a read on time would have shown, so no character arrives twice.
+TEST(Sharing, AStationHeldUpTillAnotherBeginsSendsNoCharacterTwice) {
+    const std::string first = "Hallo", second = "Welt";
+    for (int at = 12; at <= 23; ++at) {
+        for (const int length : {15, 25, 35}) {
+            const std::string name = "held at bit " + std::to_string(at) + " for " + std::to_string(length);
+            const Pause held{at * kBit - kBit / 8, length * kBit};
+            const Outcome out = RunStations({{first, 0ms, true, true, held}, {second, 2 * kBit}});
+            std::map<int, std::string> intact;
+            for (const TDekodierterRahmen& frame :
+                 DekodiereRahmen(AsChanges(out.wave), std::chrono::nanoseconds{kBit}.count())) {
+                intact[frame.Felder.QAdr] +=
+                    frame.Intakt ? std::string(1, static_cast<char>(frame.Felder.Zeichen)) : "";
+            }
+            EXPECT_EQ(intact[1], first) << name;
+            EXPECT_EQ(intact[2], second) << name;
+        }
+    }
+}
+
 // Two crossed stations: each reads only the other, so its own start bit
 // never comes back; it sends its frames as the plain sender does.
 TEST(Sharing, AStationThatDoesNotHearItselfSendsLikeThePlainSender) {

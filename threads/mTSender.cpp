@@ -104,6 +104,17 @@ bool TSender::LeitungHoch() {
     return FNetz->HoereLeitung(seit);
 }
 
+// What counts is the level where receivers sampled it. A sender the host
+// held up reads long after that moment, perhaps inside a frame that another
+// station began once this one's looked over: on a port that records its
+// changes, a 1 that rose after the moment is no conflict, just as a read on
+// time would not have seen it. Without a record, every 1 counts.
+bool TSender::LeitungHochBei(Clock::Time Moment) {
+    std::optional<std::chrono::nanoseconds> seit;
+    const bool hoch = FNetz->HoereLeitung(seit);
+    return hoch && (!seit || *seit <= Moment);
+}
+
 void TSender::BerechnePruefsumme(std::uint8_t ZAdr, std::uint8_t EAdr) {
     SetPruefsumme(BerechneCRC(Pruefwort(ZAdr, EAdr, static_cast<std::uint8_t>(GetZeichen()))));
 }
@@ -159,8 +170,9 @@ TSender::TRahmenEnde TSender::SendeRahmen(int Bitzeit, bool teilen) {
         pegel = plan[j];
         FNetz->SetzeLeitung(pegel);
         if (hoeren && !pegel) {
-            Uhr().SleepUntil(start + j * t + t / 2);
-            if (LeitungHoch()) {
+            const Clock::Time mitte = start + j * t + t / 2;
+            Uhr().SleepUntil(mitte);
+            if (LeitungHochBei(mitte)) {
                 return TRahmenEnde::Gewichen;
             }
         }
@@ -186,8 +198,9 @@ TSender::TRahmenEnde TSender::SendeRahmen(int Bitzeit, bool teilen) {
 // as sent, and it never reads a conflict, so the character goes again.
 bool TSender::LueckeRuhig(Clock::Time start, Clock::Time t) {
     for (int g = 1; g <= kLueckeBits; ++g) {
-        Uhr().SleepUntil(start + (kRahmenBits + g) * t + t / 2);
-        if (LeitungHoch()) {
+        const Clock::Time mitte = start + (kRahmenBits + g) * t + t / 2;
+        Uhr().SleepUntil(mitte);
+        if (LeitungHochBei(mitte)) {
             return false;
         }
     }

@@ -96,6 +96,8 @@ private:
     // One character with listening: true once it went out, false when the text ends.
     bool SendeGeteilt(int Bitzeit, TLeitungsruhe& ruhe);
     bool LeitungHoch();
+    // Whether the line was at 1 at `Moment`, read now.
+    bool LeitungHochBei(Clock::Time Moment);
     // Reads the gap where receivers sample it: false when another station raised the line there.
     bool LueckeRuhig(Clock::Time start, Clock::Time t);
     void Melde(const TThreadMethod& Methode);

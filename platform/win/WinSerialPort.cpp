@@ -90,8 +90,12 @@ public:
           event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
           cancel_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
+    // The line is left at rest: not every driver lowers RTS as the port
+    // closes (Wine makes no call on a Linux device's lines as it closes), and a
+    // line held high stops every station on it.
     ~DeviceCalls() override {
         EndPendingWait();
+        ::EscapeCommFunction(device_, win32::kClrRts);
         if (finePeriod_) {
             ::timeEndPeriod(1);
         }

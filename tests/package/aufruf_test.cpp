@@ -20,7 +20,7 @@ struct Lauf {
     QString fehler;
 };
 
-struct Fall {
+struct Programmaufruf {
     QStringList argumente;
     int status;
     QString ausgabe;  // part of standard output; empty: none at all
@@ -65,7 +65,7 @@ void PruefeStrom(const QString& strom, const QString& erwartet, const std::strin
 TEST(Aufruf, EndsBeforeAnyWindowOrPortWithTheRightStatus) {
     const test::UniqueLine befehlsleitung;
     const QString befehlsgeraet = QString::fromStdString(befehlsleitung.Device());
-    const std::vector<Fall> faelle{
+    const std::vector<Programmaufruf> faelle{
         {{"--help"}, 0, "Aufruf:", ""},
         {{"--com1", befehlsgeraet, "--help"}, 0, "--com2 <Gerät>", ""},
         {{"--version"}, 0, "linkwart3 " LINKWART_ERWARTETE_VERSION "\n", ""},
@@ -75,7 +75,7 @@ TEST(Aufruf, EndsBeforeAnyWindowOrPortWithTheRightStatus) {
         // Qt alone would abort with an English message and status 134.
         {{}, 1, "", "linkwart3: Keine grafische Anzeige erreichbar (DISPLAY=). Das Fenster braucht"},
     };
-    for (const Fall& fall : faelle) {
+    for (const Programmaufruf& fall : faelle) {
         const test::UniqueLine com1;
         const test::UniqueLine com2;
         const std::string wo = fall.argumente.join(' ').toStdString();
