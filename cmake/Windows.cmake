@@ -3,12 +3,7 @@
 # (ui_win/), and there is no monitor.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 UNICODE _UNICODE)
 
-add_subdirectory(messages)
-add_subdirectory(platform)
-add_subdirectory(protocol)
-add_subdirectory(line)
-add_subdirectory(threads)
-add_subdirectory(station)
+include(${CMAKE_CURRENT_LIST_DIR}/Schichten.cmake)
 add_subdirectory(ui_win)
 
 if(LINKWART_BUILD_TESTS)

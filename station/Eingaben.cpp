@@ -24,6 +24,16 @@ std::int32_t Baud(const std::string& text) {
     return baud;
 }
 
+TSendeWerte SendeWerte(const std::string& Baudtext, const std::string& ZAdrText, const std::string& EAdrText,
+                       bool Vermeiden) {
+    TSendeWerte werte;
+    werte.Baud = Baud(Baudtext);
+    werte.ZAdr = Adresse(ZAdrText, kFeldZiel);
+    werte.EAdr = Adresse(EAdrText, kFeldEigene);
+    werte.Vermeiden = Vermeiden;
+    return werte;
+}
+
 std::string SendeEndeMeldung(TSendeEnde Ende) {
     switch (Ende) {
         case TSendeEnde::LeitungBelegt:

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "TStation.h"
 #include "mTSender.h"
 
 namespace linkwart {
@@ -32,6 +33,11 @@ std::uint8_t Adresse(const std::string& text, const char* feld);
 // The workers cannot time a frame without a bit time of at least 1 ms, so
 // such a rate is refused (EBaudrate) before any worker sees it.
 std::int32_t Baud(const std::string& text);
+
+// What a text goes out with, read from the fields' texts in this order:
+// the first that holds no usable value raises, naming its field.
+TSendeWerte SendeWerte(const std::string& Baudtext, const std::string& ZAdrText, const std::string& EAdrText,
+                       bool Vermeiden);
 
 // What the user is told when a text was given up; empty for the other ends.
 std::string SendeEndeMeldung(TSendeEnde Ende);

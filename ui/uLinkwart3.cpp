@@ -4,7 +4,6 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "Ansicht.h"
 #include "Dialogs.h"
@@ -20,6 +19,12 @@
 
 namespace linkwart {
 namespace {
+
+// The sources with the devices the user chose at earlier starts.
+TPortQuellen MitGespeichertenGeraeten(TPortQuellen Quellen) {
+    LadeGewaehlteGeraete(Quellen);
+    return Quellen;
+}
 
 constexpr int kSchrift = 11;                                    // pixels, window and labels
 constexpr int kSchriftAktiv = 16;                               // pixels, the "aktiv" label
@@ -37,7 +42,7 @@ int Schriftpixel(int pixel, double faktor) { return static_cast<int>(std::floor(
 }  // namespace
 
 TForm1::TForm1(const TPortQuellen& Quellen, const TGeraeteQuellen& Geraete, QWidget* parent)
-    : QWidget(parent), FQuellen(Quellen) {
+    : QWidget(parent), FPortwahl(MitGespeichertenGeraeten(Quellen), *this) {
     setObjectName(QStringLiteral("Form1"));
     setupUi(this);
     cbGeraet->SetzeQuellen(Geraete);
@@ -61,7 +66,6 @@ TForm1::TForm1(const TPortQuellen& Quellen, const TGeraeteQuellen& Geraete, QWid
     }
     tasten->StrgEnterDrueckt(mSend, bSende);
 
-    LadeGewaehlteGeraete(FQuellen);
     cbVermeiden->setChecked(LadeKollisionenVermeiden());
     InstallQtPlatform();
     QtMainThreadDispatcher::Instance().Open();
@@ -186,16 +190,11 @@ void TForm1::FormDestroy() {
 }
 
 void TForm1::bSendeClick() {
-    // A text sent into no port would show "aktiv" for nothing.
-    if (!FStation->PortOffen()) {
-        ShowMessage(KeinPortOffen(FPortNr, GeraetDesPorts()));
+    if (!FPortwahl.PruefeOffen(*FStation)) {
         return;
     }
-    TSendeWerte werte;
-    werte.Baud = Baud(cbBaud->currentText().toStdString());
-    werte.ZAdr = Adresse(eZAdr->text().toStdString(), kFeldZiel);
-    werte.EAdr = Adresse(eEAdr->text().toStdString(), kFeldEigene);
-    werte.Vermeiden = cbVermeiden->isChecked();
+    const TSendeWerte werte = SendeWerte(cbBaud->currentText().toStdString(), eZAdr->text().toStdString(),
+                                         eEAdr->text().toStdString(), cbVermeiden->isChecked());
     FStation->Sende(TextFuerLeitung(mSend->document()->toRawText()), werte);
 }
 
@@ -219,7 +218,7 @@ void TForm1::ZeigePortwerte() {
             return false;
         }
     };
-    const QString baud = GespeicherterWert(FPortNr, TPortFeld::Baud);
+    const QString baud = GespeicherterWert(FPortwahl.Nr(), TPortFeld::Baud);
     if (zahl(baud) && Bitzeit(StrToInt(baud.toStdString()))) {
         cbBaud->setCurrentText(baud);
         if (FStation->Empfaengt()) {
@@ -228,51 +227,26 @@ void TForm1::ZeigePortwerte() {
     }
     for (const auto& [feld, zeile] :
          {std::pair{TPortFeld::EigeneAdresse, eEAdr}, std::pair{TPortFeld::ZielAdresse, eZAdr}}) {
-        const QString wert = GespeicherterWert(FPortNr, feld);
+        const QString wert = GespeicherterWert(FPortwahl.Nr(), feld);
         if (zahl(wert)) {
             zeile->setText(wert);
         }
     }
 }
 
+// The port's saved rate and addresses come back before it opens.
 void TForm1::OeffnePort(std::uint8_t Nr) {
-    FPortNr = Nr;
+    FPortwahl.Waehle(Nr);
     ZeigePortwerte();
-    const int fehler = FStation->OeffnePort(GeraetDesPorts());
-    ZeigePortwahl();
-    ZeigeStatus(fehler, TAnlass::Oeffnen);
-    if (fehler != 0) {
-        MeldePortFehler(fehler, TAnlass::Oeffnen);
-    }
+    FPortwahl.Oeffne(*FStation);
 }
 
-// A port that stopped answering is let go, so that the device is free for
-// whatever the user does about it.
-void TForm1::LeitungGestoert(int Fehler) {
-    FStation->SchliessePort();
-    ZeigeStatus(Fehler, TAnlass::Betrieb);
-    MeldePortFehler(Fehler, TAnlass::Betrieb);
-}
+void TForm1::LeitungGestoert(int Fehler) { FPortwahl.Gestoert(*FStation, Fehler); }
 
-PortDevice TForm1::PortGeraet() const { return DecidePortDevice(FPortNr, FQuellen.at(FPortNr - 1U)); }
-
-void TForm1::MeldePortFehler(int Fehler, TAnlass Anlass) {
-    const std::string meldung = Fehlermeldung(Fehler, GeraetDesPorts(), Anlass);
-    std::fprintf(stderr, "%s\n", meldung.c_str());
-    std::fflush(stderr);
-    ShowMessage(meldung);
-}
-
-void TForm1::ZeigeStatus(int Fehler, TAnlass Anlass) {
-    const std::string geraet = GeraetDesPorts();
-    const QString zeile =
-        QString::fromStdString(Statuszeile(FPortNr, geraet, Beschreibung(cbGeraet->Quellen(), geraet), Fehler, Anlass));
-    FStatuszeile = zeile;
-    ZeigeStatuszeile();
-}
+std::string TForm1::Beschreibe(const std::string& Geraet) const { return Beschreibung(cbGeraet->Quellen(), Geraet); }
 
 void TForm1::ZeigeStatuszeile() {
-    const QString zeile = FStatuszeile + QString::fromStdString(WiederholtText(FStand));
+    const QString zeile = QString::fromStdString(FPortwahl.Statuszeile() + WiederholtText(FStand));
     lStatus->setText(zeile);
     lStatus->setToolTip(zeile);
 }
@@ -286,40 +260,40 @@ void TForm1::cbVermeidenClick() {
 // command line or in the environment holds for this run, so the chooser
 // then only shows it.
 void TForm1::ZeigePortwahl() {
-    cbGeraet->Zeige(QString::fromStdString(GeraetDesPorts()));
-    const PortSource quelle = PortGeraet().source;
-    const bool waehlbar = quelle == PortSource::Chosen || quelle == PortSource::Default;
+    const PortDevice geraet = FPortwahl.Geraet();
+    cbGeraet->Zeige(QString::fromStdString(geraet.device));
+    const bool waehlbar = FPortwahl.Waehlbar();
     cbGeraet->setEnabled(waehlbar);
-    const QString nr = QString::number(FPortNr);
+    const QString nr = QString::number(FPortwahl.Nr());
     cbGeraet->setToolTip(waehlbar ? QStringLiteral("Gerät für Com%1: aus der Liste wählen oder einen Pfad eingeben "
                                                    "und Enter drücken; gilt auch beim nächsten Start")
                                         .arg(nr)
-                         : quelle == PortSource::Environment
+                         : geraet.source == PortSource::Environment
                              ? QStringLiteral("Für diesen Lauf festgelegt durch LINKWART_COM%1").arg(nr)
                              : QStringLiteral("Für diesen Lauf festgelegt durch --com%1").arg(nr));
 }
 
 void TForm1::cbGeraetSelect(const QString& Geraet) {
-    SpeichereGewaehltesGeraet(FPortNr, Geraet);
-    FQuellen.at(FPortNr - 1U).chosen = Geraet.toStdString();
-    OeffnePort(FPortNr);
+    SpeichereGewaehltesGeraet(FPortwahl.Nr(), Geraet);
+    FPortwahl.SetzeGewaehlt(Geraet.toStdString());
+    OeffnePort(FPortwahl.Nr());
 }
 
 void TForm1::cbBaudSelect() {
     FStation->SetBaud(Baud(cbBaud->currentText().toStdString()));
-    SpeichereWert(FPortNr, TPortFeld::Baud, cbBaud->currentText().trimmed());
+    SpeichereWert(FPortwahl.Nr(), TPortFeld::Baud, cbBaud->currentText().trimmed());
 }
 
 void TForm1::eEAdrChange() {
     FStation->SetEAdr(Adresse(eEAdr->text().toStdString(), kFeldEigene));
-    SpeichereWert(FPortNr, TPortFeld::EigeneAdresse, eEAdr->text().trimmed());
+    SpeichereWert(FPortwahl.Nr(), TPortFeld::EigeneAdresse, eEAdr->text().trimmed());
 }
 
 // The receiver has no destination address: while nothing is sent, the field
 // is not even read.
 void TForm1::eZAdrChange() {
     // Kept as typed; a text that is no number is not brought back.
-    SpeichereWert(FPortNr, TPortFeld::ZielAdresse, eZAdr->text().trimmed());
+    SpeichereWert(FPortwahl.Nr(), TPortFeld::ZielAdresse, eZAdr->text().trimmed());
     if (FStand.Sendet) {
         FStation->SetZAdr(Adresse(eZAdr->text().toStdString(), kFeldZiel));
     }

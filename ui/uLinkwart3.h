@@ -9,8 +9,8 @@
 #include "Anordnung.h"
 #include "Ansicht.h"
 #include "Geraeteliste.h"
-#include "Meldungen.h"
 #include "Portquellen.h"
+#include "Portwahl.h"
 #include "TStation.h"
 #include "Zeichensatz.h"
 #include "ui_uLinkwart3.h"
@@ -25,7 +25,7 @@ namespace linkwart {
 // Controls are public under their names, as a form designer makes them.
 // One window at a time: it opens the process's dispatcher at creation and
 // closes it when destroyed.
-class TForm1 : public QWidget, public Ui::TForm1 {
+class TForm1 : public QWidget, public Ui::TForm1, private TPortAnzeige {
     Q_OBJECT
 
 public:
@@ -64,7 +64,7 @@ public:
     // "aktiv", and how many texts wait behind the one going out.
     void ZeigeAktiv();
     // The port's status and how many frames went out again after giving way.
-    void ZeigeStatuszeile();
+    void ZeigeStatuszeile() override;
 
     // Appends what one frame contributes (nothing, its byte, or its byte and
     // "~") to the received text, decoded from Windows-1252.
@@ -89,26 +89,19 @@ private:
     // Opens port Nr and tells the user when that fails.
     void OeffnePort(std::uint8_t Nr);
     void ZeigePortwerte();
-    // The first line the message, the second and the status line say why.
-    void MeldePortFehler(int Fehler, TAnlass Anlass);
-    void ZeigeStatus(int Fehler, TAnlass Anlass);
-    void ZeigePortwahl();
-    // The selected port's device and where it comes from.
-    PortDevice PortGeraet() const;
-    std::string GeraetDesPorts() const { return PortGeraet().device; }
+    void ZeigePortwahl() override;
+    std::string Beschreibe(const std::string& Geraet) const override;
     void Anordnen();
     void PasseInBildschirm();
     void Verbinde();
     void SetzeSchriften();
 
     std::unique_ptr<TStation> FStation;
-    TPortQuellen FQuellen;
-    // The port selected in the window.
-    std::uint8_t FPortNr = 1;
+    // The port selected in the window and its device.
+    TPortwahl FPortwahl;
     std::unique_ptr<TAnordnung> FAnordnung;
     // As the station last reported.
     TSendestand FStand;
-    QString FStatuszeile;
     TEmpfangsText FEmpfangsText;
 };
 

@@ -1,13 +1,11 @@
 #include "Formular.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 
 #include "Ansicht.h"
 #include "Dialogs.h"
 #include "Eingaben.h"
-#include "Meldungen.h"
 #include "WinText.h"
 
 namespace linkwart::win {
@@ -143,7 +141,7 @@ void Fuehre(HWND fenster, Handler&& handler) {
 
 }  // namespace
 
-TForm1::TForm1(HINSTANCE instanz) : FQuellen{EnvironmentSources(1), EnvironmentSources(2)} {
+TForm1::TForm1(HINSTANCE instanz) : FPortwahl({EnvironmentSources(1), EnvironmentSources(2)}, *this) {
     Erzeuge(instanz);
     Fuehre(FFenster, [this] { FormCreate(); });
 }
@@ -274,9 +272,9 @@ void TForm1::Befehl(int id, int code) {
             case cbVermeiden:
                 return klick ? cbVermeidenClick() : void();
             case rbCom1:
-                return gewaehlt() && FPortNr != 1 ? rbCom1Click() : void();
+                return gewaehlt() && FPortwahl.Nr() != 1 ? rbCom1Click() : void();
             case rbCom2:
-                return gewaehlt() && FPortNr != 2 ? rbCom2Click() : void();
+                return gewaehlt() && FPortwahl.Nr() != 2 ? rbCom2Click() : void();
             case eEAdr:
                 return code == EN_CHANGE ? eEAdrChange() : void();
             case eZAdr:
@@ -355,19 +353,14 @@ void TForm1::FormCreate() {
 void TForm1::FormDestroy() { FStation.reset(); }
 
 void TForm1::bSendeClick() {
-    // A text sent into no port would show "aktiv" for nothing.
-    if (!FStation->PortOffen()) {
-        ShowMessage(KeinPortOffen(FPortNr, GeraetDesPorts()));
+    if (!FPortwahl.PruefeOffen(*FStation)) {
         return;
     }
     const HWND memo = Steuerelement(mSend);
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(memo)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(memo, text.data(), static_cast<int>(text.size()))));
-    TSendeWerte werte;
-    werte.Baud = Baud(Text(cbBaud));
-    werte.ZAdr = Adresse(Text(eZAdr), kFeldZiel);
-    werte.EAdr = Adresse(Text(eEAdr), kFeldEigene);
-    werte.Vermeiden = SendMessageW(Steuerelement(cbVermeiden), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    const bool vermeiden = SendMessageW(Steuerelement(cbVermeiden), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    const TSendeWerte werte = SendeWerte(Text(cbBaud), Text(eZAdr), Text(eEAdr), vermeiden);
     FStation->Sende(TextFuerLeitung(Zeichen(text)), werte);
 }
 
@@ -397,55 +390,33 @@ void TForm1::eZAdrChange() {
 }
 
 void TForm1::cbGeraetSelect(const std::string& Geraet) {
-    FQuellen.at(FPortNr - 1U).chosen = Geraet;
-    OeffnePort(FPortNr);
+    FPortwahl.SetzeGewaehlt(Geraet);
+    OeffnePort(FPortwahl.Nr());
 }
 
 void TForm1::OeffnePort(std::uint8_t Nr) {
-    FPortNr = Nr;
-    const int fehler = FStation->OeffnePort(GeraetDesPorts());
-    ZeigePortwahl();
-    ZeigeStatus(fehler, TAnlass::Oeffnen);
-    if (fehler != 0) {
-        MeldePortFehler(fehler, TAnlass::Oeffnen);
-    }
+    FPortwahl.Waehle(Nr);
+    FPortwahl.Oeffne(*FStation);
 }
 
-// A port that stopped answering is let go, so that the device is free for
-// whatever the user does about it.
-void TForm1::LeitungGestoert(int Fehler) {
-    FStation->SchliessePort();
-    ZeigeStatus(Fehler, TAnlass::Betrieb);
-    MeldePortFehler(Fehler, TAnlass::Betrieb);
-}
+void TForm1::LeitungGestoert(int Fehler) { FPortwahl.Gestoert(*FStation, Fehler); }
 
-PortDevice TForm1::PortGeraet() const { return DecidePortDevice(FPortNr, FQuellen.at(FPortNr - 1U)); }
-
-void TForm1::MeldePortFehler(int Fehler, TAnlass Anlass) {
-    const std::string meldung = Fehlermeldung(Fehler, GeraetDesPorts(), Anlass);
-    std::fprintf(stderr, "%s\n", meldung.c_str());
-    std::fflush(stderr);
-    ShowMessage(meldung);
-}
-
-void TForm1::ZeigeStatus(int Fehler, TAnlass Anlass) {
-    const std::string geraet = GeraetDesPorts();
+// The last port of that device in the list, as Windows lists it.
+std::string TForm1::Beschreibe(const std::string& Geraet) const {
     std::string beschreibung;
     for (const TPort& port : FPorts) {
-        beschreibung = port.Geraet == geraet ? port.Beschreibung : beschreibung;
+        beschreibung = port.Geraet == Geraet ? port.Beschreibung : beschreibung;
     }
-    FStatuszeile = Statuszeile(FPortNr, geraet, beschreibung, Fehler, Anlass);
-    ZeigeStatuszeile();
+    return beschreibung;
 }
 
-void TForm1::ZeigeStatuszeile() { SetzeText(lStatus, FStatuszeile + WiederholtText(FStand)); }
+void TForm1::ZeigeStatuszeile() { SetzeText(lStatus, FPortwahl.Statuszeile() + WiederholtText(FStand)); }
 
 // The chooser shows the selected port's device; a device named in the
 // environment holds for this run, so the chooser then only shows it.
 void TForm1::ZeigePortwahl() {
-    SetzeText(cbGeraet, GeraetDesPorts());
-    const PortSource quelle = PortGeraet().source;
-    EnableWindow(Steuerelement(cbGeraet), quelle == PortSource::Chosen || quelle == PortSource::Default);
+    SetzeText(cbGeraet, FPortwahl.Geraet().device);
+    EnableWindow(Steuerelement(cbGeraet), FPortwahl.Waehlbar());
 }
 
 void TForm1::EmpfangAnzeigen(const std::string& Text) {

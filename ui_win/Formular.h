@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -9,8 +8,8 @@
 #include <vector>
 
 #include "Ansicht.h"
-#include "Meldungen.h"
 #include "Portliste.h"
+#include "Portwahl.h"
 #include "Steuerelemente.h"
 #include "TStation.h"
 #include "Win32.h"
@@ -23,7 +22,7 @@ namespace linkwart::win {
 // the station; the station's notifications, which the dispatcher runs in
 // this thread's message loop, end in the notification targets below.
 // Everything here runs on the thread that made the window.
-class TForm1 {
+class TForm1 : private TPortAnzeige {
 public:
     // Makes the window and its controls and runs FormCreate: opens port 1
     // and starts the station's receiver. Not shown yet.
@@ -65,7 +64,7 @@ public:
     // "aktiv", and how many texts wait behind the one going out.
     void ZeigeAktiv();
     // The port's status and how many frames went out again after giving way.
-    void ZeigeStatuszeile();
+    void ZeigeStatuszeile() override;
 
 private:
     static LRESULT CALLBACK Fensterfunktion(HWND fenster, UINT nachricht, WPARAM w, LPARAM l);
@@ -80,11 +79,8 @@ private:
     bool Gehoert(HWND fenster, TId id) const;
 
     void OeffnePort(std::uint8_t Nr);
-    void ZeigeStatus(int Fehler, TAnlass Anlass);
-    void ZeigePortwahl();
-    void MeldePortFehler(int Fehler, TAnlass Anlass);
-    PortDevice PortGeraet() const;
-    std::string GeraetDesPorts() const { return PortGeraet().device; }
+    void ZeigePortwahl() override;
+    std::string Beschreibe(const std::string& Geraet) const override;
 
     HWND FFenster = nullptr;
     std::map<TId, HWND> FSteuerelemente;
@@ -92,13 +88,11 @@ private:
     HFONT FSchriftAktiv = nullptr;
     std::vector<TPort> FPorts;
 
-    // Where the devices of Com1 and Com2 come from: the environment, read
-    // once, and what the user chose in this run.
-    std::array<DeviceSources, 2> FQuellen;
+    // The port selected in the window and its device: the environment,
+    // read once, and what the user chose in this run.
+    TPortwahl FPortwahl;
     std::unique_ptr<TStation> FStation;
-    std::uint8_t FPortNr = 1;
     TSendestand FStand;  // as the station last reported
-    std::string FStatuszeile;
     TEmpfangsZeichen FEmpfangsText;
 };
 

@@ -1,0 +1,61 @@
+#include "Portwahl.h"
+
+#include <cstdio>
+
+#include "Dialogs.h"
+
+namespace linkwart {
+
+TPortwahl::TPortwahl(const TPortQuellen& Quellen, TPortAnzeige& Anzeige) : FQuellen(Quellen), FAnzeige(Anzeige) {}
+
+void TPortwahl::Waehle(std::uint8_t Nr) { FNr = Nr; }
+
+PortDevice TPortwahl::Geraet() const { return DecidePortDevice(FNr, FQuellen.at(FNr - 1U)); }
+
+bool TPortwahl::Waehlbar() const {
+    const PortSource quelle = Geraet().source;
+    return quelle == PortSource::Chosen || quelle == PortSource::Default;
+}
+
+void TPortwahl::SetzeGewaehlt(const std::string& Pfad) { FQuellen.at(FNr - 1U).chosen = Pfad; }
+
+int TPortwahl::Oeffne(TStation& Station) {
+    const int fehler = Station.OeffnePort(Geraet().device);
+    FAnzeige.ZeigePortwahl();
+    ZeigeStatus(fehler, TAnlass::Oeffnen);
+    if (fehler != 0) {
+        Melde(fehler, TAnlass::Oeffnen);
+    }
+    return fehler;
+}
+
+void TPortwahl::Gestoert(TStation& Station, int Fehler) {
+    Station.SchliessePort();
+    ZeigeStatus(Fehler, TAnlass::Betrieb);
+    Melde(Fehler, TAnlass::Betrieb);
+}
+
+bool TPortwahl::PruefeOffen(const TStation& Station) const {
+    if (!Station.PortOffen()) {
+        ShowMessage(KeinPortOffen(FNr, Geraet().device));
+    }
+    return Station.PortOffen();
+}
+
+void TPortwahl::ZeigeStatus(int Fehler, TAnlass Anlass) {
+    const std::string geraet = Geraet().device;
+    FStatuszeile = linkwart::Statuszeile(FNr, geraet, FAnzeige.Beschreibe(geraet), Fehler, Anlass);
+    FAnzeige.ZeigeStatuszeile();
+}
+
+// The first line the message, the second and the status line say why; the
+// same lines go to standard error, for a program started from a terminal or
+// a desktop file's log.
+void TPortwahl::Melde(int Fehler, TAnlass Anlass) const {
+    const std::string meldung = Fehlermeldung(Fehler, Geraet().device, Anlass);
+    std::fprintf(stderr, "%s\n", meldung.c_str());
+    std::fflush(stderr);
+    ShowMessage(meldung);
+}
+
+}  // namespace linkwart
