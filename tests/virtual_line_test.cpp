@@ -492,6 +492,8 @@ std::string WhatStationsSayWhenTheLineIsDamaged(const UniqueLine& line, void (*d
         });
         std::this_thread::sleep_for(20ms);
         damage(line.ObjectPath());
+        // Each says so once; a while longer shows that neither says it twice.
+        pair.WaitForSayings(2, 10s);
         std::this_thread::sleep_for(50ms);
         stop.store(true);
         sender.join();
