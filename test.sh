@@ -10,7 +10,7 @@ scripts/install-deps.sh
 jobs=$(nproc)
 
 run_suite() {
-  local dir=$1 sanitize=$2
+  local dir=$1 sanitize=$2 start=$SECONDS
   echo "=== Build ${dir} (sanitizer: ${sanitize:-none}) ==="
   # A folder ./run.sh configured keeps its settings: changing them would
   # rebuild everything. A fresh one (as on CI) treats warnings as errors and
@@ -35,6 +35,7 @@ run_suite() {
   # machine; they alone get up to three tries. They hold a lock and run one
   # at a time, all but the long three-station test, which runs beside them.
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L realtime --repeat until-pass:3 --timeout 300
+  echo "=== ${dir}: $((SECONDS - start)) s ==="
 }
 
 run_suite build ""
@@ -42,5 +43,7 @@ run_suite build-asan "address,undefined"
 run_suite build-tsan "thread"
 # The Windows build, cross-built and tested under Wine, and a Windows station
 # and a Linux station of the first build on one line.
+start=$SECONDS
 scripts/test-windows.sh build
-echo "Alle Tests bestanden."
+echo "=== build-win: $((SECONDS - start)) s ==="
+echo "Alle Tests bestanden ($((SECONDS / 60)) min $((SECONDS % 60)) s)."
