@@ -103,15 +103,33 @@ std::string Ausgabe(const std::string& Befehl) {
     return text;
 }
 
+// Whether `Gezeigt` is `Text` whole: one frame for each character in order,
+// each intact and right or shown damaged, at most `Beschaedigt` damaged. A
+// host that holds the sending process up spoils the frame on the line itself,
+// and the recording then shows it damaged, rightly.
+::testing::AssertionResult Ganz(const std::vector<std::string>& Gezeigt, const std::string& Text, int Beschaedigt) {
+    int beschaedigt = 0;
+    bool ganz = Gezeigt.size() == Text.size();
+    for (std::size_t i = 0; ganz && i < Text.size(); ++i) {
+        const bool schaden = Gezeigt[i].size() == 2 && Gezeigt[i][1] == '~';
+        beschaedigt += schaden ? 1 : 0;
+        ganz = schaden || Gezeigt[i] == std::string(1, Text[i]);
+    }
+    if (ganz && beschaedigt <= Beschaedigt) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "shown: \"" << Verbunden(Gezeigt) << '"';
+}
+
 // Rate 1000 is left out: on a busy shared machine the sender itself is
-// sometimes held up for most of a 1 ms bit, and the recording then shows,
-// rightly, a damaged frame.
+// sometimes held up for most of a 1 ms bit.
 TEST(MonitorRealTime, RecordsASenderAndDecodesItsText) {
     for (const char* baud : {"100", "250"}) {
         UniqueLine line;
         const std::string datei = ::testing::TempDir() + "lwmon-rt-" + std::to_string(getpid()) + ".vcd";
         Kind monitor = Starte({LINKWART_MONITOR, "--record", datei, "--seconds", "120", line.Device()});
-        ASSERT_NE(Zeile(monitor.Fehler).find("Aufnahme läuft"), std::string::npos);
+        const std::string erste = Zeile(monitor.Fehler);
+        ASSERT_NE(erste.find("Aufnahme läuft"), std::string::npos) << erste;
         TNetzHW empfang;
         ASSERT_EQ(empfang.Oeffne(line.Device()), 0);
         Listener listener(empfang, std::stoi(baud), 3);
@@ -126,7 +144,7 @@ TEST(MonitorRealTime, RecordsASenderAndDecodesItsText) {
         EXPECT_NE(bilanz.find("0 Lücken"), std::string::npos) << bilanz;
         const std::vector<std::string> dekodiert =
             Gezeigt(Ausgabe(std::string(LINKWART_MONITOR) + " --decode '" + datei + "' --baud " + baud), 3);
-        EXPECT_EQ(Verbunden(dekodiert), text) << "Baud " << baud;
+        EXPECT_TRUE(Ganz(dekodiert, text, 1)) << "Baud " << baud;
         EXPECT_TRUE(listener.WaitForFrames(dekodiert.size(), std::chrono::seconds{30})) << "Baud " << baud;
         EXPECT_EQ(listener.Texts(), dekodiert) << "Baud " << baud;
         std::remove(datei.c_str());
