@@ -28,10 +28,13 @@ run_suite() {
   fi
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINKWART_SANITIZE="$sanitize" "${fresh[@]}"
   cmake --build "$dir" -j "$jobs"
+  # Many tests wait on child processes, a display or a line more than they
+  # compute: twice as many at once as there are processors.
+  ctest --test-dir "$dir" --output-on-failure -j $((2 * jobs)) -LE realtime
   # Real-time tests can lose a character to a host that pauses the virtual
-  # machine; they alone get up to three tries.
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -LE realtime
-  ctest --test-dir "$dir" --output-on-failure -L realtime --repeat until-pass:3 --timeout 300
+  # machine; they alone get up to three tries. They hold a lock and run one
+  # at a time, all but the long three-station test, which runs beside them.
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L realtime --repeat until-pass:3 --timeout 300
 }
 
 run_suite build ""

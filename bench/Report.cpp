@@ -183,10 +183,22 @@ void PrintIdleCpu(std::ostream& out, const BenchResults& results) {
         << " s)\n\n";
     Table table{{"backend", "ours", "literal", "ours / literal"},
                 {{"virtual line", Fixed(results.idleCpuOurs, 2), Fixed(results.idleCpuLiteral, 2),
-                  Ratio(results.idleCpuOurs, results.idleCpuLiteral)},
-                 {"serial port", "see emulated test", "see emulated test", "–"}}};
+                  Ratio(results.idleCpuOurs, results.idleCpuLiteral)}}};
+    // The literal design runs at ordinary priority anyway.
+    if (results.idleCpuOrdinary) {
+        table.rows.push_back({"virtual line" + results.ordinarySuffix, Fixed(*results.idleCpuOrdinary, 2),
+                              Fixed(results.idleCpuLiteral, 2),
+                              Ratio(*results.idleCpuOrdinary, results.idleCpuLiteral)});
+    } else {
+        table.rows.push_back({"virtual line, ordinary priority", "not measured (the run failed)", "–", "–"});
+    }
+    table.rows.push_back({"serial port", "see emulated test", "see emulated test", "–"});
     table.Print(out);
     PrintGoal(out, {"line", "processor time of an idle station", "<=", 0.5, results.idleCpuOurs, "% of a core"});
+    if (results.idleCpuOrdinary) {
+        PrintGoal(out, {"line", "processor time of an idle station" + results.ordinarySuffix, "<=", 0.5,
+                        *results.idleCpuOrdinary, "% of a core"});
+    }
 }
 
 std::vector<double> GoodputFigures(const TransferResult& r, std::int32_t rate) {

@@ -4,6 +4,7 @@
 #include "Design.h"
 
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -21,6 +22,8 @@ struct BenchResults {
     double idleCpuOurs = 0;
     double idleCpuLiteral = 0;
     double idleSeconds = 0;
+    std::optional<double> idleCpuOrdinary;  // ours in a process without real-time priority
+    std::string ordinarySuffix;             // how that run names its goal rows
     bool realTime = false;       // the workers got a real-time priority
     std::string priorityWay;     // and which way, in a few words
 };

@@ -9,12 +9,13 @@
 #include "IdleCpu.h"
 #include "LineName.h"
 #include "Load.h"
+#include "OrdinaryPriority.h"
 #include "PauseProbe.h"
-#include "RealTimePriority.h"
 #include "Report.h"
 #include "Station.h"
 #include "Timing.h"
 #include "Transfer.h"
+#include "WorkersPriority.h"
 
 #include <sched.h>
 #include <stdlib.h>
@@ -24,12 +25,16 @@
 #include <future>
 #include <iostream>
 #include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace linkwart::bench {
 namespace {
 
 struct Options {
     bool quick = false;
+    bool ordinaryIdle = false;  // only the idle receiver, in the run at ordinary priority
     std::string dataDir;
 };
 
@@ -96,20 +101,13 @@ void RunTransfers(BenchResults& results, const Plan& plan, const std::string& di
     results.cpus = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// Which way a worker gets its priority, asked as the real clock's workers ask.
-void WorkersPriority(BenchResults& results) {
-    std::thread([&] {
-        const PriorityWay way = TakeRealTimePriority();
-        results.realTime = way != PriorityWay::Ordinary;
-        results.priorityWay = Describe(way);
-    }).join();
-}
-
 Options Parse(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0) {
             options.quick = true;
+        } else if (std::strcmp(argv[i], "--ordinary-idle") == 0) {
+            options.ordinaryIdle = true;
         } else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
             options.dataDir = argv[++i];
         }
@@ -117,21 +115,48 @@ Options Parse(int argc, char** argv) {
     return options;
 }
 
+// The run RunAtOrdinaryPriority starts: the idle receiver's processor time,
+// then the goal names' suffix, a line each.
+int PrintIdleAtOrdinaryPriority(const Plan& plan) {
+    std::cout << IdleCpuPercent(Design::Ours, std::chrono::milliseconds{plan.idleMs}) << '\n'
+              << OrdinaryRunSuffix() << '\n';
+    return 0;
+}
+
+// Where that run fails, the report says "not measured".
+void MeasureIdleAtOrdinaryPriority(BenchResults& results, bool quick) {
+    const std::optional<std::string> output =
+        RunAtOrdinaryPriority(quick ? std::vector<std::string>{"--ordinary-idle", "--quick"}
+                                    : std::vector<std::string>{"--ordinary-idle"});
+    std::istringstream lines(output.value_or(""));
+    double percent = 0;
+    if (lines >> percent && lines.ignore() && std::getline(lines, results.ordinarySuffix)) {
+        results.idleCpuOrdinary = percent;
+    }
+}
+
 int Main(const Options& options) {
     const Plan& plan = options.quick ? kQuick : kFull;
+    if (options.ordinaryIdle) {
+        return PrintIdleAtOrdinaryPriority(plan);
+    }
     const std::string work = WorkDir();
     BenchResults results;
-    WorkersPriority(results);
+    const GrantedPriority priority = WorkersPriority();
+    results.realTime = priority.realTime;
+    results.priorityWay = priority.way;
     RunTransfers(results, plan, work);
     results.idleSeconds = plan.idleMs / 1000.0;
     results.idleCpuOurs = IdleCpuPercent(Design::Ours, std::chrono::milliseconds{plan.idleMs});
     results.idleCpuLiteral = IdleCpuPercent(Design::Literal, std::chrono::milliseconds{plan.idleMs});
+    MeasureIdleAtOrdinaryPriority(results, options.quick);
     rmdir(work.c_str());
     PrintReport(std::cout, results);
     if (!options.dataDir.empty()) {
         WritePlotData(options.dataDir, results);
     }
-    return 0;
+    // A figure the report promises and could not measure fails the run.
+    return results.idleCpuOrdinary ? 0 : 1;
 }
 
 }  // namespace

@@ -5,16 +5,23 @@
 //
 //   linkwart-bench-line [--quick] [--sharing]
 //
-// --sharing: only the stations sharing one line.
+// --sharing: only the stations sharing one line. The processor time is
+// measured twice: at the priority this process gets, then in a process run
+// again with --ordinary, which cannot get real-time priority.
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "Goal.h"
+#include "OrdinaryPriority.h"
 #include "Sharing.h"
 #include "StartDetection.h"
 #include "Table.h"
 #include "WorkCost.h"
+#include "WorkersPriority.h"
 
 namespace linkwart::bench {
 namespace {
@@ -36,9 +43,12 @@ void PrintStartDetection(int edges) {
 }
 
 // Goals: a station sending or receiving costs at most 3 % of a core at rate
-// 100 and 30 % at rate 1000; one that only listens is asked for.
-void PrintWorkCost(int scale) {
-    std::cout << "### Processor time while a text travels (% of one core)\n\n";
+// 100 and 30 % at rate 1000; one that only listens is asked for. `suffix`
+// tells the goal rows of a run at ordinary priority from the main run's.
+void PrintWorkCost(int scale, const std::string& suffix) {
+    const GrantedPriority priority = WorkersPriority();
+    std::cout << "### Processor time while a text travels" << suffix << " (% of one core)\n\n"
+              << "Workers' priority: " << priority.way << ".\n\n";
     Table table{{"rate", "characters", "sending", "receiving", "received", "listening (text for another station)"},
                 {}};
     for (const auto& [rate, characters, limit] : {std::tuple{100, 3 * scale, 3.0}, std::tuple{1000, 30 * scale, 30.0}}) {
@@ -47,13 +57,29 @@ void PrintWorkCost(int scale) {
                               Fixed(cost.receivingPercent, 2), std::to_string(cost.received),
                               Fixed(cost.listeningPercent, 2)});
         const std::string at = " a text at rate " + std::to_string(rate);
-        PrintGoal(std::cout, {"line", "processor time sending" + at, "<=", limit, cost.sendingPercent, "% of a core"});
         PrintGoal(std::cout,
-                  {"line", "processor time receiving" + at, "<=", limit, cost.receivingPercent, "% of a core"});
-        PrintReported(std::cout, "line", "processor time listening to" + at + " for another station",
+                  {"line", "processor time sending" + at + suffix, "<=", limit, cost.sendingPercent, "% of a core"});
+        PrintGoal(std::cout, {"line", "processor time receiving" + at + suffix, "<=", limit, cost.receivingPercent,
+                              "% of a core"});
+        PrintReported(std::cout, "line", "processor time listening to" + at + " for another station" + suffix,
                       cost.listeningPercent, "% of a core");
     }
     table.Print(std::cout);
+}
+
+// False where that run failed: a benchmark that cannot measure what it
+// promises should say so by its exit status too.
+bool PrintWorkCostAtOrdinaryPriority(bool quick) {
+    const std::optional<std::string> output =
+        RunAtOrdinaryPriority(quick ? std::vector<std::string>{"--ordinary", "--quick"}
+                                    : std::vector<std::string>{"--ordinary"});
+    if (output) {
+        std::cout << *output;
+    } else {
+        std::cout << "Processor time at ordinary priority: not measured, the run without real-time priority "
+                     "failed (see its error output).\n\n";
+    }
+    return output.has_value();
 }
 
 // Today's plain sender beside the one that listens and gives way.
@@ -93,15 +119,24 @@ void PrintSharing(int characters, int rounds) {
 int main(int argc, char** argv) {
     bool quick = false;
     bool onlySharing = false;
+    bool ordinary = false;
     for (int i = 1; i < argc; ++i) {
         quick = quick || std::strcmp(argv[i], "--quick") == 0;
         onlySharing = onlySharing || std::strcmp(argv[i], "--sharing") == 0;
+        ordinary = ordinary || std::strcmp(argv[i], "--ordinary") == 0;
     }
+    const int scale = quick ? 1 : 4;
+    if (ordinary) {
+        linkwart::bench::PrintWorkCost(scale, linkwart::bench::OrdinaryRunSuffix());
+        return 0;
+    }
+    bool measured = true;
     if (!onlySharing) {
         linkwart::bench::PrintStartDetection(quick ? 100 : 1000);
-        linkwart::bench::PrintWorkCost(quick ? 1 : 4);
+        linkwart::bench::PrintWorkCost(scale, "");
+        measured = linkwart::bench::PrintWorkCostAtOrdinaryPriority(quick);
     }
     // Quick: one round of each, enough to run every path to its end.
     linkwart::bench::PrintSharing(quick ? 10 : 100, quick ? 1 : 7);
-    return 0;
+    return measured ? 0 : 1;
 }

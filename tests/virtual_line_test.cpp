@@ -102,7 +102,7 @@ TEST(VirtualLine, OnlyItsOwnerMayAttach) {
     UniqueLine line;
     PortHandle station = Attach(line);
     struct stat info {};
-    ASSERT_EQ(stat(("/dev/shm/linkwart-" + line.Name()).c_str(), &info), 0);
+    ASSERT_EQ(stat(line.ObjectPath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600U);
     EXPECT_EQ(info.st_uid, geteuid());
 }
@@ -133,7 +133,7 @@ TEST(VirtualLine, AnotherUsersStationIsRefused) {
 
     UniqueLine nobodys;
     Attach(nobodys).reset();  // made, and left, as if by nobody
-    ASSERT_EQ(chown(("/dev/shm/linkwart-" + nobodys.Name()).c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(nobodys.ObjectPath().c_str(), 65534, 65534), 0);
     OpenResult opened = OpenVirtualLine(nobodys.Name());
     EXPECT_EQ(opened.port, nullptr);
     EXPECT_EQ(opened.error, EACCES);
@@ -492,6 +492,8 @@ std::string WhatStationsSayWhenTheLineIsDamaged(const UniqueLine& line, void (*d
         });
         std::this_thread::sleep_for(20ms);
         damage(line.ObjectPath());
+        // Each says so once; a while longer shows that neither says it twice.
+        pair.WaitForSayings(2, 10s);
         std::this_thread::sleep_for(50ms);
         stop.store(true);
         sender.join();

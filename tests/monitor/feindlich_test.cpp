@@ -57,6 +57,18 @@ public:
         }
     }
 
+    // Whether the monitor said `Text` on standard error within `Hoechstens`.
+    bool Sagt(const std::string& Text, std::chrono::milliseconds Hoechstens) const {
+        const auto bis = std::chrono::steady_clock::now() + Hoechstens;
+        while (Lies(FFehlerdatei).find(Text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > bis) {
+                return false;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    }
+
     Ende Warte(std::chrono::milliseconds Hoechstens) {
         Ende ende;
         int status = 0;
@@ -130,13 +142,13 @@ TEST(FeindlicheLeitung, DieAufnahmeEndetWoDieLeitungBrachUndSagtWarum) {
         UniqueLine leitung;
         OpenResult station = OpenVirtualLine(leitung.Name());
         ASSERT_EQ(station.error, 0);
-        const std::string pfad = "/dev/shm/linkwart-" + leitung.Name();
+        const std::string pfad = leitung.ObjectPath();
         const int fd = open(pfad.c_str(), O_RDWR);
         void* wort = mmap(nullptr, 128 + 4096 * 16, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         ASSERT_NE(wort, MAP_FAILED);
         const std::string vcd = ::testing::TempDir() + "lwmon-feind-" + std::to_string(getpid()) + ".vcd";
         Monitor monitor({"--record", vcd, "--seconds", "20", leitung.Device()});
-        std::this_thread::sleep_for(500ms);  // the monitor is watching
+        ASSERT_TRUE(monitor.Sagt("Aufnahme läuft", 10s)) << f.Was;
         const auto wechsle = [&station] {
             for (int i = 0; i < 20; ++i) {
                 station.port->EscapeCommFunction(i % 2 == 0 ? SETRTS : CLRRTS);

@@ -55,4 +55,4 @@ target_compile_definitions(fenster_realtime_test PRIVATE LINKWART_STATION="$<TAR
 add_dependencies(fenster_realtime_test linkwart_station)
 gtest_add_tests(TARGET fenster_realtime_test TEST_LIST fenster_realtime_tests)
 set_tests_properties(${fenster_realtime_tests} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${fenster_sanitizer_environment}"
-                     LABELS "monitor;realtime" TIMEOUT 120)
+                     LABELS "monitor;realtime" RESOURCE_LOCK echtzeit TIMEOUT 120)

@@ -18,15 +18,20 @@ std::string InChild(const std::function<std::string()>& work, unsigned seconds) 
         _exit(0);
     }
     close(pipeFds[1]);
-    std::string result;
-    char buffer[256];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
-        result.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(pipeFds[0]);
+    const std::string result = ReadToEnd(pipeFds[0]);
     int status = 0;
     waitpid(child, &status, 0);
     return WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status)) : result;
+}
+
+std::string ReadToEnd(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return text;
 }
 
 }  // namespace linkwart::test

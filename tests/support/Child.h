@@ -11,4 +11,7 @@ namespace linkwart::test {
 // fails a test rather than holding it up.
 std::string InChild(const std::function<std::string()>& work, unsigned seconds = 0);
 
+// What a child writes into the pipe `fd` until it ends; closes `fd`.
+std::string ReadToEnd(int fd);
+
 }  // namespace linkwart::test

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "mTNetzHW.h"
 
@@ -11,18 +14,29 @@ namespace linkwart::test {
 struct StationPair {
     explicit StationPair(const std::string& device) {
         for (int i = 0; i < 2; ++i) {
-            stations[i].SetOnFehler([this, i](int fehler) { said[i] += std::to_string(fehler) + ";"; });
+            stations[i].SetOnFehler([this, i](int fehler) {
+                said[i] += std::to_string(fehler) + ";";
+                sayings.fetch_add(1);
+            });
             stations[i].Oeffne(device);
         }
     }
     StationPair(const StationPair&) = delete;
     StationPair& operator=(const StationPair&) = delete;
 
-    // "sender:<errors> receiver:<errors>"
+    // "sender:<errors> receiver:<errors>"; read once the stations' threads are done.
     std::string Said() const { return "sender:" + said[0] + " receiver:" + said[1]; }
+    // Waits until the stations together said `count` things, or `most` passed.
+    void WaitForSayings(int count, std::chrono::milliseconds most) const {
+        const auto until = std::chrono::steady_clock::now() + most;
+        while (sayings.load() < count && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds{1});
+        }
+    }
 
     TNetzHW stations[2];
     std::string said[2];
+    std::atomic<int> sayings{0};
 };
 
 }  // namespace linkwart::test

@@ -166,6 +166,9 @@ TEST_F(FormRealtimeTest, OwnAddressStaysUntilANumberIsTyped) {
     Tippe(Form->eEAdr, "");
     ASSERT_EQ(Boxen->Gesehen.size(), 1u);
     SendeVonStation(Line1, 100, 3, 7, "a");
+    // The receiver decides 1.5 bit times before the sender is done; a
+    // receiver the host held up longer would decide under the new address.
+    ASSERT_TRUE(WarteAufText("a"));
     Tippe(Form->eEAdr, "5");
     SendeVonStation(Line1, 100, 3, 7, "b");
     SendeVonStation(Line1, 100, 5, 7, "c");
