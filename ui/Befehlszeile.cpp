@@ -6,6 +6,7 @@
 #include <QTranslator>
 #include <cstdio>
 
+#include "Befehlszeilentexte.h"
 #include "Comm.h"
 #include "LinkwartVersion.h"
 #include "Meldungen.h"
@@ -27,15 +28,16 @@ public:
     bool isEmpty() const override { return false; }
 
     QString translate(const char* context, const char* text, const char*, int) const override {
+        const auto q = [](const char* text) { return QString::fromUtf8(text); };
         static const QHash<QString, QString> woerter{
-            {QStringLiteral("Usage: %1"), QStringLiteral("Aufruf: %1")},
-            {QStringLiteral("[options]"), QStringLiteral("[Optionen]")},
-            {QStringLiteral("Options:"), QStringLiteral("Optionen:")},
-            {QStringLiteral("Arguments:"), QStringLiteral("Argumente:")},
-            {QStringLiteral("Unknown option '%1'."), QStringLiteral("Unbekannte Option '%1'.")},
-            {QStringLiteral("Unknown options: %1."), QStringLiteral("Unbekannte Optionen: %1.")},
-            {QStringLiteral("Missing value after '%1'."), QStringLiteral("Nach '%1' fehlt das Gerät.")},
-            {QStringLiteral("Unexpected value after '%1'."), QStringLiteral("'%1' nimmt keinen Wert.")},
+            {QStringLiteral("Usage: %1"), q(kAufruf)},
+            {QStringLiteral("[options]"), q(kOptionenPlatzhalter)},
+            {QStringLiteral("Options:"), q(kOptionenTitel)},
+            {QStringLiteral("Arguments:"), q(kArgumenteTitel)},
+            {QStringLiteral("Unknown option '%1'."), q(kUnbekannteOption)},
+            {QStringLiteral("Unknown options: %1."), q(kUnbekannteOptionen)},
+            {QStringLiteral("Missing value after '%1'."), q(kFehlenderWert)},
+            {QStringLiteral("Unexpected value after '%1'."), q(kUnerwarteterWert)},
         };
         if (qstrcmp(context, "QCommandLineParser") != 0) {
             return {};
@@ -44,52 +46,49 @@ public:
     }
 };
 
+// The options in the order of the shared table: Com1, Com2, help, version.
 struct Optionen {
-    QCommandLineOption com1{QStringLiteral("com1"),
-                            QStringLiteral("Gerät für Com1: eine serielle Schnittstelle wie /dev/ttyUSB0 "
-                                           "oder eine virtuelle Leitung sim:NAME."),
-                            QStringLiteral("Gerät")};
-    QCommandLineOption com2{QStringLiteral("com2"), QStringLiteral("Gerät für Com2, wie bei --com1."),
-                            QStringLiteral("Gerät")};
-    QCommandLineOption hilfe{{QStringLiteral("h"), QStringLiteral("help")},
-                             QStringLiteral("Zeigt diese Hilfe und endet.")};
-    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
-                               QStringLiteral("Zeigt die Version und endet.")};
+    QList<QCommandLineOption> alle;
+    Optionen() {
+        for (const TOptionstext& text : Befehlszeilenoptionen("/dev/ttyUSB0")) {
+            QStringList namen;
+            for (const std::string& name : text.Namen) {
+                namen << QString::fromStdString(name);
+            }
+            alle.append(QCommandLineOption(namen, QString::fromStdString(text.Beschreibung),
+                                           QString::fromStdString(text.Wert)));
+        }
+    }
+    const QCommandLineOption& com1() const { return alle[0]; }
+    const QCommandLineOption& com2() const { return alle[1]; }
+    const QCommandLineOption& hilfe() const { return alle[2]; }
+    const QCommandLineOption& version() const { return alle[3]; }
 };
 
-constexpr std::size_t kLaengsteMeldung = 300;
-
-const QString kBeschreibung = QStringLiteral(
-    "Linkwart 3 tauscht kurze Texte über die Leitungen RTS und CTS einer seriellen Schnittstelle aus.\n"
-    "Gerät von Com<N>: --com<N>, sonst die Umgebungsvariable LINKWART_COM<N>, sonst die im Fenster\n"
-    "gewählte Schnittstelle, sonst /dev/ttyS<N-1>.");
-
-// The message may repeat what was typed: written out harmlessly.
 QString Hinweis(const QString& meldung) {
-    return QStringLiteral("linkwart3: %1\nDie Optionen zeigt: linkwart3 --help")
-        .arg(QString::fromStdString(Zitat(meldung.toStdString(), kLaengsteMeldung)));
+    return QString::fromStdString(Befehlszeilenfehler(meldung.toStdString()));
 }
 
 Befehlszeile Fehler(const QString& meldung) { return {Befehlszeile::Aktion::Fehler, Hinweis(meldung), {}, {}}; }
 
 // The parsed line's meaning, once the parser found nothing wrong with it.
 Befehlszeile Deute(const QCommandLineParser& parser, const Optionen& o) {
-    if (parser.isSet(o.hilfe)) {
+    if (parser.isSet(o.hilfe())) {
         return {Befehlszeile::Aktion::Hilfe, parser.helpText(), {}, {}};
     }
-    if (parser.isSet(o.version)) {
+    if (parser.isSet(o.version())) {
         return {Befehlszeile::Aktion::Version, QStringLiteral("linkwart3 " LINKWART_VERSION "\n"), {}, {}};
     }
     if (!parser.positionalArguments().isEmpty()) {
-        return Fehler(QStringLiteral("Unerwartetes Argument '%1'. Geräte werden mit --com1 oder --com2 genannt.")
-                          .arg(parser.positionalArguments().constFirst()));
+        return Fehler(QString::fromUtf8(kUnerwartetesArgument).arg(parser.positionalArguments().constFirst()));
     }
-    for (const QCommandLineOption* option : {&o.com1, &o.com2}) {
+    for (const QCommandLineOption* option : {&o.com1(), &o.com2()}) {
         if (parser.isSet(*option) && parser.value(*option).isEmpty()) {
-            return Fehler(QStringLiteral("Nach '--%1' fehlt das Gerät.").arg(option->names().constFirst()));
+            return Fehler(QString::fromUtf8(kFehlenderWert).arg(QStringLiteral("--") + option->names().constFirst()));
         }
     }
-    return {Befehlszeile::Aktion::Starten, {}, parser.value(o.com1).toStdString(), parser.value(o.com2).toStdString()};
+    return {Befehlszeile::Aktion::Starten, {}, parser.value(o.com1()).toStdString(),
+            parser.value(o.com2()).toStdString()};
 }
 
 }  // namespace
@@ -98,25 +97,15 @@ Befehlszeile LiesBefehlszeile(const QStringList& argumente) {
     const DeutscherParser deutsch;
     const Optionen o;
     QCommandLineParser parser;
-    parser.setApplicationDescription(kBeschreibung);
-    parser.addOptions({o.com1, o.com2, o.hilfe, o.version});
+    parser.setApplicationDescription(QString::fromStdString(Programmbeschreibung("/dev/ttyS<N-1>")));
+    parser.addOptions(o.alle);
     if (!parser.parse(argumente)) {
         return Fehler(parser.errorText());
     }
     return Deute(parser, o);
 }
 
-TPortQuellen Portquellen(const Befehlszeile& Befehl) {
-    TPortQuellen quellen;
-    const std::string* genannt[] = {&Befehl.Com1, &Befehl.Com2};
-    for (std::size_t i = 0; i < quellen.size(); ++i) {
-        quellen[i] = EnvironmentSources(static_cast<int>(i) + 1);
-        if (!genannt[i]->empty()) {
-            quellen[i].commandLine = *genannt[i];
-        }
-    }
-    return quellen;
-}
+TPortQuellen Portquellen(const Befehlszeile& Befehl) { return linkwart::Portquellen(Befehl.Com1, Befehl.Com2); }
 
 std::optional<int> ErledigeBefehlszeile(int argc, char* argv[], TPortQuellen& Quellen) {
     Befehlszeile befehl;

@@ -12,7 +12,6 @@
 #include "Portspeicher.h"
 #include "QtDialogs.h"
 #include "QtDispatcher.h"
-#include "Sendeeinstellung.h"
 #include "SysUtils.h"
 #include "Tasten.h"
 #include "Timing.h"
@@ -42,7 +41,7 @@ int Schriftpixel(int pixel, double faktor) { return static_cast<int>(std::floor(
 }  // namespace
 
 TForm1::TForm1(const TPortQuellen& Quellen, const TGeraeteQuellen& Geraete, QWidget* parent)
-    : QWidget(parent), FPortwahl(MitGespeichertenGeraeten(Quellen), *this) {
+    : QWidget(parent), FEinstellungen(QtEinstellungsspeicher()), FPortwahl(MitGespeichertenGeraeten(Quellen), *this) {
     setObjectName(QStringLiteral("Form1"));
     setupUi(this);
     cbGeraet->SetzeQuellen(Geraete);
@@ -66,7 +65,7 @@ TForm1::TForm1(const TPortQuellen& Quellen, const TGeraeteQuellen& Geraete, QWid
     }
     tasten->StrgEnterDrueckt(mSend, bSende);
 
-    cbVermeiden->setChecked(LadeKollisionenVermeiden());
+    cbVermeiden->setChecked(FEinstellungen.KollisionenVermeiden());
     InstallQtPlatform();
     QtMainThreadDispatcher::Instance().Open();
     FormCreate();
@@ -210,26 +209,16 @@ void TForm1::rbCom2Click() { OeffnePort(2); }
 // The rate and addresses the user last had on this port come back with it;
 // a saved text that is no usable number is left out.
 void TForm1::ZeigePortwerte() {
-    const auto zahl = [](const QString& text) {
-        try {
-            StrToInt(text.toStdString());
-            return !text.isEmpty();
-        } catch (const EConvertError&) {
-            return false;
-        }
-    };
-    const QString baud = GespeicherterWert(FPortwahl.Nr(), TPortFeld::Baud);
-    if (zahl(baud) && Bitzeit(StrToInt(baud.toStdString()))) {
-        cbBaud->setCurrentText(baud);
+    if (const auto baud = FEinstellungen.Portwert(FPortwahl.Nr(), TPortFeld::Baud)) {
+        cbBaud->setCurrentText(QString::fromStdString(*baud));
         if (FStation->Empfaengt()) {
             cbBaudSelect();
         }
     }
     for (const auto& [feld, zeile] :
          {std::pair{TPortFeld::EigeneAdresse, eEAdr}, std::pair{TPortFeld::ZielAdresse, eZAdr}}) {
-        const QString wert = GespeicherterWert(FPortwahl.Nr(), feld);
-        if (zahl(wert)) {
-            zeile->setText(wert);
+        if (const auto wert = FEinstellungen.Portwert(FPortwahl.Nr(), feld)) {
+            zeile->setText(QString::fromStdString(*wert));
         }
     }
 }
@@ -253,7 +242,7 @@ void TForm1::ZeigeStatuszeile() {
 
 void TForm1::cbVermeidenClick() {
     FStation->SetVermeiden(cbVermeiden->isChecked());
-    SpeichereKollisionenVermeiden(cbVermeiden->isChecked());
+    FEinstellungen.SpeichereKollisionenVermeiden(cbVermeiden->isChecked());
 }
 
 // The chooser shows the selected port's device; a device named on the
@@ -274,26 +263,26 @@ void TForm1::ZeigePortwahl() {
 }
 
 void TForm1::cbGeraetSelect(const QString& Geraet) {
-    SpeichereGewaehltesGeraet(FPortwahl.Nr(), Geraet);
+    FEinstellungen.SpeichereGewaehltesGeraet(FPortwahl.Nr(), Geraet.toStdString());
     FPortwahl.SetzeGewaehlt(Geraet.toStdString());
     OeffnePort(FPortwahl.Nr());
 }
 
 void TForm1::cbBaudSelect() {
     FStation->SetBaud(Baud(cbBaud->currentText().toStdString()));
-    SpeichereWert(FPortwahl.Nr(), TPortFeld::Baud, cbBaud->currentText().trimmed());
+    FEinstellungen.SpeichereWert(FPortwahl.Nr(), TPortFeld::Baud, cbBaud->currentText().toStdString());
 }
 
 void TForm1::eEAdrChange() {
     FStation->SetEAdr(Adresse(eEAdr->text().toStdString(), kFeldEigene));
-    SpeichereWert(FPortwahl.Nr(), TPortFeld::EigeneAdresse, eEAdr->text().trimmed());
+    FEinstellungen.SpeichereWert(FPortwahl.Nr(), TPortFeld::EigeneAdresse, eEAdr->text().toStdString());
 }
 
 // The receiver has no destination address: while nothing is sent, the field
 // is not even read.
 void TForm1::eZAdrChange() {
     // Kept as typed; a text that is no number is not brought back.
-    SpeichereWert(FPortwahl.Nr(), TPortFeld::ZielAdresse, eZAdr->text().trimmed());
+    FEinstellungen.SpeichereWert(FPortwahl.Nr(), TPortFeld::ZielAdresse, eZAdr->text().toStdString());
     if (FStand.Sendet) {
         FStation->SetZAdr(Adresse(eZAdr->text().toStdString(), kFeldZiel));
     }

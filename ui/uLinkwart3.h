@@ -8,6 +8,7 @@
 
 #include "Anordnung.h"
 #include "Ansicht.h"
+#include "Einstellungen.h"
 #include "Geraeteliste.h"
 #include "Portquellen.h"
 #include "Portwahl.h"
@@ -97,6 +98,8 @@ private:
     void SetzeSchriften();
 
     std::unique_ptr<TStation> FStation;
+    // What the window keeps of the user's settings, in QSettings.
+    TEinstellungen FEinstellungen;
     // The port selected in the window and its device.
     TPortwahl FPortwahl;
     std::unique_ptr<TAnordnung> FAnordnung;

@@ -139,9 +139,16 @@ void Fuehre(HWND fenster, Handler&& handler) {
     }
 }
 
+// The sources with the devices the user chose at earlier starts.
+TPortQuellen MitGespeichertenGeraeten(const TEinstellungen& einstellungen, TPortQuellen quellen) {
+    einstellungen.LadeGewaehlteGeraete(quellen);
+    return quellen;
+}
+
 }  // namespace
 
-TForm1::TForm1(HINSTANCE instanz) : FPortwahl({EnvironmentSources(1), EnvironmentSources(2)}, *this) {
+TForm1::TForm1(HINSTANCE instanz, const TPortQuellen& Quellen)
+    : FPortwahl(MitGespeichertenGeraeten(FEinstellungen, Quellen), *this) {
     Erzeuge(instanz);
     Fuehre(FFenster, [this] { FormCreate(); });
 }
@@ -190,7 +197,8 @@ void TForm1::Erzeuge(HINSTANCE instanz) {
     SendMessageW(Steuerelement(mEmpf), EM_SETLIMITTEXT, 0, 0);
     SendMessageW(Steuerelement(mSend), EM_SETLIMITTEXT, 0, 0);
     SendMessageW(Steuerelement(rbCom1), BM_SETCHECK, BST_CHECKED, 0);
-    SendMessageW(Steuerelement(cbVermeiden), BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(Steuerelement(cbVermeiden), BM_SETCHECK, FEinstellungen.KollisionenVermeiden() ? BST_CHECKED : BST_UNCHECKED,
+                 0);
 }
 
 LRESULT CALLBACK TForm1::Fensterfunktion(HWND fenster, UINT nachricht, WPARAM w, LPARAM l) {
@@ -359,8 +367,7 @@ void TForm1::bSendeClick() {
     const HWND memo = Steuerelement(mSend);
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(memo)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(memo, text.data(), static_cast<int>(text.size()))));
-    const bool vermeiden = SendMessageW(Steuerelement(cbVermeiden), BM_GETCHECK, 0, 0) == BST_CHECKED;
-    const TSendeWerte werte = SendeWerte(Text(cbBaud), Text(eZAdr), Text(eEAdr), vermeiden);
+    const TSendeWerte werte = SendeWerte(Text(cbBaud), Text(eZAdr), Text(eEAdr), Angekreuzt(cbVermeiden));
     FStation->Sende(TextFuerLeitung(Zeichen(text)), werte);
 }
 
@@ -373,29 +380,60 @@ void TForm1::rbCom1Click() { OeffnePort(1); }
 
 void TForm1::rbCom2Click() { OeffnePort(2); }
 
+bool TForm1::Angekreuzt(TId id) const { return SendMessageW(Steuerelement(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
 void TForm1::cbVermeidenClick() {
-    FStation->SetVermeiden(SendMessageW(Steuerelement(cbVermeiden), BM_GETCHECK, 0, 0) == BST_CHECKED);
+    FStation->SetVermeiden(Angekreuzt(cbVermeiden));
+    FEinstellungen.SpeichereKollisionenVermeiden(Angekreuzt(cbVermeiden));
 }
 
-void TForm1::cbBaudSelect() { FStation->SetBaud(Baud(Text(cbBaud))); }
+void TForm1::cbBaudSelect() {
+    FStation->SetBaud(Baud(Text(cbBaud)));
+    FEinstellungen.SpeichereWert(FPortwahl.Nr(), TPortFeld::Baud, Text(cbBaud));
+}
 
-void TForm1::eEAdrChange() { FStation->SetEAdr(Adresse(Text(eEAdr), kFeldEigene)); }
+void TForm1::eEAdrChange() {
+    FStation->SetEAdr(Adresse(Text(eEAdr), kFeldEigene));
+    FEinstellungen.SpeichereWert(FPortwahl.Nr(), TPortFeld::EigeneAdresse, Text(eEAdr));
+}
 
 // The receiver has no destination address: while nothing is sent, the field
 // is not even read.
 void TForm1::eZAdrChange() {
+    // Kept as typed; a text that is no number is not brought back.
+    FEinstellungen.SpeichereWert(FPortwahl.Nr(), TPortFeld::ZielAdresse, Text(eZAdr));
     if (FStand.Sendet) {
         FStation->SetZAdr(Adresse(Text(eZAdr), kFeldZiel));
     }
 }
 
 void TForm1::cbGeraetSelect(const std::string& Geraet) {
+    FEinstellungen.SpeichereGewaehltesGeraet(FPortwahl.Nr(), Geraet);
     FPortwahl.SetzeGewaehlt(Geraet);
     OeffnePort(FPortwahl.Nr());
 }
 
+// The rate and addresses the user last had on this port come back with it;
+// a saved text that is no usable number is left out.
+void TForm1::ZeigePortwerte() {
+    if (const auto baud = FEinstellungen.Portwert(FPortwahl.Nr(), TPortFeld::Baud)) {
+        SetzeText(cbBaud, *baud);
+        if (FStation->Empfaengt()) {
+            cbBaudSelect();
+        }
+    }
+    for (const TId feld : {eEAdr, eZAdr}) {
+        if (const auto wert = FEinstellungen.Portwert(FPortwahl.Nr(), feld == eEAdr ? TPortFeld::EigeneAdresse
+                                                                                    : TPortFeld::ZielAdresse)) {
+            SetzeText(feld, *wert);
+        }
+    }
+}
+
+// The port's saved rate and addresses come back before it opens.
 void TForm1::OeffnePort(std::uint8_t Nr) {
     FPortwahl.Waehle(Nr);
+    ZeigePortwerte();
     FPortwahl.Oeffne(*FStation);
 }
 
@@ -412,8 +450,9 @@ std::string TForm1::Beschreibe(const std::string& Geraet) const {
 
 void TForm1::ZeigeStatuszeile() { SetzeText(lStatus, FPortwahl.Statuszeile() + WiederholtText(FStand)); }
 
-// The chooser shows the selected port's device; a device named in the
-// environment holds for this run, so the chooser then only shows it.
+// The chooser shows the selected port's device; a device named on the
+// command line or in the environment holds for this run, so the chooser
+// then only shows it.
 void TForm1::ZeigePortwahl() {
     SetzeText(cbGeraet, FPortwahl.Geraet().device);
     EnableWindow(Steuerelement(cbGeraet), FPortwahl.Waehlbar());

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "Ansicht.h"
+#include "Einstellungen.h"
 #include "Portliste.h"
 #include "Portwahl.h"
 #include "Steuerelemente.h"
+#include "Portquellen.h"
 #include "TStation.h"
 #include "Win32.h"
+#include "WinEinstellungen.h"
 #include "uTextwandlung.h"
 
 namespace linkwart::win {
@@ -24,9 +27,11 @@ namespace linkwart::win {
 // Everything here runs on the thread that made the window.
 class TForm1 : private TPortAnzeige {
 public:
-    // Makes the window and its controls and runs FormCreate: opens port 1
-    // and starts the station's receiver. Not shown yet.
-    explicit TForm1(HINSTANCE instanz);
+    // Makes the window and its controls on the ports `Quellen` name (the
+    // command line and the environment; the saved choices are added here)
+    // and runs FormCreate: opens port 1 and starts the station's receiver.
+    // Not shown yet.
+    TForm1(HINSTANCE instanz, const TPortQuellen& Quellen);
     ~TForm1();
 
     TForm1(const TForm1&) = delete;
@@ -79,6 +84,8 @@ private:
     bool Gehoert(HWND fenster, TId id) const;
 
     void OeffnePort(std::uint8_t Nr);
+    void ZeigePortwerte();
+    bool Angekreuzt(TId id) const;
     void ZeigePortwahl() override;
     std::string Beschreibe(const std::string& Geraet) const override;
 
@@ -88,8 +95,13 @@ private:
     HFONT FSchriftAktiv = nullptr;
     std::vector<TPort> FPorts;
 
-    // The port selected in the window and its device: the environment,
-    // read once, and what the user chose in this run.
+    // What the window keeps of the user's settings, in the registry where a
+    // Qt build for Windows would keep them too.
+    TRegistrySpeicher FSpeicher;
+    TEinstellungen FEinstellungen{FSpeicher};
+    // The port selected in the window and its device: the command line and
+    // the environment, read once, the saved choices and what the user chose
+    // in this run.
     TPortwahl FPortwahl;
     std::unique_ptr<TStation> FStation;
     TSendestand FStand;  // as the station last reported

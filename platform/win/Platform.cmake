@@ -20,6 +20,7 @@ add_library(platform STATIC
   win/TimingWin32.cpp
   win/VirtualLineFileWin32.cpp
   win/VirtualLineLocksWin32.cpp
+  win/WinEinstellungen.cpp
   win/WineHost.cpp
   win/WinSerialPort.cpp
 )
@@ -27,5 +28,5 @@ target_include_directories(platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_C
 find_package(Threads REQUIRED)
 # A port reports its input as the level changes the decoder reads
 # (protocol/uPegelwechsel.h), one type from the port up.
-target_link_libraries(platform PUBLIC Threads::Threads winmm protocol PRIVATE messages linkwart_options)
+target_link_libraries(platform PUBLIC Threads::Threads winmm advapi32 protocol PRIVATE messages linkwart_options)
 target_compile_features(platform PUBLIC cxx_std_17)

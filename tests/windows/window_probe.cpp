@@ -28,7 +28,9 @@ struct Named {
     win::TId id;
 };
 constexpr Named kControls[] = {
-    {"mSend", win::mSend}, {"bSende", win::bSende}, {"mEmpf", win::mEmpf}, {"lAktiv", win::lAktiv}};
+    {"mSend", win::mSend},   {"bSende", win::bSende}, {"mEmpf", win::mEmpf},
+    {"lAktiv", win::lAktiv}, {"eEAdr", win::eEAdr},   {"eZAdr", win::eZAdr},
+    {"cbBaud", win::cbBaud}, {"cbGeraet", win::cbGeraet}, {"cbVermeiden", win::cbVermeiden}};
 
 HWND FindForm() {
     for (int tries = 0; tries < 300; ++tries) {
@@ -133,6 +135,10 @@ int wmain(int argc, wchar_t** wide) {
             SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
                                 5000, &done);
             return done == TRUE ? 0 : 1;
+        }
+        if (command == "checked") {
+            std::fputs(SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? "ja" : "nein", stdout);
+            return 0;
         }
         if (command == "text") {
             std::fputs(Utf8(TextOf(control)).c_str(), stdout);

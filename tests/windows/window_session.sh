@@ -33,17 +33,27 @@ say() { echo "$((SECONDS - start)) s: $*"; }
 # Wine's server, started here, stays half a minute after its last program:
 # not on the test's output, which CTest reads until every holder closed it.
 log=$(mktemp)
-LINKWART_COM1="sim:$line" LINKWART_COM2="sim:$line-2" "$wine_run" "$prefix" "$program" >"$log" 2>&1 &
-window=$!
+# The window remembers its fields per user (in the prefix's registry): each
+# test starts it from the defaults, whatever an earlier one left.
+"$wine_run" "$prefix" reg delete 'HKCU\Software\Linkwart\Linkwart3' /f >>"$log" 2>&1 || true
+# Starts the window with the arguments given (a test may start it again).
+start_window() {
+  LINKWART_COM1="sim:$line" LINKWART_COM2="sim:$line-2" "$wine_run" "$prefix" "$program" "$@" >>"$log" 2>&1 &
+  window=$!
+}
 probe() { "$wine_run" "$prefix" "$probe_exe" "$@" 2>>"$log"; }
 # A window that does not close within half a minute is ended: a stale one
 # would answer the next try's probe in place of its own window.
-finish() {
+stop_window() {
   probe close >/dev/null || true
   timeout 30 tail --pid="$window" -f /dev/null || kill "$window" 2>/dev/null || true
+}
+finish() {
+  stop_window
   cat "$log"
   rm -f "$log"
 }
+start_window
 trap finish EXIT
 
 click() {
