@@ -33,8 +33,8 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j $((2 * jobs)) -LE realtime
   # Real-time tests can lose a character to a host that pauses the virtual
   # machine; they alone get up to three tries. They hold a lock and run one
-  # at a time, all but the long three-station test, which runs beside them.
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L realtime --repeat until-pass:3 --timeout 300
+  # at a time.
+  ctest --test-dir "$dir" --output-on-failure -L realtime --repeat until-pass:3 --timeout 300
   echo "=== ${dir}: $((SECONDS - start)) s ==="
 }
 
