@@ -17,19 +17,23 @@ std::int64_t Jetzt() { return SystemClock().Now().count(); }
 
 class TSimBeobachter final : public TBeobachter {
 public:
-    explicit TSimBeobachter(std::unique_ptr<VirtualLineWatcher> Leitung) : FLeitung(std::move(Leitung)) {}
+    // The starting level is taken when the watcher opens, as on a serial
+    // port: a program that says it records once the watcher is open loses no
+    // change that came before its recording thread first looked. The time
+    // first: a change in between is then handed out too, never lost.
+    explicit TSimBeobachter(std::unique_ptr<VirtualLineWatcher> Leitung)
+        : FLeitung(std::move(Leitung)), FStartNs(Jetzt()), FStartPegel(FLeitung->Level()) {}
 
     TBeobachtet Lies(std::vector<TPegelwechsel>& Neue) override {
         // A writer takes the time before it publishes a change: a short margin
         // keeps a change still being published inside what is not yet known.
         const std::int64_t bekannt = Jetzt() - kVeroeffentlichungNs;
-        if (FStartNs < 0) {
-            const bool pegel = FLeitung->Level();
+        if (!FStartGeliefert) {
             if (const int fehler = FLeitung->Error(); fehler != 0) {
                 return {0, 0, fehler};  // not even the starting level is known
             }
-            FStartNs = Jetzt();
-            Neue.push_back({FStartNs, pegel});
+            Neue.push_back({FStartNs, FStartPegel});
+            FStartGeliefert = true;
         }
         FGelesen.clear();
         const std::uint64_t verloren = FLeitung->ReadChanges(FGelesen);
@@ -74,7 +78,9 @@ private:
     std::atomic<bool> FAbgebrochen{false};
     std::unique_ptr<VirtualLineWatcher> FLeitung;
     std::vector<TPegelwechsel> FGelesen;
-    std::int64_t FStartNs = -1;
+    std::int64_t FStartNs;
+    bool FStartPegel;
+    bool FStartGeliefert = false;
 };
 
 // Samples while waiting: the reads happen in Warte, Lies hands them out.

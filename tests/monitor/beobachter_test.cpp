@@ -49,11 +49,11 @@ protected:
     std::unique_ptr<TBeobachter> beobachter;
 };
 
-// A station drives, the watcher sees every change in order and drives nothing.
+// A station drives, the watcher sees every change in order and drives
+// nothing: from the moment it opened, before it first looked.
 TEST_F(Beobachtet, TheWatcherSeesAStationsChangesWithoutDrivingTheLine) {
     EXPECT_EQ(beobachter->AufloesungNs(), 0);
     std::vector<TPegelwechsel> neue;
-    beobachter->Lies(neue);
     EXPECT_FALSE(station.LiesLeitung());  // attaching drove nothing
     for (bool pegel : {true, false, true, false}) {
         station.SetzeLeitung(pegel);
