@@ -138,6 +138,11 @@ TEST(MonitorRealTime, RecordsASenderAndDecodesItsText) {
         Kind station = Starte({LINKWART_STATION, line.Device(), baud, "15", "3", text});
         EXPECT_EQ(Ende(station), 0);
 
+        // The recording runs until the station's receiver has decided every
+        // frame: a frame the host stretched is decided later than the
+        // sender's end, and a recording cut before that moment rightly
+        // leaves it out.
+        listener.WaitForFrames(text.size(), std::chrono::seconds{10});
         kill(monitor.Pid, SIGINT);  // ends the recording early, and it is still saved
         const std::string bilanz = Zeile(monitor.Fehler);
         EXPECT_EQ(Ende(monitor), 0) << bilanz;
