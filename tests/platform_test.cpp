@@ -31,6 +31,7 @@
 #include "SysUtils.h"
 #include "TThread.h"
 #include "Timing.h"
+#include "WaitFor.h"
 #include "WakeMargin.h"
 
 namespace linkwart {
@@ -219,11 +220,7 @@ std::vector<TaskState> IdleTasks() {
 // lowest priority for a while.
 template <typename Done>
 bool WithinTenSeconds(Done done) {
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (!done() && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(10ms);
-    }
-    return done();
+    return test::WaitFor(done, 10s);
 }
 
 bool SpinsOn(int cpu) {

@@ -20,6 +20,7 @@
 
 #include "LineName.h"
 #include "VirtualLine.h"
+#include "WaitFor.h"
 #include "uRahmen.h"
 #include "uUtil.h"
 
@@ -59,14 +60,7 @@ public:
 
     // Whether the monitor said `Text` on standard error within `Hoechstens`.
     bool Sagt(const std::string& Text, std::chrono::milliseconds Hoechstens) const {
-        const auto bis = std::chrono::steady_clock::now() + Hoechstens;
-        while (Lies(FFehlerdatei).find(Text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > bis) {
-                return false;
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return true;
+        return WaitFor([&] { return Lies(FFehlerdatei).find(Text) != std::string::npos; }, Hoechstens);
     }
 
     Ende Warte(std::chrono::milliseconds Hoechstens) {

@@ -3,8 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <string>
-#include <thread>
 
+#include "WaitFor.h"
 #include "mTNetzHW.h"
 
 namespace linkwart::test {
@@ -28,10 +28,7 @@ struct StationPair {
     std::string Said() const { return "sender:" + said[0] + " receiver:" + said[1]; }
     // Waits until the stations together said `count` things, or `most` passed.
     void WaitForSayings(int count, std::chrono::milliseconds most) const {
-        const auto until = std::chrono::steady_clock::now() + most;
-        while (sayings.load() < count && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds{1});
-        }
+        WaitFor([this, count] { return sayings.load() >= count; }, most);
     }
 
     TNetzHW stations[2];
