@@ -9,7 +9,12 @@ scripts/install-deps.sh
 
 jobs=$(nproc)
 
-run_suite() {
+# Prints how long the step took that began at $1 (in $SECONDS).
+took() {
+  echo "=== $2: $((SECONDS - $1)) s ==="
+}
+
+build_suite() {
   local dir=$1 sanitize=$2 start=$SECONDS
   echo "=== Build ${dir} (sanitizer: ${sanitize:-none}) ==="
   # A folder ./run.sh configured keeps its settings: changing them would
@@ -28,22 +33,66 @@ run_suite() {
   fi
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINKWART_SANITIZE="$sanitize" "${fresh[@]}"
   cmake --build "$dir" -j "$jobs"
-  # Many tests wait on child processes, a display or a line more than they
-  # compute: twice as many at once as there are processors.
-  ctest --test-dir "$dir" --output-on-failure -j $((2 * jobs)) -LE realtime
-  # Real-time tests can lose a character to a host that pauses the virtual
-  # machine; they alone get up to three tries. They hold a lock and run one
-  # at a time.
-  ctest --test-dir "$dir" --output-on-failure -L realtime --repeat until-pass:3 --timeout 300
-  echo "=== ${dir}: $((SECONDS - start)) s ==="
+  took "$start" "$dir gebaut"
 }
 
-run_suite build ""
-run_suite build-asan "address,undefined"
-run_suite build-tsan "thread"
+# Many tests wait on child processes, a display or a line more than they
+# compute: twice as many at once as there are processors.
+test_suite() {
+  local dir=$1 start=$SECONDS
+  ctest --test-dir "$dir" --output-on-failure -j $((2 * jobs)) -LE realtime
+  took "$start" "$dir: Tests"
+}
+
+# Real-time tests can lose a character to a host that pauses the virtual
+# machine; they alone get up to three tries. They hold a lock and run one
+# at a time.
+realtime_suite() {
+  local dir=$1 start=$SECONDS
+  ctest --test-dir "$dir" --output-on-failure -L realtime --repeat until-pass:3 --timeout 300
+  took "$start" "$dir: Echtzeit-Tests"
+}
+
+# The real-time tests mostly wait on the line, so the next build runs beside
+# them, at idle priority (SCHED_IDLE): it gets only the processor time they
+# leave, and their timing stays as it is alone (measured: the plain build's
+# real-time tests took 145 s beside the ASan+UBSan build, 149 s alone, all
+# passing at the first try; the build took 156 s beside them). Its output
+# follows once it is done.
+beside_pid=""
+beside_log=$(mktemp)
+trap 'if [ -n "$beside_pid" ]; then kill -- "-$beside_pid" 2>/dev/null || true; fi; rm -f "$beside_log"' EXIT
+export -f took build_suite
+export jobs
+build_beside() {
+  # A session of its own, so that stopping the script stops the compilers too.
+  setsid chrt --idle 0 bash -c 'set -euo pipefail; "$@"' build_beside "$@" >"$beside_log" 2>&1 &
+  beside_pid=$!
+}
+await_beside() {
+  local status=0
+  wait "$beside_pid" || status=$?
+  beside_pid=""
+  cat "$beside_log"
+  return "$status"
+}
+
+build_suite build ""
+test_suite build
+build_beside build_suite build-asan "address,undefined"
+realtime_suite build
+await_beside
+test_suite build-asan
+build_beside build_suite build-tsan "thread"
+realtime_suite build-asan
+await_beside
+test_suite build-tsan
 # The Windows build, cross-built and tested under Wine, and a Windows station
 # and a Linux station of the first build on one line.
+build_beside scripts/build-windows.sh build
+realtime_suite build-tsan
+await_beside
 start=$SECONDS
 scripts/test-windows.sh build
-echo "=== build-win: $((SECONDS - start)) s ==="
+took "$start" "build-win: Tests"
 echo "Alle Tests bestanden ($((SECONDS / 60)) min $((SECONDS % 60)) s)."
