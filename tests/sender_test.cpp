@@ -1,3 +1,4 @@
+#include "SharedLine.h"
 #include "Workers.h"
 #include "uUtil.h"
 
@@ -120,6 +121,36 @@ TEST(TSender, TheGapLastsThreeBitTimesFromWhenItWasSet) {
     }
 }
 
+// A sender held up inside a frame past the middle of a bit leaves the level
+// before on the line for it and spoils the rest of the frame; held up past
+// its last bit, it marks the gap. No frame on the line reads as intact with
+// another character, for a reader of the frame format that samples the gap
+// as this program's receivers do. Setting the missed levels at once on
+// waking left one late edge where they were alike: 21 frames of these 768
+// runs read intact with a wrong character that way, 7 of them from a sender
+// held past its last bit. A sender that sleeps until its frame's gap is over
+// has nothing left to mark: receivers decided the frame meanwhile.
+TEST(TSender, HeldUpInsideAFrameItPutsNoWrongCharacterOnTheLine) {
+    const Clock::Time t = std::chrono::microseconds{1000};
+    const Clock::Time lastGapSample = t * (kZeichenBits - 1) + t / 2;
+    for (int c = 1; c < 256; c += 16) {
+        for (int edge = 1; edge <= kRahmenBits; ++edge) {
+            for (const int tenths : {53, 67, 81}) {
+                if (t * edge + t * tenths / 10 >= lastGapSample - t / 4) {
+                    continue;
+                }
+                SenderSetup setup{std::string(1, static_cast<char>(c)), 1000, 3, 3, {}};
+                setup.lateWakeUp = Pause{t * edge, t * tenths / 10};
+                for (const ReadFrame& f : ReadFramesWithGap(RunSender(setup).Wave(), t)) {
+                    EXPECT_FALSE(f.intact && (f.data != c || f.dest != 3 || f.source != 3))
+                        << "character " << c << " held " << tenths << " tenths of a bit before edge " << edge
+                        << ": read " << f.dest << " <- " << f.source << " '" << f.data << "'";
+                }
+            }
+        }
+    }
+}
+
 TEST(TSender, UnusableRateSendsNothingMoreButStillEnds) {
     for (const std::int32_t rate : {0, -100, 2000}) {
         const SenderRun run = RunSender({"AB", rate, 3, 3, {}});
@@ -188,3 +219,4 @@ TEST(TSender, TellsTheClockEachFramesBitTimeAndLetsGoAtTheEnd) {
 
 }  // namespace
 }  // namespace linkwart
+

@@ -137,9 +137,13 @@ void TSender::BildeRahmen(std::uint8_t ZAdr, std::uint8_t EAdr) {
 // over a 0 sent is another station's frame: this one lets go (its 0 is
 // already set) so that the other frame goes on unharmed.
 //
-// Shared, it also keeps track of what receivers read: a level it could not
-// set within the room of its edge stays off the line, and the rest of the
-// frame is spoilt (VerdirbRest).
+// Held up, it keeps track of what receivers read: a level it could not set
+// within the room of its edge stays off the line, and the rest of the frame
+// is spoilt (VerdirbRest). Setting the missed levels at once instead would
+// leave one late edge where they were all alike, receivers would read a
+// burst of wrong bits, and one such frame in sixteen would pass its check
+// with a wrong character. A station that shares its line sends the
+// character again.
 TSender::TRahmenEnde TSender::SendeRahmen(int Bitzeit, bool teilen) {
     const Clock::Time t = std::chrono::milliseconds{Bitzeit};  // in ns: half a 1 ms bit is no whole ms
     const Clock::Time start = Uhr().Now();
@@ -162,7 +166,7 @@ TSender::TRahmenEnde TSender::SendeRahmen(int Bitzeit, bool teilen) {
         if (FSofort.load()) {
             break;
         }
-        if (teilen && plan[j] != pegel && Uhr().Now() > start + j * t + SpaetesteKante(t)) {
+        if (plan[j] != pegel && Uhr().Now() > start + j * t + SpaetesteKante(t)) {
             plan[j] = pegel;
             verspaetet = true;
             VerdirbRest(plan, j);
@@ -178,6 +182,9 @@ TSender::TRahmenEnde TSender::SendeRahmen(int Bitzeit, bool teilen) {
         }
         Uhr().SleepUntil(start + (j + 1) * t);
     }
+    if (verspaetet && plan != FBits && PruefsummeOK(LiesRahmen(plan))) {
+        StoereLuecke(start, t);
+    }
     // Receivers here read the gap too: a 1 held past the middle of its first
     // bit fails the frame, though its bits went out as they should.
     const bool lueckeVerpasst = teilen && pegel && Uhr().Now() > start + (kRahmenBits + 1) * t + t / 2;
@@ -191,6 +198,21 @@ TSender::TRahmenEnde TSender::SendeRahmen(int Bitzeit, bool teilen) {
     }
     Uhr().SleepUntil(std::max(start + kZeichenBits * t, ruhe + kLueckeBits * t));
     return (verspaetet && plan != FBits) || lueckeVerpasst ? TRahmenEnde::Verspaetet : TRahmenEnde::Ganz;
+}
+
+// Held up past the room of the frame's last bit, the sender has no bit left
+// to turn, and the frame as read may pass its check with a wrong character.
+// Receivers that read the gap show a frame damaged whose gap is not at rest:
+// a 1 over the next of its samples still in reach marks it.
+void TSender::StoereLuecke(Clock::Time start, Clock::Time t) {
+    for (int g = 1; g <= kLueckeBits; ++g) {
+        const Clock::Time mitte = start + (kRahmenBits + g) * t + t / 2;
+        if (Uhr().Now() < mitte - t / 4) {
+            FNetz->SetzeLeitung(true);
+            Uhr().SleepUntil(mitte + t / 4);
+            return;
+        }
+    }
 }
 
 // Receivers here want the gap at rest where they sample it: a station without

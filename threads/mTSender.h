@@ -35,9 +35,10 @@ enum class TSendeEnde {
 // start bit come back, reads the middle of each 0 it sends; a 1 there is
 // another station's frame, to which it gives way at once, and sends the
 // character again after the next rest. The frames themselves stay the same.
-// Held up inside a frame past the room receivers give an edge, it spoils the
-// rest of that frame so that it never reads as intact, and sends the
-// character again too.
+//
+// Held up inside a frame past the room receivers give an edge, any sender
+// spoils the rest of that frame so that it never reads as intact; one that
+// shares its line sends the character again too.
 class TSender : public TThread {
 public:
     // Create: suspended, FreeOnTerminate, ZAdr 1, EAdr 7, Pruefsumme 7.
@@ -100,6 +101,8 @@ private:
     bool LeitungHochBei(Clock::Time Moment);
     // Reads the gap where receivers sample it: false when another station raised the line there.
     bool LueckeRuhig(Clock::Time start, Clock::Time t);
+    // A 1 over the next gap sample still ahead: marks a frame no bit is left to spoil.
+    void StoereLuecke(Clock::Time start, Clock::Time t);
     void Melde(const TThreadMethod& Methode);
 
     TRahmenBits FBits{};

@@ -17,8 +17,8 @@ constexpr std::chrono::nanoseconds SpaetesteKante(std::chrono::nanoseconds Bitze
 // to it and what is still to be set. The last check bit is turned where the
 // frame as read would pass its check: a broken frame sent again must never
 // read as intact, or receivers would show its character twice or a wrong
-// one. Nothing is left to turn once the last bit is the one held up; a
-// frame read with its last bit wrong fails the check anyway.
+// one. Nothing is left to turn once the last bit is the one held up: the
+// sender marks the frame in its gap instead (TSender::StoereLuecke).
 void VerdirbRest(TRahmenBits& Plan, int Bit);
 
 }  // namespace linkwart

@@ -164,7 +164,9 @@ int CheckValue(unsigned word) {
 
 }  // namespace
 
-std::vector<ReadFrame> ReadFrames(const Waveform& wave, Clock::Time bit) {
+namespace {
+
+std::vector<ReadFrame> Read(const Waveform& wave, Clock::Time bit, bool gap) {
     std::vector<ReadFrame> frames;
     Clock::Time after{-1};
     for (const Change& change : wave) {
@@ -178,10 +180,19 @@ std::vector<ReadFrame> ReadFrames(const Waveform& wave, Clock::Time bit) {
         ReadFrame frame{change.at, static_cast<int>(bits >> 16), static_cast<int>((bits >> 12) & 0xF),
                         static_cast<int>((bits >> 4) & 0xFF), false};
         frame.intact = CheckValue((bits >> 4) & 0xFFFF) == static_cast<int>(bits & 0xF);
+        for (int j = 21; gap && j <= 23; ++j) {
+            frame.intact = frame.intact && !LevelAt(wave, change.at + j * bit + bit / 2);
+        }
         frames.push_back(frame);
-        after = change.at + 21 * bit;
+        after = change.at + (gap ? 24 : 21) * bit;
     }
     return frames;
 }
+
+}  // namespace
+
+std::vector<ReadFrame> ReadFrames(const Waveform& wave, Clock::Time bit) { return Read(wave, bit, false); }
+
+std::vector<ReadFrame> ReadFramesWithGap(const Waveform& wave, Clock::Time bit) { return Read(wave, bit, true); }
 
 }  // namespace linkwart::test

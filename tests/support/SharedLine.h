@@ -86,5 +86,9 @@ struct ReadFrame {
     bool intact;
 };
 std::vector<ReadFrame> ReadFrames(const Waveform& wave, Clock::Time bit);
+// The same reader sampling the three bits of the gap too, as this program's
+// receivers do: a frame whose gap is not at rest is not intact, and no
+// frame starts inside a gap.
+std::vector<ReadFrame> ReadFramesWithGap(const Waveform& wave, Clock::Time bit);
 
 }  // namespace linkwart::test
