@@ -100,7 +100,8 @@ name_ports() {
   fi
   # A server that stays saves every later test the seconds of starting one;
   # it ends half a minute after its last program.
-  "$wineserver" -p30 9>&- 2>/dev/null || true
+  # Its output goes nowhere: a caller reading ours would wait for it to end.
+  "$wineserver" -p30 9>&- >/dev/null 2>&1 || true
 ) 9>"$prefix.lock"
 
 exec "$wine" "$@"

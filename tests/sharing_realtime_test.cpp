@@ -1,5 +1,5 @@
 // Stations that share one virtual line in real time, each a process of its
-// own, as PCs on a diode bus in a classroom. A long test (72 s) of processes
+// own, as PCs on a diode bus in a classroom. A long test (36 s) of processes
 // whose code the manual-clock collision tests already run under the
 // sanitizers: it runs in the plain build only.
 #include "LineName.h"
@@ -26,7 +26,8 @@ using test::Listener;
 
 // Three stations (processes) that listen before sending and give way press
 // "sende Text" at once: every receiver shows each text whole, one after the
-// other, every character intact (300 frames: 72 s at rate 100). A station
+// other, every character intact (150 frames: 36 s at rate 100; the
+// benchmark sends twice as many). A station
 // the machine holds up inside a frame spoils it and sends it again, so a
 // damaged frame may stand between two characters, never instead of one.
 TEST(RealTime, ThreeStationsSendingAtOnceTakeTurns) {
@@ -36,7 +37,7 @@ TEST(RealTime, ThreeStationsSendingAtOnceTakeTurns) {
     std::vector<std::string> texts;
     for (const std::string& alphabet : alphabets) {
         std::string text;
-        while (text.size() < 100) {
+        while (text.size() < 50) {
             text += alphabet[text.size() % alphabet.size()];
         }
         texts.push_back(text);
@@ -63,7 +64,7 @@ TEST(RealTime, ThreeStationsSendingAtOnceTakeTurns) {
         EXPECT_EQ(status, 0) << "a station gave up";
     }
     for (const auto& listener : listeners) {
-        listener->WaitForFrames(300, 10s);
+        listener->WaitForFrames(150, 10s);
         std::string received;
         std::string intact;
         for (const std::string& frame : listener->Texts()) {
