@@ -147,6 +147,31 @@ TEST(Link, AFrameFromAHeldUpSenderIsNeverShownIntactButWrong) {
     }
 }
 
+// A sender held up past its frame's last bit has no bit left to spoil; the
+// frame as read would pass its check with a wrong character (160 for 161).
+// It marks the gap instead: the receiver shows that frame damaged (its byte
+// as read, and "~") and every other one intact, in order.
+TEST(Link, AFrameHeldPastItsLastBitIsShownDamagedByItsGap) {
+    const std::string text = std::string("x") + static_cast<char>(161) + "yz";
+    struct Hold {
+        int edge, tenths;
+    };
+    for (const Hold h : {Hold{13, 81}, Hold{14, 67}, Hold{15, 81}, Hold{16, 53}}) {
+        for (const std::int32_t rate : {1000, 100}) {
+            const std::chrono::microseconds t{*Bitzeit(rate) * 1000};
+            SenderSetup sending{text, rate, 3, 3, {}};
+            sending.lateWakeUp = Pause{t * (kZeichenBits + h.edge), t * h.tenths / 10};
+            // After a rest long enough to make the first start certain.
+            ReceiverSetup receiving{Shifted(RunSender(sending).Wave(), t * kZeichenBits), rate, 3, {}, {}, {}};
+            receiving.changeTimes = true;
+            const std::vector<std::string> shown = RunReceiver(receiving).texts;
+            EXPECT_EQ(shown, (std::vector<std::string>{"x", std::string(1, static_cast<char>(160)) + "~", "y", "z"}))
+                << "rate " << rate << ", held " << h.tenths << " tenths of a bit before edge " << h.edge << ": "
+                << Joined(shown);
+        }
+    }
+}
+
 // A receiver that joins a text already going on, at any moment of a frame,
 // is in step within two frames after the one it joined in. In a text of one
 // character repeated every frame holds the same 1 after a long rest: a hunt
