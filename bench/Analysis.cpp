@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <sstream>
 
 namespace linkwart::bench {
 namespace {
@@ -164,6 +165,41 @@ void Count(const std::vector<Shown>& shown, const std::vector<bool>& onLine, Out
     }
 }
 
+// A frame shown intact but wrong, or not at all: the character sent, the
+// sender's line calls later than an eighth of a bit (call k is due k bit
+// times after the start bit), and the line's changes from one bit before the
+// start to 30 after; times in tenths of a bit from the start bit.
+std::string DescribeOddFrame(const TransferRun& run, const std::vector<Clock::Time>& starts, std::size_t f, Shown s) {
+    const Clock::Time t = std::chrono::milliseconds{Bitzeit(run.rate).value_or(1)};
+    const Clock::Time start = starts[f];
+    const auto tenths = [t](Clock::Time d) { return d * 10 / t; };
+    std::ostringstream out;
+    out << "rate " << run.rate << ", frame " << f << ", character " << static_cast<int>(static_cast<unsigned char>(run.text[f]))
+        << (s == Shown::Wrong ? ", shown intact but wrong" : ", not shown") << "; late calls (call: tenths late):";
+    for (std::size_t k = 0; k < kCallsPerFrame; ++k) {
+        const Clock::Time late = run.sent.writes[f * kCallsPerFrame + k].at - (start + static_cast<int>(k) * t);
+        if (late > t / 8) {
+            out << ' ' << k << ':' << tenths(late);
+        }
+    }
+    out << "; the line (tenths, level):";
+    for (const test::Change& c : run.line.value_or(test::Waveform{})) {
+        if (c.at >= start - t && c.at <= start + 30 * t) {
+            out << ' ' << tenths(c.at - start) << (c.level ? "+" : "-");
+        }
+    }
+    return out.str();
+}
+
+void NoteOddFrames(const TransferRun& run, const std::vector<Clock::Time>& starts, const std::vector<Shown>& shown,
+                   TransferResult& result) {
+    for (std::size_t f = 0; run.design == Design::Ours && f < shown.size(); ++f) {
+        if (shown[f] == Shown::Wrong || shown[f] == Shown::Nothing) {
+            result.oddFrames.push_back(DescribeOddFrame(run, starts, f, shown[f]));
+        }
+    }
+}
+
 // Each whole repetition of the sample text: from its first start bit to the
 // next text's start bit, or to the sender's end for the last one.
 void Goodput(const TransferRun& run, const std::vector<Clock::Time>& starts, const std::vector<Shown>& shown,
@@ -208,6 +244,7 @@ void TransferResult::Add(const TransferResult& more) {
     Append(blockGoodput, more.blockGoodput);
     failedRuns += more.failedRuns;
     unrecordedRuns += more.unrecordedRuns;
+    Append(oddFrames, more.oddFrames);
 }
 
 TransferResult Analyse(const TransferRun& run) {
@@ -220,6 +257,7 @@ TransferResult Analyse(const TransferRun& run) {
     EdgeLateness(run, starts, result);
     const std::vector<Shown> shown = MatchReceptions(run, starts, result);
     Count(shown, IntactOnLine(run, starts), result.outcomes);
+    NoteOddFrames(run, starts, shown, result);
     result.unrecordedRuns = run.line ? 0 : 1;
     result.outcomes.rules = run.rules;
     Goodput(run, starts, shown, result);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "Transfer.h"
@@ -50,6 +51,9 @@ struct TransferResult {
     std::vector<double> blockGoodput;  // intact share of a 122-character text times ideal / wall time
     int failedRuns = 0;
     int unrecordedRuns = 0;  // the line's record missed changes: every frame counts as intact on the line
+    // Ours: each frame shown intact but wrong, or not at all, with what its
+    // sender and the line did, to find the cause.
+    std::vector<std::string> oddFrames;
 
     void Add(const TransferResult& more);
 };

@@ -145,6 +145,20 @@ void PrintOutcomes(std::ostream& out, const BenchResults& results) {
     table.Print(out);
 }
 
+// What the line carried for every frame of ours shown intact but wrong, or
+// not at all: the cause is in the sender's calls and the line's changes.
+void PrintOddFrames(std::ostream& out, const BenchResults& results) {
+    out << "### Frames of ours shown intact but wrong, or not at all\n\n";
+    bool any = false;
+    for (const auto& [condition, result] : results.transfers) {
+        for (const std::string& frame : result.oddFrames) {
+            out << "- " << LoadName(std::get<1>(condition)) << ", " << frame << "\n";
+            any = true;
+        }
+    }
+    out << (any ? "\n" : "None.\n\n");
+}
+
 std::vector<double> StartFigures(const TransferResult& r) {
     const Summary s = Summarise(r.startUs);
     const double frames = static_cast<double>(r.startUs.size()) + r.backLate;
@@ -342,6 +356,7 @@ void PrintReport(std::ostream& out, const BenchResults& results) {
     PrintEdges(out, results);
     PrintPauses(out, results);
     PrintOutcomes(out, results);
+    PrintOddFrames(out, results);
     PrintStarts(out, results);
     PrintSamples(out, results);
     PrintIdleCpu(out, results);
