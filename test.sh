@@ -64,9 +64,12 @@ beside_log=$(mktemp)
 trap 'if [ -n "$beside_pid" ]; then kill -- "-$beside_pid" 2>/dev/null || true; fi; rm -f "$beside_log"' EXIT
 export -f took build_suite
 export jobs
+# Where a system refuses the idle class, the lowest nice level comes closest.
+idle=(chrt --idle 0)
+"${idle[@]}" true 2>/dev/null || idle=(nice -n 19)
 build_beside() {
   # A session of its own, so that stopping the script stops the compilers too.
-  setsid chrt --idle 0 bash -c 'set -euo pipefail; "$@"' build_beside "$@" >"$beside_log" 2>&1 &
+  setsid "${idle[@]}" bash -c 'set -euo pipefail; "$@"' build_beside "$@" >"$beside_log" 2>&1 &
   beside_pid=$!
 }
 await_beside() {
