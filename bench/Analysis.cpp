@@ -167,8 +167,9 @@ void Count(const std::vector<Shown>& shown, const std::vector<bool>& onLine, Out
 
 // A frame shown intact but wrong, or not at all: the character sent, the
 // sender's line calls later than an eighth of a bit (call k is due k bit
-// times after the start bit), and the line's changes from one bit before the
-// start to 30 after; times in tenths of a bit from the start bit.
+// times after the start bit), and the line's changes from the frame before
+// to 30 bits after the start, where a cause of a frame not shown may lie;
+// times in tenths of a bit from the start bit.
 std::string DescribeOddFrame(const TransferRun& run, const std::vector<Clock::Time>& starts, std::size_t f, Shown s) {
     const Clock::Time t = std::chrono::milliseconds{Bitzeit(run.rate).value_or(1)};
     const Clock::Time start = starts[f];
@@ -184,7 +185,7 @@ std::string DescribeOddFrame(const TransferRun& run, const std::vector<Clock::Ti
     }
     out << "; the line (tenths, level):";
     for (const test::Change& c : run.line.value_or(test::Waveform{})) {
-        if (c.at >= start - t && c.at <= start + 30 * t) {
+        if (c.at >= start - (kZeichenBits + 1) * t && c.at <= start + 30 * t) {
             out << ' ' << tenths(c.at - start) << (c.level ? "+" : "-");
         }
     }
