@@ -92,7 +92,7 @@ await_beside
 test_suite build-tsan
 # The Windows build, cross-built and tested under Wine, and a Windows station
 # and a Linux station of the first build on one line.
-build_beside scripts/build-windows.sh build
+build_beside scripts/build-windows-tests.sh build
 realtime_suite build-tsan
 await_beside
 start=$SECONDS

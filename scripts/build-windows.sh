@@ -1,24 +1,42 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows programs and their tests (build-win/), and the
-# Linux library that the serial port's test preloads into Wine (in the Linux
-# build). Does nothing without the cross-compiler: scripts/test-windows.sh
-# says so and skips.
-# Usage: scripts/build-windows.sh [LINUX_BUILD_DIR]   (default: build)
+# Builds the Windows programs with mingw-w64 in Release and packs them with
+# the German README into build-windows/linkwart3-windows-VERSION.zip, and the
+# program alone into the installer linkwart3-setup-VERSION.exe (NSIS). Every
+# .exe is static: it may name only DLLs that come with Windows itself.
+# The zip holds the program (linkwart3.exe, its window made of Windows' own
+# controls), the stations without a window and the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-linux_build=${1:-build}
-win_build=build-win
+dir=build-windows
+cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DLINKWART_WERROR="${LINKWART_WERROR:-OFF}"
+cmake --build "$dir" -j "$(nproc)"
 
-command -v x86_64-w64-mingw32-g++-posix >/dev/null || exit 0
+version=$(grep -o 'project(Linkwart3 VERSION [0-9.]*' CMakeLists.txt | awk '{print $3}')
+stage="$dir/linkwart3-windows-$version"
+rm -rf "$stage" "$stage.zip"
+mkdir -p "$stage"
+programs=(linkwart_station linkwart_listener protocol_test platform_win_test)
+cp "$dir/ui_win/linkwart3.exe" "$stage/"
+for program in "${programs[@]}"; do
+  cp "$dir/tests/windows/$program.exe" "$stage/"
+done
+x86_64-w64-mingw32-strip "$stage"/*.exe
 
-cmake --build "$linux_build" --target pty_modem_lines
-echo "=== Build ${win_build} (Windows, mingw-w64) ==="
-# A fresh folder is a unity build, as in test.sh (measured: 86 s against
-# about 150 s). A folder that exists keeps its settings and its toolchain.
-fresh=()
-if [ ! -f "$win_build/CMakeCache.txt" ]; then
-  fresh=(-DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_UNITY_BUILD=ON)
-fi
-cmake -S . -B "$win_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${fresh[@]}" \
-  -DLINKWART_WERROR=ON -DLINKWART_PTY_MODEM_LINES="$PWD/$linux_build/tests/pty_modem/pty_modem_lines.so"
-cmake --build "$win_build" -j "$(nproc)"
+system_dlls='^(KERNEL32|USER32|GDI32|WINMM|ADVAPI32|msvcrt|ntdll|COMCTL32|SHELL32)\.dll$'
+for exe in "$stage"/*.exe; do
+  foreign=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name/ {print $3}' | grep -Eiv "$system_dlls" || true)
+  if [ -n "$foreign" ]; then
+    echo "$(basename "$exe") braucht DLLs, die Windows nicht mitbringt: $foreign" >&2
+    exit 1
+  fi
+done
+
+# Windows' editor wants CRLF line ends.
+sed 's/$/\r/' docs/README-windows.md >"$stage/LIESMICH.txt"
+name=$(basename "$stage")
+(cd "$dir" && zip -q -r "$name.zip" "$name")
+echo "$stage.zip"
+installer="$dir/linkwart3-setup-$version.exe"
+makensis -V2 -DVERSION="$version" -DSTAGE="$PWD/$stage" -DOUTFILE="$PWD/$installer" ui_win/linkwart3.nsi
+echo "$installer"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build under Wine: cross-builds it (build-win/, through
-# scripts/build-windows.sh), runs its tests, and lets a Windows station and a
-# Linux station exchange the sample text both ways on one virtual line at
-# rate 100; the text must arrive whole (see judge). Skips, saying why, where Wine cannot be started safely, unless
+# scripts/build-windows-tests.sh), runs its tests, and lets a Windows station
+# and a Linux station exchange the sample text both ways on one virtual line
+# at rate 100; the text must arrive whole (see judge). Skips, saying why,
+# where Wine cannot be started safely, unless
 # LINKWART_REQUIRE_WINE=1 (CI), which makes that a failure.
 # Usage: scripts/test-windows.sh [LINUX_BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -22,7 +23,7 @@ skip() {
 
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || skip "der Cross-Compiler fehlt (g++-mingw-w64-x86-64-posix)."
 
-scripts/build-windows.sh "$linux_build"
+scripts/build-windows-tests.sh "$linux_build"
 
 status=0
 scripts/wine-run.sh "$prefix" "$win_build/tests/windows/protocol_test.exe" --gtest_list_tests >/dev/null || status=$?
