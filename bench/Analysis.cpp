@@ -175,7 +175,8 @@ std::string DescribeOddFrame(const TransferRun& run, const std::vector<Clock::Ti
     const Clock::Time start = starts[f];
     const auto tenths = [t](Clock::Time d) { return d * 10 / t; };
     std::ostringstream out;
-    out << "rate " << run.rate << ", frame " << f << ", character " << static_cast<int>(static_cast<unsigned char>(run.text[f]))
+    const int character = static_cast<unsigned char>(run.text[f]);
+    out << "rate " << run.rate << ", frame " << f << ", character " << character
         << (s == Shown::Wrong ? ", shown intact but wrong" : ", not shown") << "; late calls (call: tenths late):";
     for (std::size_t k = 0; k < kCallsPerFrame; ++k) {
         const Clock::Time late = run.sent.writes[f * kCallsPerFrame + k].at - (start + static_cast<int>(k) * t);
@@ -184,7 +185,8 @@ std::string DescribeOddFrame(const TransferRun& run, const std::vector<Clock::Ti
         }
     }
     out << "; the line (tenths, level):";
-    for (const test::Change& c : run.line.value_or(test::Waveform{})) {
+    static const test::Waveform none;
+    for (const test::Change& c : run.line ? *run.line : none) {
         if (c.at >= start - (kZeichenBits + 1) * t && c.at <= start + 30 * t) {
             out << ' ' << tenths(c.at - start) << (c.level ? "+" : "-");
         }
