@@ -60,6 +60,8 @@ struct TDekoder::TZustand {
     void Nimm(const std::vector<TPegelwechsel>& Neue);
     std::optional<std::int64_t> Rueckkehr() const;
     std::optional<std::int64_t> NaechsterStart(bool& Dauerstart) const;
+    enum class TDauer { Rahmen, Verdeckt, Warten };
+    TDauer PruefeDauer(const TLesung& l) const;
     void Merke(const TLesung& l);
     void Zeige(const TLesung& l, std::vector<TDekodierterRahmen>& Rahmen);
     std::optional<std::vector<TLesung>> Phase();
@@ -121,6 +123,19 @@ std::optional<std::int64_t> TDekoder::TZustand::NaechsterStart(bool& Dauerstart)
     nimm(dauer);
     Dauerstart = beste && beste == dauer;
     return beste;
+}
+
+// A line held at 1 past a frame's time, that falls and then rises on a start
+// within what would be read as the next frame, is a sender that let go late
+// (held up with its last 1 on the line): that start is the frame it sent,
+// and reading the held 1 as a frame would swallow it.
+TDekoder::TZustand::TDauer TDekoder::TZustand::PruefeDauer(const TLesung& l) const {
+    const std::optional<std::int64_t> kante = A.Startflanke(l.Rahmen.StartNs + 1);
+    if (kante && *kante <= l.LetzteNs) {
+        return TDauer::Verdeckt;
+    }
+    // A rise before the frame's last sample is confirmed half a bit later.
+    return kante || A.BekanntBis >= l.LetzteNs + A.Bitzeit / 2 ? TDauer::Rahmen : TDauer::Warten;
 }
 
 void TDekoder::TZustand::Merke(const TLesung& l) {
@@ -292,13 +307,21 @@ std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
         if (!start) {
             break;
         }
-        const TLesung l = A.Lies(*start);
+        TLesung l = A.Lies(*start);
         if (l.Ergebnis == TLesung::Unvollstaendig || (l.Ergebnis == TLesung::Fehlstart && !dauerstart)) {
             break;
         }
-        if (l.Ergebnis == TLesung::Fehlstart) {
-            Dauer = false;  // the held line fell within half a bit: the next edge decides
+        const TDauer dauer = dauerstart && l.Ergebnis == TLesung::Fertig ? PruefeDauer(l) : TDauer::Rahmen;
+        if (dauer == TDauer::Warten) {
+            break;
+        }
+        if (l.Ergebnis == TLesung::Fehlstart || dauer == TDauer::Verdeckt) {
+            Dauer = false;  // the held line fell within half a bit, or hid a start: the next edge decides
             continue;
+        }
+        if (dauerstart && l.Rahmen.Intakt) {
+            l.Rahmen.Intakt = false;
+            l.Rahmen.Grund = kGrundOhneRuhe;
         }
         if (!Ueberholt(l, rahmen)) {
             break;

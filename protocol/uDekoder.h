@@ -36,6 +36,9 @@ inline constexpr const char* kGrundPruefsumme = "Prüfsumme falsch";
 inline constexpr const char* kGrundPause = "Pause nicht 0";
 inline constexpr const char* kGrundRaster = "Wechsel neben dem Bittakt";
 inline constexpr const char* kGrundPhase = "Phase nicht sicher";
+// A frame read from a line held at 1 since the frame before: no sender
+// starts without the rest of a gap before its start bit.
+inline constexpr const char* kGrundOhneRuhe = "keine Ruhe vor dem Start";
 // A sender that listens gave way to one that started inside its frame.
 inline constexpr const char* kGrundAbgebrochen = "abgebrochen";
 

@@ -53,6 +53,16 @@ bool Allein(const TAufnahme& A, const std::vector<std::int64_t>& Alt, const TLes
     return true;
 }
 
+// A fall after which the line rests a gap's time ends a sender's frame. Off
+// the broken frame's raster it is that frame's own sender, held up and late
+// to let go; its next frame follows on the raster of that fall, and a start
+// hidden under the 1s before it would read the rest and that next frame as
+// one frame that overtook.
+bool InDieLuecke(const TAufnahme& A, std::vector<TPegelwechsel>::const_iterator w) {
+    const std::int64_t ruheBis = w + 1 == A.Wechsel.end() ? A.BekanntBis : (w + 1)->ZeitNs;
+    return !w->Pegel && ruheBis - w->ZeitNs >= kLueckeBits * A.Bitzeit - A.Bitzeit / 2;
+}
+
 // A start hidden under the broken frame's 1s shows only by the edges of
 // its frame: each edge off the broken frame's boundaries lies whole bit
 // times after it.
@@ -60,7 +70,7 @@ std::vector<std::int64_t> Anfaenge(const TAufnahme& A, const TLesung& Gebrochen,
     const std::int64_t t = A.Bitzeit;
     std::vector<std::int64_t> anfaenge;
     for (auto w = A.Nach(Gebrochen.Rahmen.StartNs); w != A.Wechsel.end() && w->ZeitNs <= Gebrochen.LetzteNs; ++w) {
-        if (Abstand(w->ZeitNs, Alt) <= Toleranz(t)) {
+        if (Abstand(w->ZeitNs, Alt) <= Toleranz(t) || InDieLuecke(A, w)) {
             continue;
         }
         for (int j = 0; j <= kRahmenBits + 1; ++j) {

@@ -1,6 +1,6 @@
 // A receiving station without a window: listens on `device` until it has
-// shown <frames> frames or <seconds> have passed, then writes what it showed
-// to standard output. Says "bereit" on standard error once it listens.
+// shown <frames> frames and then none for four frame times, or <seconds>
+// have passed, then writes what it showed to standard output. Says "bereit" on standard error once it listens.
 // Usage: linkwart_listener <device> <rate> <own address> <frames> <seconds>
 // The device is sim:NAME for a virtual line, or a serial device.
 #include <iostream>
@@ -13,6 +13,7 @@
 
 #include "Listener.h"
 #include "SysUtils.h"
+#include "uRahmen.h"
 
 int main(int argc, char** argv) {
     using namespace linkwart;
@@ -33,9 +34,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         const auto frames = static_cast<std::size_t>(StrToInt(argv[3]));
-        test::Listener listener(netz, StrToInt(argv[1]), static_cast<std::uint8_t>(StrToInt(argv[2])));
+        const int baud = StrToInt(argv[1]);
+        test::Listener listener(netz, baud, static_cast<std::uint8_t>(StrToInt(argv[2])));
         std::cerr << "bereit" << std::endl;
         const bool all = listener.WaitForFrames(frames, std::chrono::seconds{StrToInt(argv[4])});
+        if (all) {
+            listener.WaitForQuiet(std::chrono::milliseconds{4 * kZeichenBits * 1000 / baud});
+        }
         for (const std::string& text : listener.Texts()) {
             std::cout << text;
         }

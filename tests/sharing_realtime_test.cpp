@@ -64,7 +64,9 @@ TEST(RealTime, ThreeStationsSendingAtOnceTakeTurns) {
         EXPECT_EQ(status, 0) << "a station gave up";
     }
     for (const auto& listener : listeners) {
+        // A frame spoilt and sent again makes one frame more than characters.
         listener->WaitForFrames(150, 10s);
+        listener->WaitForQuiet(1s);
         std::string received;
         std::string intact;
         for (const std::string& frame : listener->Texts()) {

@@ -232,6 +232,31 @@ TEST(Phase, ASenderHeldUpNeverShowsAWrongCharacterIntact) {
     }
 }
 
+// A sender held up with its frame's last 1 on the line lets go late: its gap
+// is not at rest, and its next frame follows three bit times after that
+// late fall. Only the held frame may be damaged: neither the held 1 past the
+// frame's time nor a start hidden under it may be read as a frame that
+// swallows the next one.
+TEST(Phase, ASenderLateToLetGoCostsOnlyItsOwnFrame) {
+    const std::string text = "God, the cable is laid.";
+    const std::vector<Gesendet> gesendet = Zeichen(text, {7, 3});
+    for (const std::int64_t halt : {6 * T / 10, 13 * T / 10, 25 * T / 10, 42 * T / 10, 67 * T / 10}) {
+        for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+            const std::vector<TDekodierterRahmen> rahmen =
+                DekodiereRahmen(GehaltenGesendet(gesendet, i, kRahmenBits + 1, halt), T);
+            const std::string wo = "frame " + std::to_string(i) + " let go " + std::to_string(halt * 10 / T) + "/10 t late";
+            std::string gelesen;
+            for (const TDekodierterRahmen& r : rahmen) {
+                gelesen += static_cast<char>(r.Felder.Zeichen);
+            }
+            ASSERT_EQ(gelesen, text) << wo;
+            for (std::size_t k = 0; k < rahmen.size(); ++k) {
+                EXPECT_TRUE(rahmen[k].Intakt || k == i) << wo << ": frame " << k;
+            }
+        }
+    }
+}
+
 // An own address above 15 reaches the line as its low four bits but enters
 // the check value whole: every frame fails alike, and every one is shown.
 TEST(Phase, RepeatedDamageIsShownEveryTime) {

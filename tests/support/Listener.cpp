@@ -27,6 +27,15 @@ bool Listener::WaitForFrames(std::size_t frames, std::chrono::seconds timeout) {
     return arrived_.wait_for(lock, timeout, [&] { return texts_.size() >= frames; });
 }
 
+void Listener::WaitForQuiet(std::chrono::milliseconds quiet) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (std::size_t seen = texts_.size();; seen = texts_.size()) {
+        if (!arrived_.wait_for(lock, quiet, [&] { return texts_.size() != seen; })) {
+            return;
+        }
+    }
+}
+
 std::vector<std::string> Listener::Texts() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return texts_;

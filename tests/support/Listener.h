@@ -21,6 +21,10 @@ public:
 
     // False when fewer than `frames` frames were reported within `timeout`.
     bool WaitForFrames(std::size_t frames, std::chrono::seconds timeout);
+    // Returns once no frame has come for `quiet`: a frame of noise shown
+    // damaged beside the text (a sender held up with its line at 1) must
+    // not make a listener that counts frames stop before the text's end.
+    void WaitForQuiet(std::chrono::milliseconds quiet);
     std::vector<std::string> Texts() const;
 
 private:
