@@ -130,16 +130,17 @@ std::vector<Shown> MatchReceptions(const TransferRun& run, const std::vector<Clo
     return shown;
 }
 
-// Which sent frames a plain reader found intact on the line, as sent. Where
-// the record is not whole, every frame: the receiver is then blamed for all
-// it lost, never excused.
+// Which sent frames a plain reader found intact on the line, as sent, with
+// their gap at rest: a sender late to let go spoils its frame for every
+// receiver of the line, whatever its bits. Where the record is not whole,
+// every frame: the receiver is then blamed for all it lost, never excused.
 std::vector<bool> IntactOnLine(const TransferRun& run, const std::vector<Clock::Time>& starts) {
     std::vector<bool> intact(starts.size(), !run.line);
     if (!run.line) {
         return intact;
     }
     for (const test::ReadFrame& frame :
-         test::ReadFrames(*run.line, std::chrono::milliseconds{Bitzeit(run.rate).value_or(1)})) {
+         test::ReadFramesWithGap(*run.line, std::chrono::milliseconds{Bitzeit(run.rate).value_or(1)})) {
         const int f = FrameOf(starts, frame.start);
         if (f >= 0 && frame.intact && frame.dest == kReceiverAdr && frame.source == kSenderAdr &&
             frame.data == static_cast<std::uint8_t>(run.text[static_cast<std::size_t>(f)])) {

@@ -121,7 +121,8 @@ void PrintOutcomes(std::ostream& out, const BenchResults& results) {
            "sender held up mid-frame). Those are counted per frame, before frames are matched to characters.\n\n";
     out << "A frame the sender's host held up mid-frame is spoilt on the line itself, and no receiver can read "
            "it. Intact on the line: the same run's line, read from its record of changes by a plain reader of the "
-           "frame format (a sample in the middle of each bit after a rise from rest), gave the frame intact, "
+           "frame format (a sample in the middle of each bit after a rise from rest, and of the three bits of the "
+           "gap, which must be at rest as every receiver of the line wants it), gave the frame intact, "
            "addressed to the receiver and with the character sent. Lost by the receiver: frames intact on the "
            "line but not shown intact, and every frame shown intact but wrong; like the other shares, of the "
            "frames sent. The line keeps only its newest 4096 changes, fewer than a run makes: a recorder beside "
