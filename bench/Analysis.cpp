@@ -166,11 +166,23 @@ void Count(const std::vector<Shown>& shown, const std::vector<bool>& onLine, Out
     }
 }
 
+// A text as code in the report: each byte outside printable ASCII, and the
+// backtick, as its number in angle brackets.
+std::string Printable(const std::string& text) {
+    std::string out = "`";
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        out += b >= 0x21 && b < 0x7F && c != '`' ? std::string(1, c) : "<" + std::to_string(b) + ">";
+    }
+    return out + "`";
+}
+
 // A frame shown intact but wrong, or not at all: the character sent, the
 // sender's line calls later than an eighth of a bit (call k is due k bit
-// times after the start bit), and the line's changes from the frame before
-// to 30 bits after the start, where a cause of a frame not shown may lie;
-// times in tenths of a bit from the start bit.
+// times after the start bit), the line's changes from the frame before to
+// 30 bits after the start, where a cause of a frame not shown may lie, and
+// what the receiver showed for frames that start there; times in tenths of
+// a bit from the start bit.
 std::string DescribeOddFrame(const TransferRun& run, const std::vector<Clock::Time>& starts, std::size_t f, Shown s) {
     const Clock::Time t = std::chrono::milliseconds{Bitzeit(run.rate).value_or(1)};
     const Clock::Time start = starts[f];
@@ -185,11 +197,19 @@ std::string DescribeOddFrame(const TransferRun& run, const std::vector<Clock::Ti
             out << ' ' << k << ':' << tenths(late);
         }
     }
+    const Clock::Time from = start - (kZeichenBits + 1) * t;
+    const Clock::Time to = start + 30 * t;
     out << "; the line (tenths, level):";
     static const test::Waveform none;
     for (const test::Change& c : run.line ? *run.line : none) {
-        if (c.at >= start - (kZeichenBits + 1) * t && c.at <= start + 30 * t) {
+        if (c.at >= from && c.at <= to) {
             out << ' ' << tenths(c.at - start) << (c.level ? "+" : "-");
+        }
+    }
+    out << "; shown (tenths from the start it names: text):";
+    for (const Reception& r : run.received) {
+        if (r.noticed && *r.noticed >= from && *r.noticed <= to) {
+            out << ' ' << tenths(*r.noticed - start) << ':' << Printable(r.text);
         }
     }
     return out.str();
