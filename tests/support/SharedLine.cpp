@@ -184,7 +184,8 @@ std::vector<ReadFrame> Read(const Waveform& wave, Clock::Time bit, bool gap) {
             frame.intact = frame.intact && !LevelAt(wave, change.at + j * bit + bit / 2);
         }
         frames.push_back(frame);
-        after = change.at + (gap ? 24 : 21) * bit;
+        // Reading the gap, a rise before its last sample is part of this frame.
+        after = gap ? change.at + 23 * bit + bit / 2 : change.at + 21 * bit;
     }
     return frames;
 }
