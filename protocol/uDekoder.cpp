@@ -39,6 +39,14 @@ constexpr std::int64_t kVorausRahmen = 6;
 // the phase found: the held characters.
 constexpr std::size_t kZweifelRahmen = 16;
 
+// Keeps the start of the last kZweifelRahmen frames of a kind.
+void Vermerke(std::vector<std::int64_t>& Starts, std::int64_t StartNs) {
+    if (Starts.size() == kZweifelRahmen) {
+        Starts.erase(Starts.begin());
+    }
+    Starts.push_back(StartNs);
+}
+
 }  // namespace
 
 struct TDekoder::TZustand {
@@ -55,6 +63,7 @@ struct TDekoder::TZustand {
     int Fehler = 0;                        // frames failed in a row
     bool Unsicher = false;                 // the phase was taken without the rules' certainty
     std::vector<std::int64_t> ImZweifel;   // starts of the last frames shown while Unsicher
+    std::vector<std::int64_t> Gezeigt;     // starts of the last frames shown
     std::int64_t NaechsterVersuch = 0;     // when Entscheide looks again
 
     void Nimm(const std::vector<TPegelwechsel>& Neue);
@@ -178,10 +187,10 @@ bool TDekoder::TZustand::Wechsle(std::vector<TDekodierterRahmen>& Rahmen) {
     }
     Unsicher = false;  // the two-frame rule found it
     for (const TLesung& l : *kette) {
-        if (l.Rahmen.StartNs != gezeigt) {
-            Zeige(l, Rahmen);
-        } else {
+        if (l.Rahmen.StartNs == gezeigt) {
             Merke(l);
+        } else if (std::find(Gezeigt.begin(), Gezeigt.end(), l.Rahmen.StartNs) == Gezeigt.end()) {
+            Zeige(l, Rahmen);  // the phase found may be the one kept all along
         }
     }
     return true;
@@ -237,11 +246,9 @@ bool TDekoder::TZustand::Entscheide(std::vector<TDekodierterRahmen>& Rahmen) {
 
 void TDekoder::TZustand::Zeige(const TLesung& l, std::vector<TDekodierterRahmen>& Rahmen) {
     if (Unsicher) {
-        if (ImZweifel.size() == kZweifelRahmen) {
-            ImZweifel.erase(ImZweifel.begin());
-        }
-        ImZweifel.push_back(l.Rahmen.StartNs);
+        Vermerke(ImZweifel, l.Rahmen.StartNs);
     }
+    Vermerke(Gezeigt, l.Rahmen.StartNs);
     Merke(l);
     Rahmen.push_back(l.Rahmen);
     if (Unsicher && Rahmen.back().Intakt) {

@@ -40,17 +40,26 @@ std::int64_t Abstand(std::int64_t ZeitNs, const std::vector<std::int64_t>& Grenz
 
 // Every edge from the start on lies on the boundaries of one of the two
 // frames, and the broken frame's own edges end within it: its sender
-// stopped, the other one went on alone.
+// stopped, the other one went on alone. So the last edge that only the
+// broken frame's raster explains comes before one of the other's own:
+// where the broken frame's sender has the last word, the "other frame" is
+// that sender held up, read at another phase.
 bool Allein(const TAufnahme& A, const std::vector<std::int64_t>& Alt, const TLesung& Neu) {
     const std::int64_t tol = Toleranz(A.Bitzeit);
     const std::vector<std::int64_t> neu = Grenzen(A, Neu.Rahmen.StartNs);
     const std::int64_t altEnde = Alt[kRahmenBits + 1] + tol;  // the fall into its gap
+    bool zuletztNeu = false;
     for (auto w = A.Nach(Neu.Rahmen.StartNs); w != A.Wechsel.end() && w->ZeitNs <= Neu.LetzteNs; ++w) {
-        if (Abstand(w->ZeitNs, neu) > tol && (Abstand(w->ZeitNs, Alt) > tol || w->ZeitNs > altEnde)) {
+        const bool imNeuenTakt = Abstand(w->ZeitNs, neu) <= tol;
+        const bool imAltenTakt = Abstand(w->ZeitNs, Alt) <= tol;
+        if (!imNeuenTakt && (!imAltenTakt || w->ZeitNs > altEnde)) {
             return false;
         }
+        if (imNeuenTakt != imAltenTakt) {
+            zuletztNeu = imNeuenTakt;
+        }
     }
-    return true;
+    return zuletztNeu;
 }
 
 // A fall after which the line rests a gap's time ends a sender's frame. Off
@@ -97,6 +106,28 @@ bool Traegt(const TLesung& Neu, const TLesung& Gebrochen) {
            !Gleich(f, Gebrochen.Rahmen.Felder) && (f.ZAdr | f.QAdr | f.Zeichen | f.Pruefsumme) != 0;
 }
 
+// How far `ZeitNs` lies from the nearest boundary of the raster that runs
+// through `StartNs`, in either direction.
+std::int64_t VomTakt(std::int64_t ZeitNs, std::int64_t StartNs, std::int64_t Bitzeit) {
+    const std::int64_t rest = ((ZeitNs - StartNs) % Bitzeit + Bitzeit) % Bitzeit;
+    return std::min(rest, Bitzeit - rest);
+}
+
+// The broken frame's sender goes on inside the frame taken as the other's:
+// a start after a gap's rest, closer to the broken frame's raster than to
+// the other's, is that sender's next frame. One that gave way sends nothing
+// more; the frame read across it is that sender's late edge and its next
+// frame, run together.
+bool AlterSenderGehtWeiter(const TAufnahme& A, const TLesung& Gebrochen, const TLesung& Neu) {
+    for (auto w = A.Nach(Gebrochen.LetzteNs); w != A.Wechsel.end() && w->ZeitNs <= Neu.LetzteNs; ++w) {
+        if (w->Pegel && A.KannStarten(w->ZeitNs) &&
+            VomTakt(w->ZeitNs, Gebrochen.Rahmen.StartNs, A.Bitzeit) < VomTakt(w->ZeitNs, Neu.Rahmen.StartNs, A.Bitzeit)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 TUeberholung FindeUeberholung(const TAufnahme& A, const TLesung& Gebrochen) {
@@ -106,7 +137,7 @@ TUeberholung FindeUeberholung(const TAufnahme& A, const TLesung& Gebrochen) {
         if (neu.Ergebnis == TLesung::Unvollstaendig) {
             return {TUeberholung::Warten, {}};
         }
-        if (Traegt(neu, Gebrochen) && Allein(A, alt, neu)) {
+        if (Traegt(neu, Gebrochen) && Allein(A, alt, neu) && !AlterSenderGehtWeiter(A, Gebrochen, neu)) {
             return {TUeberholung::Gefunden, neu};
         }
     }

@@ -257,6 +257,58 @@ TEST(Phase, ASenderLateToLetGoCostsOnlyItsOwnFrame) {
     }
 }
 
+// A sender held up from just before bit `Bit` wakes `HaltNs` later. A level
+// it can no longer set by the middle of its bit stays off the line; the first
+// one still in time it sets late, on waking; then it goes on at its own times.
+// `Starts` receives where each frame began.
+Welle VerspaetetGesendet(const std::vector<Gesendet>& zeichen, std::size_t welches, int Bit, std::int64_t HaltNs,
+                         std::vector<std::int64_t>& Starts) {
+    Welle w{{-kRuheVorherBits * T, false}};
+    std::int64_t start = zeichen[0].StartNs;
+    for (std::size_t i = 0; i < zeichen.size(); ++i) {
+        Starts.push_back(start);
+        std::vector<bool> pegel = Zeichenpegel(zeichen[i]);
+        const bool gehalten = i == welches;
+        const std::int64_t wach = start + Bit * T + HaltNs;
+        std::int64_t zuletzt = start;
+        for (int k = 0; k <= kRahmenBits + 1; ++k) {
+            const std::int64_t grenze = start + k * T;
+            const bool betroffen = gehalten && k >= Bit;
+            if (betroffen && k <= kRahmenBits && grenze + T / 2 < wach) {
+                pegel[static_cast<std::size_t>(k)] = pegel[static_cast<std::size_t>(k) - 1];
+            }
+            zuletzt = betroffen ? std::max(grenze, wach) : grenze;
+            w.push_back({zuletzt, pegel[static_cast<std::size_t>(k)]});
+        }
+        start = std::max(start + 24 * T, zuletzt + 3 * T);
+    }
+    return Zusammengefasst(w);
+}
+
+// Held up inside a frame, a sender spoils it, and its edge set late on waking
+// lies off the frame's raster. Every frame sent is shown once, in order: the
+// late edge is not taken for another sender that overtook the spoilt frame,
+// nor is anything read twice, at the end of the text included.
+TEST(Phase, ASenderHeldUpInsideAFrameCostsNoOtherFrame) {
+    const std::string text = "God, the cable";
+    const std::vector<Gesendet> gesendet = Zeichen(text, {7, 3});
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        for (int bit = 1; bit <= kRahmenBits + 1; ++bit) {
+            for (const std::int64_t halt : {T / 4, 3 * T / 10, 4 * T / 10, 13 * T / 10, 34 * T / 10}) {
+                std::vector<std::int64_t> starts;
+                const Welle welle = VerspaetetGesendet(gesendet, i, bit, halt, starts);
+                const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
+                std::vector<std::int64_t> gezeigt;
+                for (const TDekodierterRahmen& r : rahmen) {
+                    gezeigt.push_back(r.StartNs);
+                }
+                EXPECT_EQ(gezeigt, starts) << "frame " << i << " held before bit " << bit << " for "
+                                           << halt * 10 / T << "/10 t";
+            }
+        }
+    }
+}
+
 // An own address above 15 reaches the line as its low four bits but enters
 // the check value whole: every frame fails alike, and every one is shown.
 TEST(Phase, RepeatedDamageIsShownEveryTime) {
