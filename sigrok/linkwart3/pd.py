@@ -173,7 +173,7 @@ class Decoder(srd.Decoder):
                 bits.append(self.run_to(round(start + (k + 0.5) * t)))
                 self.put_ann(self.samplenum, self.samplenum, 8, ['%d' % bits[-1]])
             self.rises = []   # the next start comes after the decision
-            hunting = not self.report(start, t, bits)
+            hunting = not self.report(start, t, bits, held is not None)
             held = self.held_start(start, t)
 
     def held_start(self, start, t):
@@ -189,9 +189,11 @@ class Decoder(srd.Decoder):
             return None
         return following
 
-    def report(self, start, t, bits):
+    def report(self, start, t, bits, held):
         '''Shows the frame, its fields and what is wrong with it; True when
-        it is intact.'''
+        it passes its checks. A frame `held` began on a line at 1 since the
+        frame before: no sender starts without a rest before its start bit,
+        so it is never shown intact.'''
         edge = lambda k: start + k * t   # where frame bit k began; 24 is the end
         end = edge(1 + FRAME_BITS + GAP_BITS)
         values = []
@@ -211,6 +213,9 @@ class Decoder(srd.Decoder):
             reasons.append('Prüfsumme falsch')
         if any(bits[FRAME_BITS:]):
             reasons.append('Pause nicht 0')
+        passes = not reasons   # its raster carries the line on, shown intact or not
+        if held and passes:
+            reasons.append('keine Ruhe vor dem Start')
         intact = not reasons
         mark = '' if intact else '~'
         self.put_ann(start, end, 6,
@@ -219,4 +224,4 @@ class Decoder(srd.Decoder):
                       '%s %d→%d %s' % (char_text(char), src, dest, mark), char_text(char) + mark])
         if not intact:
             self.put_ann(start, end, 7, [', '.join(reasons), 'Fehler', 'F'])
-        return intact
+        return passes
