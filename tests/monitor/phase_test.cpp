@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <string>
@@ -257,32 +258,42 @@ TEST(Phase, ASenderLateToLetGoCostsOnlyItsOwnFrame) {
     }
 }
 
-// A sender held up from just before bit `Bit` wakes `HaltNs` later. A level
-// it can no longer set by the middle of its bit stays off the line; the first
-// one still in time it sets late, on waking; then it goes on at its own times.
-// `Starts` receives where each frame began.
-Welle VerspaetetGesendet(const std::vector<Gesendet>& zeichen, std::size_t welches, int Bit, std::int64_t HaltNs,
-                         std::vector<std::int64_t>& Starts) {
+// How long a sender is held up before line call `Aufruf` of frame `Rahmen`
+// (0 its start bit, 21 its return to rest).
+using THalt = std::function<std::int64_t(std::size_t Rahmen, int Aufruf)>;
+
+// A sender held up as `Halt` says. A level it can no longer set by the middle
+// of its bit stays off the line; the first one still in time it sets late,
+// on waking; then it goes on at its own times, and its next frame follows a
+// full gap. `Starts` receives where each frame began.
+Welle AufgehaltenGesendet(const std::vector<Gesendet>& zeichen, const THalt& Halt, std::vector<std::int64_t>& Starts) {
     Welle w{{-kRuheVorherBits * T, false}};
     std::int64_t start = zeichen[0].StartNs;
     for (std::size_t i = 0; i < zeichen.size(); ++i) {
+        start += Halt(i, 0);
         Starts.push_back(start);
         std::vector<bool> pegel = Zeichenpegel(zeichen[i]);
-        const bool gehalten = i == welches;
-        const std::int64_t wach = start + Bit * T + HaltNs;
-        std::int64_t zuletzt = start;
+        std::int64_t jetzt = start;
         for (int k = 0; k <= kRahmenBits + 1; ++k) {
             const std::int64_t grenze = start + k * T;
-            const bool betroffen = gehalten && k >= Bit;
-            if (betroffen && k <= kRahmenBits && grenze + T / 2 < wach) {
-                pegel[static_cast<std::size_t>(k)] = pegel[static_cast<std::size_t>(k) - 1];
+            jetzt = std::max(jetzt, grenze) + (k > 0 ? Halt(i, k) : 0);
+            const auto j = static_cast<std::size_t>(k);
+            if (k > 0 && k <= kRahmenBits && jetzt > grenze + T / 2) {
+                pegel[j] = pegel[j - 1];
             }
-            zuletzt = betroffen ? std::max(grenze, wach) : grenze;
-            w.push_back({zuletzt, pegel[static_cast<std::size_t>(k)]});
+            w.push_back({jetzt, pegel[j]});
         }
-        start = std::max(start + 24 * T, zuletzt + 3 * T);
+        start = std::max(start + 24 * T, jetzt + 3 * T);
     }
     return Zusammengefasst(w);
+}
+
+std::vector<std::int64_t> Anfaenge(const std::vector<TDekodierterRahmen>& rahmen) {
+    std::vector<std::int64_t> starts;
+    for (const TDekodierterRahmen& r : rahmen) {
+        starts.push_back(r.StartNs);
+    }
+    return starts;
 }
 
 // Held up inside a frame, a sender spoils it, and its edge set late on waking
@@ -296,16 +307,32 @@ TEST(Phase, ASenderHeldUpInsideAFrameCostsNoOtherFrame) {
         for (int bit = 1; bit <= kRahmenBits + 1; ++bit) {
             for (const std::int64_t halt : {T / 4, 3 * T / 10, 4 * T / 10, 13 * T / 10, 34 * T / 10}) {
                 std::vector<std::int64_t> starts;
-                const Welle welle = VerspaetetGesendet(gesendet, i, bit, halt, starts);
-                const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
-                std::vector<std::int64_t> gezeigt;
-                for (const TDekodierterRahmen& r : rahmen) {
-                    gezeigt.push_back(r.StartNs);
-                }
-                EXPECT_EQ(gezeigt, starts) << "frame " << i << " held before bit " << bit << " for "
-                                           << halt * 10 / T << "/10 t";
+                const Welle welle = AufgehaltenGesendet(
+                    gesendet, [&](std::size_t r, int k) { return r == i && k == bit ? halt : 0; }, starts);
+                EXPECT_EQ(Anfaenge(DekodiereRahmen(welle, T)), starts)
+                    << "frame " << i << " held before bit " << bit << " for " << halt * 10 / T << "/10 t";
             }
         }
+    }
+}
+
+// A busy host holds a sender up now and then, for up to three bit times,
+// several times in one frame or in frames one after the other: each frame
+// is shown once, in order, and none that was not sent.
+TEST(Phase, RandomHoldsCostNoOtherFrame) {
+    const std::string text = "God, the cable is laid, and is in perfect working order.";
+    const std::vector<Gesendet> gesendet = Zeichen(text, {7, 3});
+    std::mt19937_64 zufall(28);
+    std::uniform_real_distribution<double> anteil(0.0, 1.0);
+    const THalt halt = [&](std::size_t, int k) {
+        const double oft = k == 0 ? 0.0025 : 0.01;
+        const double bits = anteil(zufall) < oft ? 3 * anteil(zufall) : 0.05 * anteil(zufall);
+        return static_cast<std::int64_t>(bits * static_cast<double>(T));
+    };
+    for (int lauf = 0; lauf < 1000; ++lauf) {
+        std::vector<std::int64_t> starts;
+        const Welle welle = AufgehaltenGesendet(gesendet, halt, starts);
+        EXPECT_EQ(Anfaenge(DekodiereRahmen(welle, T)), starts) << "run " << lauf;
     }
 }
 
