@@ -1,6 +1,7 @@
 // A receiving station without a window: listens on `device` until it has
 // shown <frames> frames and then none for four frame times, or <seconds>
-// have passed, then writes what it showed to standard output. Says "bereit" on standard error once it listens.
+// have passed, then writes what it showed to standard output. Says "bereit"
+// on standard error once it listens.
 // Usage: linkwart_listener <device> <rate> <own address> <frames> <seconds>
 // The device is sim:NAME for a virtual line, or a serial device.
 #include <iostream>
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
         std::cerr << "bereit" << std::endl;
         const bool all = listener.WaitForFrames(frames, std::chrono::seconds{StrToInt(argv[4])});
         if (all) {
-            listener.WaitForQuiet(std::chrono::milliseconds{4 * kZeichenBits * 1000 / baud});
+            listener.WaitForQuiet(4 * kZeichenBits * std::chrono::milliseconds{Bitzeit(baud).value_or(1000)});
         }
         for (const std::string& text : listener.Texts()) {
             std::cout << text;
