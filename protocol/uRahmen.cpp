@@ -56,12 +56,24 @@ bool FuerStation(const TRahmen& Rahmen, std::uint8_t EAdr) {
     return Rahmen.ZAdr == EAdr || Rahmen.ZAdr == kAlleStationen;
 }
 
-std::string EmpfangenerText(const TRahmen& Rahmen, std::uint8_t EAdr, bool PuenktlichGelesen) {
+TEmpfangenerRahmen Empfange(const TRahmen& Rahmen, std::uint8_t EAdr, bool PuenktlichGelesen) {
+    TEmpfangenerRahmen empfangen;
+    empfangen.Zeichen = Rahmen.Zeichen;
+    empfangen.Intakt = PuenktlichGelesen && PruefsummeOK(Rahmen);
+    empfangen.FuerStation = empfangen.Intakt && FuerStation(Rahmen, EAdr);
+    return empfangen;
+}
+
+std::string EmpfangenerText(const TEmpfangenerRahmen& Rahmen) {
     const char zeichen = static_cast<char>(Rahmen.Zeichen);
-    if (!PuenktlichGelesen || !PruefsummeOK(Rahmen)) {
+    if (!Rahmen.Intakt) {
         return std::string{zeichen, '~'};
     }
-    return FuerStation(Rahmen, EAdr) ? std::string(1, zeichen) : std::string{};
+    return Rahmen.FuerStation ? std::string(1, zeichen) : std::string{};
+}
+
+std::string EmpfangenerText(const TRahmen& Rahmen, std::uint8_t EAdr, bool PuenktlichGelesen) {
+    return EmpfangenerText(Empfange(Rahmen, EAdr, PuenktlichGelesen));
 }
 
 std::optional<int> Bitzeit(std::int32_t Baud) {

@@ -41,6 +41,22 @@ bool PruefsummeOK(const TRahmen& Rahmen);
 // An intact frame is meant for the station with address EAdr.
 bool FuerStation(const TRahmen& Rahmen, std::uint8_t EAdr);
 
+// One frame as a station's window receives it, handed on beside the text it
+// contributes, so that no window has to read "c~" back.
+struct TEmpfangenerRahmen {
+    std::uint8_t Zeichen = 0;
+    bool Intakt = false;       // passed every check the receiver makes
+    bool FuerStation = false;  // intact, and for this station or for every station
+};
+
+// The frame `Rahmen` as the station with address EAdr receives it; a frame
+// not sampled on time is not intact (see EmpfangenerText).
+TEmpfangenerRahmen Empfange(const TRahmen& Rahmen, std::uint8_t EAdr, bool PuenktlichGelesen = true);
+
+// What a received frame contributes to the text: its character, nothing, or
+// its character and '~' (the rule below).
+std::string EmpfangenerText(const TEmpfangenerRahmen& Rahmen);
+
 // What a frame contributes to the received text: its character when intact
 // and meant for EAdr, nothing when intact and for another station, and the
 // character followed by '~' when damaged, whatever its addresses.
