@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "mTAufnahme.h"
+#include "mTMitschnitt.h"
 #include "uDekoder.h"
 
 namespace linkwart {

@@ -9,7 +9,7 @@
 
 #include "Meldungen.h"
 #include "StopSignals.h"
-#include "mTAufnahme.h"
+#include "mTMitschnitt.h"
 #include "mTAufzeichnung.h"
 #include "mTBeobachter.h"
 #include "uCsv.h"
@@ -45,7 +45,7 @@ void WarnBeiStille(const TAufzeichnung& Aufzeichnung, const std::string& Leitung
 // broke (there is no point in waiting for a line that will not answer
 // again), taking what the recording thread hands over; warns once if the
 // line stays flat at the start.
-void WarteAufEnde(const TAufnahme& Aufnahme, std::optional<std::chrono::nanoseconds> Dauer, TUebergabe& Uebergabe,
+void WarteAufEnde(const TMitschnitt& Aufnahme, std::optional<std::chrono::nanoseconds> Dauer, TUebergabe& Uebergabe,
                   TAufzeichnung& Aufzeichnung, const std::string& Leitung, std::ostream& Meldungen) {
     constexpr std::chrono::milliseconds kNachsehen{100};
     const auto anfang = std::chrono::steady_clock::now();
@@ -75,7 +75,7 @@ void WarteAufEnde(const TAufnahme& Aufnahme, std::optional<std::chrono::nanoseco
 bool Zeichne(TBeobachter& Beobachter, TAufzeichnung& Aufzeichnung, double Sekunden, const std::string& Leitung,
              std::ostream& Meldungen) {
     TUebergabe uebergabe;
-    TAufnahme aufnahme(Beobachter, uebergabe);
+    TMitschnitt aufnahme(Beobachter, uebergabe);
     aufnahme.Starte();
     std::optional<std::chrono::nanoseconds> dauer;
     if (Sekunden > 0) {

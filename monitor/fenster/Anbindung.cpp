@@ -7,7 +7,7 @@
 
 #include "DateiQuelle.h"
 #include "Meldungen.h"
-#include "mTAufnahme.h"
+#include "mTMitschnitt.h"
 #include "mTBeobachter.h"
 #include "uCsv.h"
 #include "uVcd.h"
@@ -43,7 +43,7 @@ public:
 private:
     std::string FLeitung;
     std::unique_ptr<TBeobachter> FBeobachter;
-    TAufnahme FAufnahme;
+    TMitschnitt FAufnahme;
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "LineName.h"
-#include "mTAufnahme.h"
+#include "mTMitschnitt.h"
 #include "mTAufzeichnung.h"
 #include "mTBeobachter.h"
 #include "mTNetzHW.h"
@@ -90,7 +90,7 @@ TEST_F(Beobachtet, AWatcherThatFellBehindLeavesAGapInTheRecording) {
 TEST_F(Beobachtet, TheRecordingThreadRecordsUntilEndedAndEndsOnAnIdleLine) {
     TUebergabe uebergabe;
     TAufzeichnung aufzeichnung;
-    auto aufnahme = std::make_unique<TAufnahme>(*beobachter, uebergabe);
+    auto aufnahme = std::make_unique<TMitschnitt>(*beobachter, uebergabe);
     aufnahme->Starte();
     while (aufzeichnung.Anzahl() == 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -105,7 +105,7 @@ TEST_F(Beobachtet, TheRecordingThreadRecordsUntilEndedAndEndsOnAnIdleLine) {
     uebergabe.GibAn(aufzeichnung);
     EXPECT_EQ(aufzeichnung.Anzahl(), 3u);
     aufnahme.reset();
-    TAufnahme nieGestartet(*beobachter, uebergabe);  // and one never started goes without a hang
+    TMitschnitt nieGestartet(*beobachter, uebergabe);  // and one never started goes without a hang
 }
 
 }  // namespace

@@ -25,15 +25,15 @@ public:
 // Records a line on a thread of its own: hands every look of the watcher to
 // the store, blocked in the watcher's wait while the line is idle. Created
 // suspended (Starte starts it); the owner deletes it, which ends it first.
-class TAufnahme : public TThread {
+class TMitschnitt : public TThread {
 public:
     // How long one wait lasts at most: the store learns this often that an
     // idle line is still idle.
     static constexpr std::chrono::milliseconds kHoechstesWarten{100};
 
     // Both must outlive the recording.
-    TAufnahme(TBeobachter& Beobachter, TAblage& Ablage, Clock& Uhr = SystemClock());
-    ~TAufnahme() override;
+    TMitschnitt(TBeobachter& Beobachter, TAblage& Ablage, Clock& Uhr = SystemClock());
+    ~TMitschnitt() override;
 
     void Starte();
     // Ends the recording soon; any thread.

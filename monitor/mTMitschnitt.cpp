@@ -1,31 +1,31 @@
-#include "mTAufnahme.h"
+#include "mTMitschnitt.h"
 
 namespace linkwart {
 
-TAufnahme::TAufnahme(TBeobachter& Beobachter, TAblage& Ablage, Clock& Uhr)
+TMitschnitt::TMitschnitt(TBeobachter& Beobachter, TAblage& Ablage, Clock& Uhr)
     : TThread(true, Uhr), FBeobachter(Beobachter), FAblage(Ablage) {}
 
 // Execute uses this object's members, so it must have returned before they go.
-TAufnahme::~TAufnahme() { BeendeUndWarte(); }
+TMitschnitt::~TMitschnitt() { BeendeUndWarte(); }
 
-void TAufnahme::BeendeUndWarte() {
+void TMitschnitt::BeendeUndWarte() {
     Beende();
     while (FGestartet && !ExitSignal()->WaitFor(std::chrono::seconds(1))) {
         Beende();
     }
 }
 
-void TAufnahme::Starte() {
+void TMitschnitt::Starte() {
     FGestartet = true;
     Resume();
 }
 
-void TAufnahme::Beende() {
+void TMitschnitt::Beende() {
     Terminate();
     FBeobachter.BrichWartenAb();
 }
 
-void TAufnahme::Execute() {
+void TMitschnitt::Execute() {
     std::vector<TPegelwechsel> neue;
     while (!Terminated()) {
         neue.clear();
