@@ -90,9 +90,26 @@ build_beside build_suite build-tsan "thread"
 realtime_suite build-asan
 await_beside
 test_suite build-tsan
-# The Windows build, cross-built and tested under Wine, and a Windows station
-# and a Linux station of the first build on one line.
-build_beside scripts/build-windows-tests.sh build
+# Two classes of one name in one namespace, linked into one program, break
+# the one-definition rule unseen: only a link-time-optimised link compares
+# them. The two programs link every library of the station and the monitor.
+odr_check() {
+  local start=$SECONDS
+  cmake -S . -B build-odr -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINKWART_ODR_CHECK=ON \
+    -DLINKWART_WERROR=ON -DLINKWART_BUILD_TESTS=OFF -DCMAKE_UNITY_BUILD=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG"
+  cmake --build build-odr -j "$jobs" --target linkwart3 linkwart-monitor
+  took "$start" "build-odr: eine Definition je Klasse"
+}
+# The Windows build for the tests under Wine below, then the check above.
+windows_and_odr() {
+  scripts/build-windows-tests.sh build
+  odr_check
+}
+export -f odr_check windows_and_odr
+
+# The Windows build is tested under Wine, and a Windows station and a Linux
+# station of the first build share one line.
+build_beside windows_and_odr
 realtime_suite build-tsan
 await_beside
 start=$SECONDS
