@@ -1,16 +1,16 @@
 # The platform on Windows: the same interfaces as on Linux, with the Win32
 # calls behind them. What is plain C++ is shared with Linux.
 add_library(platform STATIC
-  Comm.cpp
-  CtsReads.cpp
-  Dialogs.cpp
-  Dispatcher.cpp
-  SysUtils.cpp
-  TThread.cpp
-  VirtualLine.cpp
-  VirtualLineHeader.cpp
-  VirtualLineRing.cpp
-  VirtualLineWatcher.cpp
+  port/Comm.cpp
+  port/CtsReads.cpp
+  app/Dialogs.cpp
+  thread/Dispatcher.cpp
+  app/SysUtils.cpp
+  thread/TThread.cpp
+  virtual_line/VirtualLine.cpp
+  virtual_line/VirtualLineHeader.cpp
+  virtual_line/VirtualLineRing.cpp
+  virtual_line/VirtualLineWatcher.cpp
   win/DialogsWin32.cpp
   win/DispatcherWin32.cpp
   win/MappingGuardWin32.cpp
@@ -24,7 +24,9 @@ add_library(platform STATIC
   win/WineHost.cpp
   win/WinSerialPort.cpp
 )
-target_include_directories(platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/win)
+include(${CMAKE_CURRENT_LIST_DIR}/../Ordner.cmake)
+linkwart_platform_ordner(platform)
+target_include_directories(platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/win)
 find_package(Threads REQUIRED)
 # A port reports its input as the level changes the decoder reads
 # (protocol/uPegelwechsel.h), one type from the port up.
