@@ -8,6 +8,7 @@
 
 #include <map>
 #include <thread>
+#include <utility>
 
 namespace linkwart {
 namespace {
@@ -25,6 +26,42 @@ struct Station {
     bool echo = true;
     Pause held{0ms, 0ms};  // the host holds the station's thread up, from kPress on
     std::int32_t rate = 100;
+    // The station's first start edge reaches the line this much after the
+    // sender set it (a first use of the port that takes its time).
+    Clock::Time slowFirstRise{0};
+    bool dates = true;  // the port tells when the level it reads began, as the virtual line does
+};
+
+// A station's port whose first rise is held up on the way to the line.
+class SlowFirstRisePort final : public ComPort {
+public:
+    SlowFirstRisePort(std::unique_ptr<ComPort> inner, Lockstep& steps, int worker, Clock::Time delay, bool dates)
+        : inner_(std::move(inner)), steps_(steps), worker_(worker), delay_(delay), dates_(dates) {}
+    bool EscapeCommFunction(CommFunction function) override {
+        if (function == SETRTS && delay_ > 0ms) {
+            steps_.SleepUntil(worker_, steps_.Now() + std::exchange(delay_, 0ms));
+        }
+        return inner_->EscapeCommFunction(function);
+    }
+    bool GetCommModemStatus(std::uint32_t& status) override { return inner_->GetCommModemStatus(status); }
+    bool PeekInput(std::uint32_t& status, std::optional<std::chrono::nanoseconds>& since) override {
+        const bool read = inner_->PeekInput(status, since);
+        if (!dates_) {
+            since.reset();
+        }
+        return read;
+    }
+    void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds poll) override {
+        inner_->WaitForInputChange(timeout, poll);
+    }
+    ChangeRecord ReadChanges(std::vector<TPegelwechsel>& out) override { return inner_->ReadChanges(out); }
+
+private:
+    std::unique_ptr<ComPort> inner_;
+    Lockstep& steps_;
+    int worker_;
+    Clock::Time delay_;
+    bool dates_;
 };
 
 // A worker's clock whose wake-ups due inside a pause come at its end, as
@@ -79,7 +116,8 @@ Outcome RunStations(const std::vector<Station>& stations, const std::vector<Acti
     out.retries.resize(stations.size());
     for (int i = 0; i < n; ++i) {
         const Station& s = stations[static_cast<std::size_t>(i)];
-        netze.push_back(std::make_unique<TNetzHW>(OpenerFor(line.Port(s.echo))));
+        netze.push_back(std::make_unique<TNetzHW>(
+            OpenerFor(std::make_unique<SlowFirstRisePort>(line.Port(s.echo), steps, i, s.slowFirstRise, s.dates))));
         netze.back()->Oeffne(kTestLine);
         clocks.push_back(std::make_unique<HeldUpClock>(steps, i, kPress + s.offset,
                                                        Pause{kPress + s.held.at, s.held.length}));
@@ -217,6 +255,42 @@ TEST(Sharing, StationsStartingTogetherCollideOnlyOnceTheyStopListening) {
                 ASSERT_FALSE(own.empty()) << c.name;
                 EXPECT_EQ(Shifted(own, -own.front().at), PlainAlone(c.stations[i].text, i)) << c.name;
             }
+        }
+    }
+}
+
+// A start edge that reaches the line late (a port's first use under Wine took
+// a bit time) leaves the frame's raster where the edge landed. Where the line
+// dates its changes the frame is timed from there and arrives intact; where
+// it does not, the frame is spoilt, and a listening station sends it again.
+// Either way no character is shown wrong, twice or not at all.
+TEST(Sharing, AStartEdgeThatReachesTheLineLateCostsNoCharacter) {
+    struct Case {
+        const char* name;
+        bool avoid, dates;
+        std::string shown;  // intact, by a reader that samples the gap
+    };
+    const Case cases[] = {
+        {"listening, the line dates the edge", true, true, "Hallo"},
+        {"plain, the line dates the edge", false, true, "Hallo"},
+        {"listening, nobody dates the edge", true, false, "Hallo"},
+        {"plain, nobody dates the edge", false, false, "allo"},
+    };
+    for (const Case& c : cases) {
+        for (const Clock::Time late : {kBit * 6 / 10, kBit, 3 * kBit}) {
+            Station station{"Hallo", 0ms, c.avoid};
+            station.slowFirstRise = late;
+            station.dates = c.dates;
+            const Outcome out = RunStations({station});
+            std::string shown;
+            for (const ReadFrame& frame : ReadFramesWithGap(out.wave, kBit)) {
+                if (frame.intact) {
+                    EXPECT_EQ(frame.source, 1) << c.name;
+                    shown += static_cast<char>(frame.data);
+                }
+            }
+            EXPECT_EQ(shown, c.shown) << c.name << ", " << late.count() << " ns late";
+            EXPECT_EQ(out.ends[0], TSendeEnde::Gesendet) << c.name;
         }
     }
 }

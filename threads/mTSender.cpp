@@ -146,8 +146,13 @@ void TSender::BildeRahmen(std::uint8_t ZAdr, std::uint8_t EAdr) {
 // character again.
 TSender::TRahmenEnde TSender::SendeRahmen(int Bitzeit, bool teilen) {
     const Clock::Time t = std::chrono::milliseconds{Bitzeit};  // in ns: half a 1 ms bit is no whole ms
-    const Clock::Time start = Uhr().Now();
+    const Clock::Time vorher = Uhr().Now();
     FNetz->SetzeLeitung(true);
+    const std::optional<Clock::Time> kante = Startkante(vorher, t);
+    if (!kante) {
+        return VerdirbOhneRaster(t);
+    }
+    const Clock::Time start = *kante;
     // Through the gap and the next start bit of a text that goes on.
     Uhr().KeepTimeUntil(start + (kZeichenBits + 1) * t, t);
     bool hoeren = teilen;
@@ -198,6 +203,42 @@ TSender::TRahmenEnde TSender::SendeRahmen(int Bitzeit, bool teilen) {
     }
     Uhr().SleepUntil(std::max(start + kZeichenBits * t, ruhe + kLueckeBits * t));
     return (verspaetet && plan != FBits) || lueckeVerpasst ? TRahmenEnde::Verspaetet : TRahmenEnde::Ganz;
+}
+
+// Receivers take their raster from the start edge as it reached the line. A
+// sender held up while setting it (a first use of the port that takes its
+// time, a host that pauses the thread) times the frame from there: where the
+// line dates its changes, from the edge as dated. Elsewhere the edge lies
+// somewhere in the hold, and once that spans more than an edge's room the
+// receivers' raster is unknown: empty.
+std::optional<Clock::Time> TSender::Startkante(Clock::Time vorher, Clock::Time t) {
+    const Clock::Time nachher = Uhr().Now();
+    if (nachher - vorher <= SpaetesteKante(t)) {
+        return vorher;
+    }
+    std::optional<std::chrono::nanoseconds> seit;
+    if (FNetz->HoereLeitung(seit) && seit && *seit >= vorher && *seit <= nachher) {
+        return *seit;
+    }
+    return std::nullopt;
+}
+
+// Without a known raster any bits sent could read as another frame that
+// passes its check. A 1 held from the start edge over the first gap sample
+// of every raster it may have spoils the frame whichever one receivers took;
+// then the line rests its gap. A station that shares its line sends the
+// character again.
+TSender::TRahmenEnde TSender::VerdirbOhneRaster(Clock::Time t) {
+    const Clock::Time ab = Uhr().Now();
+    for (int j = 1; j <= kRahmenBits + 2 && !FSofort.load(); ++j) {
+        Uhr().SleepUntil(ab + j * t);
+    }
+    FNetz->SetzeLeitung(false);
+    if (FSofort.load()) {
+        return TRahmenEnde::Ganz;  // nobody is left to send it again
+    }
+    Uhr().SleepUntil(Uhr().Now() + kLueckeBits * t);
+    return TRahmenEnde::Verspaetet;
 }
 
 // Held up past the room of the frame's last bit, the sender has no bit left

@@ -38,7 +38,9 @@ enum class TSendeEnde {
 //
 // Held up inside a frame past the room receivers give an edge, any sender
 // spoils the rest of that frame so that it never reads as intact; one that
-// shares its line sends the character again too.
+// shares its line sends the character again too. Held up while setting the
+// start edge, it times the frame from the edge as the line dated it, or
+// spoils the frame where the line does not date it.
 class TSender : public TThread {
 public:
     // Create: suspended, FreeOnTerminate, ZAdr 1, EAdr 7, Pruefsumme 7.
@@ -96,6 +98,10 @@ private:
     TRahmenEnde SendeRahmen(int Bitzeit, bool teilen);
     // One character with listening: true once it went out, false when the text ends.
     bool SendeGeteilt(int Bitzeit, TLeitungsruhe& ruhe);
+    // When the start edge set since `vorher` reached the line; empty where
+    // that is not known closely enough for receivers to read the frame.
+    std::optional<Clock::Time> Startkante(Clock::Time vorher, Clock::Time t);
+    TRahmenEnde VerdirbOhneRaster(Clock::Time t);
     bool LeitungHoch();
     // Whether the line was at 1 at `Moment`, read now.
     bool LeitungHochBei(Clock::Time Moment);
