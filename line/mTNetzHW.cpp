@@ -102,7 +102,7 @@ void TNetzHW::WarteAufAenderung(std::chrono::nanoseconds hoechstens, std::chrono
     }
 }
 
-TBeobachtet TNetzHW::LiesWechsel(std::vector<TPegelwechsel>& Neue) {
+ChangeRecord TNetzHW::LiesWechsel(std::vector<TPegelwechsel>& Neue) {
     std::shared_lock<std::shared_mutex> lock(portMutex_);
     if (!FPort) {
         return {0, std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -115,12 +115,12 @@ TBeobachtet TNetzHW::LiesWechsel(std::vector<TPegelwechsel>& Neue) {
         MeldeFehler(FPort.get(), record.error);
         return {0, record.knownUpToNs, record.error};
     }
-    TBeobachtet beobachtet{record.lost, record.knownUpToNs, 0};
+    ChangeRecord gelesen{record.lost, record.knownUpToNs, 0};
     if (FGelesen.load() != FOeffnung.load()) {
         FGelesen.store(FOeffnung.load());
-        beobachtet.Verloren = std::max<std::uint64_t>(beobachtet.Verloren, 1);  // a new port starts anew
+        gelesen.lost = std::max<std::uint64_t>(gelesen.lost, 1);  // a new port starts anew
     }
-    return beobachtet;
+    return gelesen;
 }
 
 bool TNetzHW::ZeichnetAuf() {

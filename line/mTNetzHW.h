@@ -10,7 +10,6 @@
 #include <string>
 
 #include "Comm.h"
-#include "mTBeobachter.h"
 
 namespace linkwart {
 
@@ -72,9 +71,9 @@ public:
     // Appends the input's changes since the last call, oldest first, from
     // the port's record of them (see ComPort::ReadChanges): the first entry
     // after a port was opened, and the first after a loss, is a starting
-    // level, and `Verloren` is then at least 1. Without a port: nothing,
+    // level, and `lost` is then at least 1. Without a port: nothing,
     // and the line counts as at rest.
-    TBeobachtet LiesWechsel(std::vector<TPegelwechsel>& Neue);
+    ChangeRecord LiesWechsel(std::vector<TPegelwechsel>& Neue);
 
     // The open port keeps a record of its changes that may be read seldom;
     // else LiesWechsel must be called often enough to date them.

@@ -3,10 +3,10 @@
 #include <array>
 #include <cerrno>
 
+#include "Geraetenamen.h"
+
 namespace linkwart {
 namespace {
-
-const std::string kSimPrefix = "sim:";
 
 struct TUrsache {
     int Fehler;
@@ -80,8 +80,6 @@ std::size_t Zeichenlaenge(const std::string& text, std::size_t i) {
     return c1 ? 0 : laenge;
 }
 
-bool IstVirtuell(const std::string& geraet) { return geraet.compare(0, kSimPrefix.size(), kSimPrefix) == 0; }
-
 template <std::size_t N>
 std::string AusTabelle(int fehler, bool virtuell, const std::array<TUrsache, N>& tabelle) {
     for (const TUrsache& u : tabelle) {
@@ -131,7 +129,7 @@ std::string Ursache(int Fehler, const std::string& Geraet, TAnlass Anlass) {
     if (Geraet.empty()) {
         return "die Variable LINKWART_COM dieses Ports ist leer";
     }
-    const bool virtuell = IstVirtuell(Geraet);
+    const bool virtuell = IstVirtuelleLeitung(Geraet);
     if (Anlass == TAnlass::Betrieb) {
         if (IstVerschwunden(Fehler) && !virtuell) {
             return "antwortet nicht mehr – Adapter abgezogen?";

@@ -11,15 +11,15 @@ constexpr std::size_t kGabeEintraege = 4096;
 
 }  // namespace
 
-void TAufzeichnung::Lege(const std::vector<TPegelwechsel>& Neue, const TBeobachtet& Beobachtet) {
-    if (Beobachtet.Verloren > 0) {
-        OeffneLuecke(Beobachtet.Verloren);
+void TAufzeichnung::Lege(const std::vector<TPegelwechsel>& Neue, const ChangeRecord& Beobachtet) {
+    if (Beobachtet.lost > 0) {
+        OeffneLuecke(Beobachtet.lost);
     }
     for (const TPegelwechsel& w : Neue) {
         Nimm(w);
     }
-    FBekanntBis = std::max(FBekanntBis, Beobachtet.BekanntBisNs);
-    if (Beobachtet.Fehler != 0) {
+    FBekanntBis = std::max(FBekanntBis, Beobachtet.knownUpToNs);
+    if (Beobachtet.error != 0) {
         OeffneLuecke(0);  // what came after the line broke was not seen
     }
 }
@@ -143,7 +143,7 @@ std::size_t TAufzeichnung::Bytes() const {
     return FWechsel.size() * sizeof(TPegelwechsel) + FLuecken.capacity() * sizeof(TAufzeichnungsluecke);
 }
 
-void TUebergabe::Lege(const std::vector<TPegelwechsel>& Neue, const TBeobachtet& Beobachtet) {
+void TUebergabe::Lege(const std::vector<TPegelwechsel>& Neue, const ChangeRecord& Beobachtet) {
     const std::lock_guard<std::mutex> sperre(FSperre);
     FGaben.push_back({Neue, Beobachtet, false});
 }
@@ -161,7 +161,7 @@ void TUebergabe::GibAn(TAblage& Ziel) {
     }
     for (const TGabe& gabe : gaben) {
         if (gabe.Luecke) {
-            Ziel.Luecke(gabe.Beobachtet.Verloren);
+            Ziel.Luecke(gabe.Beobachtet.lost);
         } else {
             Ziel.Lege(gabe.Neue, gabe.Beobachtet);
         }

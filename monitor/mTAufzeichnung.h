@@ -46,7 +46,7 @@ struct TNeues {
 // over through a TUebergabe.
 class TAufzeichnung final : public TAblage {
 public:
-    void Lege(const std::vector<TPegelwechsel>& Neue, const TBeobachtet& Beobachtet) override;
+    void Lege(const std::vector<TPegelwechsel>& Neue, const ChangeRecord& Beobachtet) override;
     void Luecke(std::uint64_t Verloren) override;
     void Leere();
 
@@ -105,7 +105,7 @@ private:
 // what waits here is only what came since the last take.
 class TUebergabe final : public TAblage {
 public:
-    void Lege(const std::vector<TPegelwechsel>& Neue, const TBeobachtet& Beobachtet) override;
+    void Lege(const std::vector<TPegelwechsel>& Neue, const ChangeRecord& Beobachtet) override;
     void Luecke(std::uint64_t Verloren) override;
     // Lays everything that came since the last call down in `Ziel`, in order.
     void GibAn(TAblage& Ziel);
@@ -113,8 +113,8 @@ public:
 private:
     struct TGabe {
         std::vector<TPegelwechsel> Neue;
-        TBeobachtet Beobachtet;
-        bool Luecke = false;  // a Luecke(Beobachtet.Verloren), not a Lege
+        ChangeRecord Beobachtet;
+        bool Luecke = false;  // a Luecke(Beobachtet.lost), not a Lege
     };
     std::mutex FSperre;
     std::vector<TGabe> FGaben;

@@ -29,16 +29,16 @@ void TMitschnitt::Execute() {
     std::vector<TPegelwechsel> neue;
     while (!Terminated()) {
         neue.clear();
-        const TBeobachtet beobachtet = FBeobachter.Lies(neue);
+        const ChangeRecord beobachtet = FBeobachter.Lies(neue);
         FAblage.Lege(neue, beobachtet);
-        if (beobachtet.Fehler != 0) {
-            FFehler = beobachtet.Fehler;
+        if (beobachtet.error != 0) {
+            FFehler = beobachtet.error;
             return;
         }
         FBeobachter.Warte(kHoechstesWarten);
     }
     neue.clear();
-    const TBeobachtet zuletzt = FBeobachter.Lies(neue);  // what came during the last wait
+    const ChangeRecord zuletzt = FBeobachter.Lies(neue);  // what came during the last wait
     FAblage.Lege(neue, zuletzt);
 }
 

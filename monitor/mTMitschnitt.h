@@ -16,7 +16,7 @@ public:
     virtual ~TAblage() = default;
     // Entries as TBeobachter::Lies delivers them, with what came with them.
     // Called on the recording's thread.
-    virtual void Lege(const std::vector<TPegelwechsel>& Neue, const TBeobachtet& Beobachtet) = 0;
+    virtual void Lege(const std::vector<TPegelwechsel>& Neue, const ChangeRecord& Beobachtet) = 0;
     // Nothing is known from the end of what is known so far until the next
     // entry, which is a starting level (a file says the level was unknown).
     virtual void Luecke(std::uint64_t Verloren) = 0;

@@ -20,8 +20,6 @@
 namespace linkwart {
 namespace {
 
-std::int64_t BitzeitNs(std::int32_t Baud) { return std::int64_t{Bitzeit(Baud).value_or(0)} * 1'000'000; }
-
 void Bilanz(std::ostream& Meldungen, const TAufzeichnung& a, const std::string& Datei) {
     const std::size_t luecken = a.Luecken().size() + (a.OffeneLueckeAb() ? 1 : 0);
     Meldungen << "Aufgenommen: " << a.Anzahl() << " Pegel, " << luecken << " Lücken, " << (a.Bytes() + 1023) / 1024
@@ -101,7 +99,7 @@ int NimmAuf(const std::string& Datei, double Sekunden, const std::string& Leitun
             std::ostream& Meldungen) {
     BlockStopSignals();
     int fehler = 0;
-    std::unique_ptr<TBeobachter> beobachter = TBeobachter::Oeffne(Leitung, BitzeitNs(Baud), fehler);
+    std::unique_ptr<TBeobachter> beobachter = TBeobachter::Oeffne(Leitung, BitzeitNs(Baud).value_or(0), fehler);
     if (!beobachter) {
         Meldungen << Fehlermeldung(fehler, Leitung) << '\n';
         return 1;
@@ -131,7 +129,7 @@ int DekodiereDatei(const std::string& Datei, std::optional<std::int32_t> Baud, s
         Baud = LiesBaudAusVcdDatei(Datei);
     }
     TAufzeichnung aufzeichnung;
-    TDekoder dekoder(BitzeitNs(Baud.value_or(kVorgabeBaud)));
+    TDekoder dekoder(BitzeitNs(Baud.value_or(kVorgabeBaud)).value_or(0));
     std::size_t weiter = 0;
     std::optional<std::int64_t> nullpunkt;
     bool kopf = false;  // not before the file proved a recording

@@ -176,8 +176,8 @@ std::string TVcdLeser::Zeitstempel(const std::string& w) {
 
 // Hands what was read so far to the recording, known up to the current time.
 void TVcdLeser::Gib() {
-    TBeobachtet bis;
-    bis.BekanntBisNs = FZeitNs;
+    ChangeRecord bis;
+    bis.knownUpToNs = FZeitNs;
     FZiel.Lege(FNeue, bis);
     FNeue.clear();
     if (FNachJederGabe) {

@@ -90,4 +90,11 @@ std::optional<int> Bitzeit(std::int32_t Baud) {
     return ms;
 }
 
+std::optional<std::int64_t> BitzeitNs(std::int32_t Baud) {
+    if (const std::optional<int> ms = Bitzeit(Baud)) {
+        return std::int64_t{*ms} * 1'000'000;
+    }
+    return std::nullopt;
+}
+
 }  // namespace linkwart

@@ -69,4 +69,11 @@ std::string EmpfangenerText(const TRahmen& Rahmen, std::uint8_t EAdr, bool Puenk
 // rates whose bit time is not usable: 0 or less, or rounding to 0 (2000 and more).
 std::optional<int> Bitzeit(std::int32_t Baud);
 
+// The same in nanoseconds, the unit of every recorded change.
+std::optional<std::int64_t> BitzeitNs(std::int32_t Baud);
+
+// How often a reader reads a port that cannot tell of its changes while
+// frames pass: an edge is then dated within half of a bit over this.
+inline constexpr int kLesungenJeBit = 8;
+
 }  // namespace linkwart

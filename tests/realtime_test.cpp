@@ -146,11 +146,11 @@ TEST(RealTime, StationAndMonitorAgree) {
     disturber.join();
     SendAndWait(sender, "Hallo", 100, 4, 5);
     std::this_thread::sleep_for(500ms);
-    const TBeobachtet bis = monitor->Lies(aufnahme);
-    ASSERT_EQ(bis.Verloren, 0U);
+    const ChangeRecord bis = monitor->Lies(aufnahme);
+    ASSERT_EQ(bis.lost, 0U);
 
     std::vector<std::string> dekodiert;
-    for (const TDekodierterRahmen& r : DekodiereRahmen(aufnahme, kBit, bis.BekanntBisNs)) {
+    for (const TDekodierterRahmen& r : DekodiereRahmen(aufnahme, kBit, bis.knownUpToNs)) {
         dekodiert.push_back(EmpfangenerText(r.Felder, 3, r.Intakt));
     }
     ASSERT_TRUE(listener.WaitForFrames(dekodiert.size(), 30s));

@@ -47,7 +47,7 @@ void TEmpfaenger::Execute() {
 // began before are given up, and the rest the line has held counts.
 void TEmpfaenger::StelleEin(int Bitzeit) {
     FBitzeit = Bitzeit;
-    FDekoder = std::make_unique<TDekoder>(std::int64_t{Bitzeit} * 1'000'000);
+    FDekoder = std::make_unique<TDekoder>(std::chrono::nanoseconds{std::chrono::milliseconds{Bitzeit}}.count());
     if (FPegel) {
         FDekoder->Fuettere({*FPegel}, FBekanntBis);
     }
@@ -55,19 +55,19 @@ void TEmpfaenger::StelleEin(int Bitzeit) {
 
 void TEmpfaenger::Lies() {
     FNeue.clear();
-    const TBeobachtet beobachtet = FNetz->LiesWechsel(FNeue);
-    if (beobachtet.Fehler != 0) {
+    const ChangeRecord beobachtet = FNetz->LiesWechsel(FNeue);
+    if (beobachtet.error != 0) {
         return;  // the driver reports it; the line counts as at rest
     }
-    if (beobachtet.Verloren > 0) {
+    if (beobachtet.lost > 0) {
         FDekoder->Luecke();
         FSpaetVerworfen += FPegel ? 1 : 0;  // the first starting level is no loss
     }
     if (!FNeue.empty()) {
         FPegel = FNeue.back();
     }
-    FBekanntBis = std::max(FBekanntBis, beobachtet.BekanntBisNs);
-    for (const TDekodierterRahmen& rahmen : FDekoder->Fuettere(FNeue, beobachtet.BekanntBisNs)) {
+    FBekanntBis = std::max(FBekanntBis, beobachtet.knownUpToNs);
+    for (const TDekodierterRahmen& rahmen : FDekoder->Fuettere(FNeue, beobachtet.knownUpToNs)) {
         Melde(rahmen);
     }
 }
@@ -76,8 +76,8 @@ void TEmpfaenger::Lies() {
 // receiver sleeps until it changes (a port that cannot tell is read twice a
 // bit). While frames pass, a port with a record of its own is looked at at
 // each change and at the decision of the frame in progress, so each frame is
-// shown at its decision, else once a bit; one without is read every eighth
-// of a bit, which dates its changes.
+// shown at its decision, else once a bit; one without is read kLesungenJeBit
+// times a bit, which dates its changes.
 void TEmpfaenger::Warte(int Bitzeit) {
     const std::chrono::nanoseconds bit = std::chrono::milliseconds{Bitzeit};
     const bool ruhig = FPegel && !FPegel->Pegel && FBekanntBis - FPegel->ZeitNs >= (kZeichenBits * bit).count();
@@ -91,7 +91,7 @@ void TEmpfaenger::Warte(int Bitzeit) {
         FNetz->WarteAufAenderung(voraus ? std::min(std::chrono::nanoseconds{*entscheidung - FBekanntBis}, bit) : bit,
                                  bit);
     } else {
-        FNetz->WarteAufAenderung(bit / 8, bit / 8);
+        FNetz->WarteAufAenderung(bit / kLesungenJeBit, bit / kLesungenJeBit);
     }
 }
 

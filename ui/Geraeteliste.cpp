@@ -5,12 +5,13 @@
 #include <fstream>
 #include <tuple>
 
+#include "Geraetenamen.h"
+
 namespace linkwart {
 namespace fs = std::filesystem;
 namespace {
 
 const std::string kDev = "/dev/";
-const std::string kSimPrefix = "sim:";
 const std::string kShmPrefix = "linkwart-";
 const std::vector<std::string> kUsbArten = {"ttyUSB", "ttyACM"};
 const std::string kUart = "ttyS";
@@ -74,7 +75,7 @@ void SucheLeitungen(const TGeraeteQuellen& quellen, std::vector<TGeraet>& geraet
     for (const auto& eintrag : fs::directory_iterator(quellen.Shm, fehler)) {
         const std::string name = eintrag.path().filename().string();
         if (StartsWith(name, kShmPrefix) && name.size() > kShmPrefix.size() && eintrag.is_regular_file(fehler)) {
-            geraete.push_back({kSimPrefix + name.substr(kShmPrefix.size()), "virtuelle Leitung"});
+            geraete.push_back({std::string(kVirtuellPraefix) + name.substr(kShmPrefix.size()), "virtuelle Leitung"});
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "Geraetenamen.h"
 
 namespace linkwart {
 
@@ -61,7 +62,7 @@ QString TGeraeteWahl::GeraetZu(const QString& eintrag) const {
         return itemData(index).toString();
     }
     const QString geraet = eintrag.trimmed();
-    if (geraet.isEmpty() || geraet.startsWith('/') || geraet.startsWith(QStringLiteral("sim:"))) {
+    if (geraet.isEmpty() || geraet.startsWith('/') || IstVirtuelleLeitung(geraet.toStdString())) {
         return geraet;
     }
     return QStringLiteral("/dev/") + geraet;

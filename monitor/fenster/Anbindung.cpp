@@ -82,12 +82,4 @@ std::string SichereCsv(const std::string& pfad, const TMonitorDaten& daten) {
     return datei ? std::string() : "Die Datei „" + pfad + "“ lässt sich nicht schreiben.";
 }
 
-std::optional<std::int64_t> BitzeitNs(std::int32_t baud) {
-    const std::optional<int> ms = Bitzeit(baud);
-    if (!ms) {
-        return std::nullopt;
-    }
-    return static_cast<std::int64_t>(*ms) * 1000000;
-}
-
 }  // namespace linkwart

@@ -13,10 +13,6 @@ namespace linkwart {
 // The window's ties to the line and to the monitor's files. Failures come
 // back as a German sentence: in `fehler`, or as the result ("" when done).
 
-// The bit time the main program uses at `baud`, in nanoseconds; empty for
-// rates it does not accept.
-std::optional<std::int64_t> BitzeitNs(std::int32_t baud);
-
 // Starts recording `leitung` ("sim:NAME" or a device path) on a worker of its own.
 std::unique_ptr<TLinienQuelle> OeffneLinienQuelle(const std::string& leitung, std::int64_t bitzeitNs,
                                                   std::string& fehler);

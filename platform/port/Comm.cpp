@@ -8,12 +8,11 @@
 #else
 #include "PosixSerialPort.h"
 #endif
+#include "Geraetenamen.h"
 #include "VirtualLine.h"
 
 namespace linkwart {
 namespace {
-
-const std::string kSimPrefix = "sim:";
 
 // A variable that is set counts, even when empty: the user said "this port".
 std::optional<std::string> FromEnvironment(const char* prefix, int number) {
@@ -57,8 +56,8 @@ OpenResult CreateFileA(const std::string& device) {
     if (device.empty()) {
         return {nullptr, ENOENT};
     }
-    if (device.compare(0, kSimPrefix.size(), kSimPrefix) == 0) {
-        return OpenVirtualLine(device.substr(kSimPrefix.size()));
+    if (IstVirtuelleLeitung(device)) {
+        return OpenVirtualLine(LeitungsName(device));
     }
     return OpenSerialDevice(device);
 }

@@ -71,6 +71,10 @@ public:
         return GetCommModemStatus(status);
     }
 
+    // How exactly the times of the changes are known: 0 where the port
+    // records them itself, else the interval between two of its reads.
+    virtual std::chrono::nanoseconds ChangeTimeResolution() const { return std::chrono::nanoseconds{0}; }
+
     // Makes a WaitForInputChange in progress return soon: the port is being
     // closed and the waiter should read the line of the next one. May come
     // from any thread, and more than once; a wait that begins after it may
@@ -91,6 +95,14 @@ struct OpenResult {
 // ENOENT. Which device a port uses is its caller's business
 // (DecidePortDevice); this is the one place a device name becomes a port.
 OpenResult CreateFileA(const std::string& device);
+
+// Opens `device` to watch its input and nothing else: the port drives no
+// output (EscapeCommFunction refuses), joins a virtual line without taking
+// a station's slot, and on a serial device leaves RTS and DTR off and reads
+// CTS at intervals tied to `bitTime` while its reader waits in
+// WaitForInputChange. Its first ReadChanges gives the level at opening. On
+// failure returns nullptr and sets `error` (errno).
+std::unique_ptr<ComPort> OpenWatchPort(const std::string& device, std::chrono::nanoseconds bitTime, int& error);
 
 // Where the device of a port comes from, first found wins.
 enum class PortSource { CommandLine, Environment, Chosen, Default };

@@ -24,6 +24,15 @@ namespace linkwart {
 // (deleted) or EIO (truncated, overwritten).
 OpenResult OpenVirtualLine(const std::string& name);
 
+// A writer takes the time of a change before it publishes it: a reader
+// counts the line as known only up to this margin before now, so that a
+// change still being published stays inside what is not yet known.
+inline constexpr std::chrono::nanoseconds kPublishingMargin{200'000};
+
+// The virtual line NAME as a port that only reads (OpenWatchPort): a
+// VirtualLineWatcher behind the port contract.
+std::unique_ptr<ComPort> OpenVirtualLineWatchPort(const std::string& name, int& error);
+
 // Follows a virtual line's recorded changes without taking part in it.
 // One thread reads; CancelWait may come from any thread.
 class VirtualLineWatcher {

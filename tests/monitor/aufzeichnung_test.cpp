@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::int64_t T = 10'000'000;
 
-TBeobachtet Bis(std::int64_t BekanntBisNs, std::uint64_t Verloren = 0) { return {Verloren, BekanntBisNs, 0}; }
+ChangeRecord Bis(std::int64_t BekanntBisNs, std::uint64_t Verloren = 0) { return {Verloren, BekanntBisNs, 0}; }
 
 TEST(Aufzeichnung, KeepsChangesOnlyAndMarksWhereTheWatcherFellBehind) {
     TAufzeichnung a;

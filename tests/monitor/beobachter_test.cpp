@@ -58,15 +58,15 @@ TEST_F(Beobachtet, TheWatcherSeesAStationsChangesWithoutDrivingTheLine) {
     for (bool pegel : {true, false, true, false}) {
         station.SetzeLeitung(pegel);
     }
-    const TBeobachtet beobachtet = beobachter->Lies(neue);
+    const ChangeRecord beobachtet = beobachter->Lies(neue);
     ASSERT_EQ(neue.size(), 5u);
     EXPECT_FALSE(neue[0].Pegel);  // the starting level
     for (std::size_t i = 1; i < neue.size(); ++i) {
         EXPECT_EQ(neue[i].Pegel, i % 2 == 1);
         EXPECT_GT(neue[i].ZeitNs, neue[i - 1].ZeitNs);
     }
-    EXPECT_EQ(beobachtet.Verloren, 0u);
-    EXPECT_GE(beobachtet.BekanntBisNs, neue.back().ZeitNs);
+    EXPECT_EQ(beobachtet.lost, 0u);
+    EXPECT_GE(beobachtet.knownUpToNs, neue.back().ZeitNs);
 }
 
 // More changes than the line keeps come while the watcher does not look:

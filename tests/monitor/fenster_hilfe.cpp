@@ -64,9 +64,9 @@ TStundenDaten StundeBei1000(double sekunden) {
 }
 
 void Lege(TLinienQuelle& quelle, const TStueckWelle& stueck, std::uint64_t verloren) {
-    TBeobachtet beobachtet;
-    beobachtet.Verloren = verloren;
-    beobachtet.BekanntBisNs = stueck.BekanntBisNs;
+    ChangeRecord beobachtet;
+    beobachtet.lost = verloren;
+    beobachtet.knownUpToNs = stueck.BekanntBisNs;
     quelle.Uebergabe().Lege(stueck.Wechsel, beobachtet);
 }
 
