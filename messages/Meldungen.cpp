@@ -145,6 +145,18 @@ std::string Fehlermeldung(int Fehler, const std::string& Geraet, TAnlass Anlass)
     return "Fehler: " + std::to_string(Fehler) + "\n" + GeraeteName(Geraet) + ": " + Ursache(Fehler, Geraet, Anlass);
 }
 
+std::string FremdGesetzterTreiber(const std::string& Leitung) {
+    return "Leitung sim:" + Zitat(Leitung) +
+           ": ein anderes Programm hat in die Leitungsdatei geschrieben, diese Station treibe 1. "
+           "Sie treibt 0 und hat die Leitung wieder freigegeben.";
+}
+
+std::string LeitungOhneTreiber(const std::string& Leitung) {
+    return "Leitung sim:" + Zitat(Leitung) +
+           ": die Leitung stand auf 1, ohne dass eine Station sie treibt (ein abgestürzter Sender oder ein "
+           "fremder Schreibzugriff). Sie steht wieder auf 0.";
+}
+
 std::string KeinPortOffen(int Nr, const std::string& Geraet) {
     return "Kein Port offen: Com" + std::to_string(Nr) + " (" + GeraeteName(Geraet) +
            ") ist nicht geöffnet, es wird nichts gesendet.\n"

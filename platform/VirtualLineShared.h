@@ -92,6 +92,11 @@ enum class Update { kUnchanged, kRecorded, kBroken };
 // cannot be had in time returns kBroken as well.
 Update UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std::uint64_t set, bool repair = false);
 
+// How long a station waits for a live holder of the ring lock before it
+// takes the lock over. Tests shorten it to stop holders often.
+constexpr std::int64_t kLiveHolderPatienceNs = 1'000'000'000;
+void SetLiveHolderPatience(std::int64_t ns);
+
 // Releases the ring lock if the last holder of `slot` died holding it.
 void ForgetStaleLock(SharedLine* line, int slot);
 

@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +20,7 @@
 #include "LineName.h"
 #include "StationPair.h"
 #include "VirtualLine.h"
+#include "VirtualLineShared.h"
 #include "mTNetzHW.h"
 
 namespace linkwart {
@@ -55,9 +58,24 @@ public:
     }
     std::size_t Newest() const { return 128 + ((Word64(kRecorded) - 1) % 4096) * 16; }
 
+    // Appends change `recorded` as a station would, a level nobody drives included.
+    void AppendChange(bool level) {
+        const std::uint64_t n = Word64(kRecorded);
+        const std::size_t entry = 128 + (n % 4096) * 16;
+        Put64(entry, 0);
+        Put64(entry + 8, static_cast<std::uint64_t>(Now()) * 2 + (level ? 1 : 0));
+        Put64(entry, n + 1);
+        Put64(kRecorded, n + 1);
+    }
+
     static constexpr std::size_t kRingLock = 12, kDriving = 16, kRecorded = 24;
 
 private:
+    static std::int64_t Now() {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    }
     static constexpr std::size_t kSize = 128 + 4096 * 16;
     template <typename T>
     T* At(std::size_t offset) const {
@@ -101,6 +119,10 @@ const Hostile kWrites[] = {
      "sender:5; receiver:5; ", EIO},
     {"recorded set back to 0", [](ForeignWriter& w) { w.Put64(ForeignWriter::kRecorded, 0); },
      "sender: receiver: ", EIO},
+    {"recorded set to 2^64-1", [](ForeignWriter& w) { w.Put64(ForeignWriter::kRecorded, ~std::uint64_t{0}); },
+     "sender:5; receiver:5; ", EIO},
+    {"driving all ones", [](ForeignWriter& w) { w.Put64(ForeignWriter::kDriving, ~std::uint64_t{0}); },
+     "sender: receiver: ", 0},
     {"ringLock 0x80000001", [](ForeignWriter& w) { w.Put32(ForeignWriter::kRingLock, 0x80000001); },
      "sender: receiver: ", 0},
     {"ringLock 0xFFFFFFBF", [](ForeignWriter& w) { w.Put32(ForeignWriter::kRingLock, 0xFFFFFFBF); },
@@ -228,6 +250,140 @@ TEST(HostileLine, TheDeadAreReleasedInOneStore) {
     watcher->ReadChanges(changes);
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(foreign.Word64(ForeignWriter::kDriving), 0U);
+}
+
+// A 1 that no live station drives goes back to 0 at the next look of any
+// station, and the station says what happened; the third station's frame
+// around it is recorded as it was driven. Each row leaves the line at rest
+// before the foreign write.
+TEST(HostileLine, AOneNobodyDrivesIsClearedAndReported) {
+    const struct {
+        const char* what;
+        void (*write)(ForeignWriter&);
+        const char* said;  // the start of the message
+    } cases[] = {
+        {"driving all ones while the stations are idle",
+         [](ForeignWriter& w) { w.Put64(ForeignWriter::kDriving, ~std::uint64_t{0}); },
+         ": ein anderes Programm hat in die Leitungsdatei geschrieben"},
+        {"a 1 recorded that nobody drives", [](ForeignWriter& w) { w.AppendChange(true); },
+         ": die Leitung stand auf 1, ohne dass eine Station sie treibt"},
+    };
+    for (const auto& c : cases) {
+        UniqueLine line;
+        auto [idle, watcher] = AttachBoth(line);
+        OpenResult third = OpenVirtualLine(line.Name());
+        ASSERT_TRUE(idle && watcher && third.port) << c.what;
+        std::vector<TPegelwechsel> changes;
+        watcher->ReadChanges(changes);
+        ForeignWriter foreign(line);
+        c.write(foreign);
+        testing::internal::CaptureStderr();
+        std::uint32_t status = 0;
+        EXPECT_TRUE(idle->GetCommModemStatus(status)) << c.what;
+        third.port->EscapeCommFunction(SETRTS);  // a start bit
+        idle->GetCommModemStatus(status);
+        third.port->GetCommModemStatus(status);
+        EXPECT_EQ(status, MS_CTS_ON) << c.what << ": the start bit is still there";
+        third.port->EscapeCommFunction(CLRRTS);
+        idle->GetCommModemStatus(status);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 0U) << c.what;
+        EXPECT_EQ(foreign.Word64(ForeignWriter::kDriving), 0U) << c.what;
+        EXPECT_NE(said.find("Leitung sim:" + line.Name() + c.said), std::string::npos) << c.what << ": " << said;
+        changes.clear();
+        watcher->ReadChanges(changes);
+        ASSERT_FALSE(changes.empty()) << c.what;
+        EXPECT_FALSE(changes.back().Pegel) << c.what;
+        for (std::size_t i = 1; i < changes.size(); ++i) {
+            EXPECT_NE(changes[i].Pegel, changes[i - 1].Pegel) << c.what << " " << i;
+        }
+    }
+}
+
+// Stations stopped (as by Ctrl+Z or a debugger) while one of them holds the
+// ring lock have it taken over; when they go on, the holder finds that out
+// and drops what it was writing: no count put back, no entry overwritten, no
+// lock of another cleared. Four stations drive as fast as they can and are
+// stopped together thousands of times (about one stop in a thousand finds
+// one of them inside); the wait for a live holder is cut short here. Another
+// station and a watcher that reads after every stop find the line intact.
+TEST(HostileLine, AStationStoppedInsideTheLockCostsTheOthersNothing) {
+    vline::SetLiveHolderPatience(2'000'000);
+    UniqueLine line;
+    auto* stop = static_cast<std::atomic<bool>*>(
+        mmap(nullptr, sizeof(std::atomic<bool>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(stop, MAP_FAILED);
+    new (stop) std::atomic<bool>(false);
+    constexpr int kHolders = 4;  // slots 0 to 3: the lock reads 1 to 4 while one of them holds it
+    std::vector<pid_t> holders;
+    for (int h = 0; h < kHolders; ++h) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(120);
+            OpenResult held = OpenVirtualLine(line.Name());
+            const char byte = 1;
+            (void)!write(ready[1], &byte, 1);
+            bool intact = held.port != nullptr;
+            for (bool level = true; intact && !stop->load(); level = !level) {
+                intact = held.port->EscapeCommFunction(level ? SETRTS : CLRRTS);
+            }
+            _exit(intact ? 0 : 1);
+        }
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        close(ready[1]);
+        holders.push_back(child);
+    }
+    auto [station, watcher] = AttachBoth(line);
+    ASSERT_TRUE(station && watcher);
+    ForeignWriter foreign(line);
+    std::vector<TPegelwechsel> changes;
+    int stoppedInside = 0;
+    bool intact = true;
+    const std::int64_t start = NowNs();
+    for (int attempt = 0; stoppedInside < 20 && intact && NowNs() - start < 5'000'000'000; ++attempt) {
+        for (const pid_t holder : holders) {
+            kill(holder, SIGSTOP);
+            siginfo_t info{};
+            waitid(P_PID, static_cast<id_t>(holder), &info, WSTOPPED);
+        }
+        const std::uint32_t lock = foreign.Word32(ForeignWriter::kRingLock);
+        if (lock >= 1 && lock <= kHolders) {
+            ++stoppedInside;
+            for (int i = 0; i < 4 && intact; ++i) {  // the first waits the holder out
+                intact = station->EscapeCommFunction(i % 2 == 0 ? SETRTS : CLRRTS);
+            }
+        }
+        for (const pid_t holder : holders) {
+            kill(holder, SIGCONT);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200 + attempt % 300));
+        changes.clear();
+        watcher->ReadChanges(changes);
+        intact = intact && watcher->Error() == 0;
+    }
+    stop->store(true);
+    bool holdersIntact = true;
+    for (const pid_t holder : holders) {
+        int status = 0;
+        waitpid(holder, &status, 0);
+        holdersIntact = holdersIntact && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    vline::SetLiveHolderPatience(vline::kLiveHolderPatienceNs);
+    EXPECT_TRUE(intact) << "after " << stoppedInside << " stops inside the lock";
+    EXPECT_GE(stoppedInside, 1);
+    EXPECT_TRUE(holdersIntact) << "a stopped station found its line broken";
+    EXPECT_TRUE(station->EscapeCommFunction(CLRRTS));
+    std::uint32_t level = 0;
+    EXPECT_TRUE(station->GetCommModemStatus(level));  // the stopped ones have gone since, perhaps driving 1
+    EXPECT_EQ(level, 0U);
+    EXPECT_EQ(watcher->Error(), 0);
+    EXPECT_EQ(foreign.Word32(ForeignWriter::kRingLock), 0U);
+    munmap(stop, sizeof(std::atomic<bool>));
 }
 
 }  // namespace

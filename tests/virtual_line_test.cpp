@@ -18,6 +18,7 @@
 #include "Listener.h"
 #include "StationPair.h"
 #include "VirtualLine.h"
+#include "VirtualLineFile.h"
 #include "mTNetzHW.h"
 #include "mTSender.h"
 
@@ -572,6 +573,70 @@ TEST(VirtualLineRing, StationsDrivingAtOnceLeaveAConsistentRecord) {
     for (std::size_t i = 1; i < changes.size(); ++i) {
         ASSERT_NE(changes[i].Pegel, changes[i - 1].Pegel) << i;
         ASSERT_GE(changes[i].ZeitNs, changes[i - 1].ZeitNs) << i;
+    }
+}
+
+// What a station attaching finds in an object of a line's size, read whole,
+// and its first word read again after that: another station may stamp and
+// use the line between the two reads.
+TEST(VirtualLine, ContentsOfALineSizedObject) {
+    const std::uint32_t magic = 0x4C56574C;
+    const std::size_t words = (128 + 4096 * 16) / 4;
+    const auto contents = [words](std::initializer_list<std::pair<std::size_t, std::uint32_t>> set) {
+        std::vector<std::uint32_t> all(words, 0);
+        for (const auto& [at, value] : set) {
+            all[at] = value;
+        }
+        return all;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::uint32_t> read;
+        std::uint32_t magicAfter;
+        int error;
+    } cases[] = {
+        {"all zeros", contents({}), 0, 0},
+        {"all zeros, stamped since", contents({}), magic, 0},
+        {"a line", contents({{0, magic}, {1, 2}, {4, 1}}), magic, 0},
+        {"a line being stamped", contents({{0, magic}}), magic, 0},
+        {"stamped and driven while it was read", contents({{4, 1}, {32, 1}}), magic, 0},
+        {"zeros, then data", contents({{4, 1}}), 0, EPROTO},
+        {"a later version", contents({{0, magic}, {1, 3}}), magic, EPROTO},
+        {"another first word", contents({{0, 0x41414141}}), 0x41414141, EPROTO},
+        {"too short", std::vector<std::uint32_t>(32, 0), 0, EPROTO},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vline::CheckContents(c.read, c.magicAfter), c.error) << c.what;
+    }
+}
+
+// Twelve stations attach to a new line at the same moment, three hundred
+// times: none is refused, and each gets a slot of its own.
+TEST(VirtualLine, StationsAttachingToANewLineAtOnceAreAllLetIn) {
+    constexpr int kStations = 12;
+    int refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        UniqueLine line;
+        std::atomic<int> waiting{kStations};
+        std::vector<OpenResult> opened(kStations);
+        std::vector<std::thread> attaching;
+        for (int i = 0; i < kStations; ++i) {
+            attaching.emplace_back([&, i] {
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0) {
+                    std::this_thread::yield();
+                }
+                opened[static_cast<std::size_t>(i)] = OpenVirtualLine(line.Name());
+            });
+        }
+        for (auto& thread : attaching) {
+            thread.join();
+        }
+        for (const OpenResult& result : opened) {
+            refused += result.error != 0 ? 1 : 0;
+            EXPECT_EQ(result.error, 0) << "round " << round;
+        }
+        ASSERT_EQ(refused, 0) << "round " << round;
     }
 }
 
