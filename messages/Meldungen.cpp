@@ -46,7 +46,8 @@ constexpr std::array<TUrsache, 23> kUrsachen = {{
     {ENOSPC, "kein Platz mehr in /dev/shm", nullptr},
 }};
 
-constexpr std::array<TUrsache, 6> kDateiUrsachen = {{
+constexpr std::array<TUrsache, 7> kDateiUrsachen = {{
+    {ENXIO, "eine FIFO, aus der niemand liest", nullptr},
     {ENOENT, "die Datei gibt es nicht", nullptr},
     {EACCES, "keine Berechtigung", nullptr},
     {EISDIR, "ist ein Verzeichnis", nullptr},

@@ -178,18 +178,9 @@ private:
     }
 
     // The drive of a station that died is cleared, so the line does not
-    // stay at 1 after a crash. All of them in one store: one at a time, the
-    // line would record a pulse that nobody drove.
+    // stay at 1 after a crash.
     void ReleaseTheDead() {
-        const std::uint64_t others = line_->driving.load() & ~OwnBit();
-        std::uint64_t dead = 0;
-        for (int slot = 0; slot < vline::kSlots; ++slot) {
-            const std::uint64_t bit = std::uint64_t{1} << slot;
-            if ((others & bit) != 0 && !vline::SlotIsHeld(mapped_->Fd(), slot)) {
-                dead |= bit;
-            }
-        }
-        if (dead != 0) {
+        if (const std::uint64_t dead = vline::DeadDrivers(line_, mapped_->Fd(), OwnBit()); dead != 0) {
             std::lock_guard<std::mutex> turn(driveLock_);
             UpdateDrive(dead, 0);
         }

@@ -249,6 +249,18 @@ Update UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std:
     }
 }
 
+std::uint64_t DeadDrivers(SharedLine* line, int fd, std::uint64_t own) {
+    const std::uint64_t others = line->driving.load() & ~own;
+    std::uint64_t dead = 0;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const std::uint64_t bit = std::uint64_t{1} << slot;
+        if ((others & bit) != 0 && !SlotIsHeld(fd, slot)) {
+            dead |= bit;
+        }
+    }
+    return dead;
+}
+
 void ForgetStaleLock(SharedLine* line, int slot) {
     auto stale = static_cast<std::uint32_t>(slot + 1);
     line->ringLock.compare_exchange_strong(stale, 0);

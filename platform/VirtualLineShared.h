@@ -113,6 +113,17 @@ void WaitWhileUnchanged(SharedLine* line, std::uint32_t seen, std::int64_t timeo
 // Whether the station in `slot` is still attached (its slot lock is held).
 bool SlotIsHeld(int fd, int slot);
 
+// The bits of `driving` other than `own` whose stations are gone (their slot
+// locks are free), all of them: cleared one at a time, the line would record
+// a pulse that nobody drove.
+std::uint64_t DeadDrivers(SharedLine* line, int fd, std::uint64_t own);
+
+// A slot for a watcher's turn in the ring lock, taken on `fd` and given back
+// at once after; -1 where every slot is taken (the stations clear the dead
+// themselves then) or the system cannot give one back (Windows).
+int BorrowSlot(int fd);
+void ReturnSlot(int fd, int slot);
+
 // Takes the lock of the first free slot for `fd`, which holds it as long as
 // it stays open (also when its process dies, it is released); -1 when all
 // are taken.

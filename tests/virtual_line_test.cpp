@@ -74,29 +74,39 @@ TEST(VirtualLine, AStationThatLeavesStopsDriving) {
     EXPECT_FALSE(Cts(*listener));
 }
 
-TEST(VirtualLine, AStationThatCrashesStopsDriving) {
-    UniqueLine line;
-    PortHandle listener = Attach(line);
+// A station in a child process that drives 1 and waits to be killed.
+pid_t StationDrivingOne(const UniqueLine& line) {
     int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+    EXPECT_EQ(pipe(ready), 0);
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
         OpenResult opened = OpenVirtualLine(line.Name());
         opened.port->EscapeCommFunction(SETRTS);
         const char byte = 1;
         (void)!write(ready[1], &byte, 1);
-        pause();  // killed below, without a chance to clean up
+        pause();  // killed, without a chance to clean up
         _exit(0);
     }
     char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    EXPECT_TRUE(Cts(*listener));
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    EXPECT_FALSE(Cts(*listener));
+    EXPECT_EQ(read(ready[0], &byte, 1), 1);
     close(ready[0]);
     close(ready[1]);
+    return child;
+}
+
+void Kill(pid_t child) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+TEST(VirtualLine, AStationThatCrashesStopsDriving) {
+    UniqueLine line;
+    PortHandle listener = Attach(line);
+    const pid_t child = StationDrivingOne(line);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(Cts(*listener));
+    Kill(child);
+    EXPECT_FALSE(Cts(*listener));
 }
 
 TEST(VirtualLine, OnlyItsOwnerMayAttach) {
@@ -248,6 +258,30 @@ std::unique_ptr<VirtualLineWatcher> Watch(const UniqueLine& line) {
     auto watcher = VirtualLineWatcher::Open(line.Name(), error);
     EXPECT_EQ(error, 0);
     return watcher;
+}
+
+// With nobody left on the line but a watcher, the watcher clears the drive of
+// the station that died, and the line records the 0 at that moment.
+TEST(VirtualLineRing, AWatcherAloneClearsTheDriveOfAStationThatCrashed) {
+    UniqueLine line;
+    auto watcher = Watch(line);
+    const pid_t child = StationDrivingOne(line);
+    ASSERT_GT(child, 0);
+    std::vector<TPegelwechsel> changes;
+    watcher->ReadChanges(changes);
+    EXPECT_TRUE(watcher->Level());
+    Kill(child);
+    const std::int64_t before = MonotonicNs();
+    changes.clear();
+    EXPECT_EQ(watcher->ReadChanges(changes), 0U);
+    ASSERT_EQ(changes.size(), 1U);
+    EXPECT_FALSE(changes[0].Pegel);
+    EXPECT_GE(changes[0].ZeitNs, before);
+    EXPECT_FALSE(watcher->Level());
+    PortHandle station = Attach(line);  // the slot the watcher borrowed is free again: it takes slot 0
+    ASSERT_NE(station, nullptr);
+    station->EscapeCommFunction(SETRTS);
+    EXPECT_TRUE(watcher->Level());
 }
 
 // Two stations overlap as in a collision: the line records the wired OR
@@ -638,6 +672,21 @@ TEST(VirtualLine, StationsAttachingToANewLineAtOnceAreAllLetIn) {
         }
         ASSERT_EQ(refused, 0) << "round " << round;
     }
+}
+
+// A line whose count a foreign write set to its largest value cannot count
+// on: a station attaching refuses it rather than wrap the count to 0.
+TEST(VirtualLineRing, ACountThatCannotGoOnIsNotWrapped) {
+    UniqueLine line;
+    Attach(line).reset();
+    const int fd = open(line.ObjectPath().c_str(), O_RDWR);
+    auto* header = static_cast<std::uint64_t*>(mmap(nullptr, 64, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    ASSERT_NE(header, MAP_FAILED);
+    __atomic_store_n(&header[3], ~std::uint64_t{0}, __ATOMIC_SEQ_CST);  // recorded, documented at offset 24
+    EXPECT_EQ(OpenVirtualLine(line.Name()).error, EIO);
+    EXPECT_EQ(__atomic_load_n(&header[3], __ATOMIC_SEQ_CST), ~std::uint64_t{0});
+    munmap(header, 64);
+    close(fd);
 }
 
 }  // namespace

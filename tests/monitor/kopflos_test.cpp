@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,6 +200,19 @@ TEST(Programm, TheWindowWithoutADisplaySaysSoInGerman) {
     EXPECT_NE(lauf.Fehler.find("linkwart-monitor: Keine grafische Anzeige erreichbar"), std::string::npos)
         << lauf.Fehler;
     EXPECT_EQ(lauf.Fehler.find("Qt platform plugin"), std::string::npos) << lauf.Fehler;
+}
+
+// A FIFO that nobody reads would hold open() up for good, past --seconds
+// and signals: the monitor says so at once instead.
+TEST(Programm, ARecordingIntoAFifoNobodyReadsEndsAtOnce) {
+    const std::string fifo = ::testing::TempDir() + "lwmon-fifo-" + std::to_string(getpid());
+    const std::string linie = "sim:lwmon-fifo-" + std::to_string(getpid());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const Lauf lauf = Starte("--record '" + fifo + "' --seconds 1 " + linie, "timeout -s KILL 20 ");
+    EXPECT_EQ(lauf.Status, 1);
+    EXPECT_NE(lauf.Fehler.find("eine FIFO, aus der niemand liest"), std::string::npos) << lauf.Fehler;
+    std::remove(fifo.c_str());
+    std::remove(("/dev/shm/linkwart-" + linie.substr(4)).c_str());
 }
 
 TEST(Programm, ARecordingOnALineThatCannotBeOpenedSaysWhy) {
