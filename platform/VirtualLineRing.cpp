@@ -1,5 +1,6 @@
 #include <sched.h>
 
+#include <atomic>
 #include <ctime>
 
 #include "MonotonicTime.h"
@@ -68,14 +69,27 @@ bool LockRing(SharedLine* line, int fd, std::uint32_t me, std::int64_t start) {
     }
 }
 
-// Whether the lock is still the caller's: a holder held up (stopped, swapped
-// out) for longer than the others wait has had it taken over, and nobody but
-// this station writes its number there again.
-bool StillHeld(SharedLine* line, std::uint32_t me) { return line->ringLock.load(std::memory_order_acquire) == me; }
+std::atomic<InsideLockHook> insideLockHook{nullptr};
+
+// Whether the lock is still the caller's, looked at before `write`: a holder
+// held up (stopped, swapped out) for longer than the others wait has had it
+// taken over, and nobody but this station writes its number there again. The
+// write itself is a compare-and-swap, which fails when the holder is held up
+// between the look and the write.
+bool MayWrite(SharedLine* line, std::uint32_t me, HolderWrite write) {
+    const bool held = line->ringLock.load(std::memory_order_acquire) == me;
+    if (const InsideLockHook hook = insideLockHook.load(std::memory_order_relaxed)) {
+        hook(write);
+    }
+    return held;
+}
 
 // False when the lock was taken over meanwhile: the lock stays with the one
 // who took it.
 bool UnlockRing(SharedLine* line, std::uint32_t me) {
+    if (const InsideLockHook hook = insideLockHook.load(std::memory_order_relaxed)) {
+        hook(HolderWrite::kRelease);
+    }
     return line->ringLock.compare_exchange_strong(me, 0, std::memory_order_release);
 }
 
@@ -103,18 +117,18 @@ Recording Record(SharedLine* line, std::uint32_t me, bool level) {
     // Complete already: another holder has counted it since this one read the
     // count, or one that lost the lock left it uncounted (then it is taken).
     const bool counted = sequence == n + 1 && line->recorded.load(std::memory_order_acquire) != n;
-    if (counted || !StillHeld(line, me) ||
+    if (counted || !MayWrite(line, me, HolderWrite::kClaim) ||
         !entry.sequence.compare_exchange_strong(sequence, 0, std::memory_order_relaxed)) {
         return Recording::kLost;
     }
     const auto time = static_cast<std::uint64_t>(MonotonicNs());
     std::uint64_t writing = 0;
-    const bool written = StillHeld(line, me) &&
+    const bool written = MayWrite(line, me, HolderWrite::kStamp) &&
                          entry.stamp.compare_exchange_strong(stamp, time * 2 + (level ? 1 : 0),
                                                              std::memory_order_release) &&
-                         StillHeld(line, me) &&
+                         MayWrite(line, me, HolderWrite::kPublish) &&
                          entry.sequence.compare_exchange_strong(writing, n + 1, std::memory_order_release) &&
-                         StillHeld(line, me);
+                         MayWrite(line, me, HolderWrite::kCount);
     std::uint64_t count = n;
     return written && line->recorded.compare_exchange_strong(count, n + 1, std::memory_order_release)
                ? Recording::kDone
@@ -133,7 +147,8 @@ Turn UpdateHeld(SharedLine* line, std::uint32_t me, std::uint64_t clear, std::ui
     }
     std::uint64_t driving = line->driving.load();
     const std::uint64_t wanted = (driving & ~clear) | set;
-    if (wanted != driving && (!StillHeld(line, me) || !line->driving.compare_exchange_strong(driving, wanted))) {
+    if (wanted != driving &&
+        (!MayWrite(line, me, HolderWrite::kDriving) || !line->driving.compare_exchange_strong(driving, wanted))) {
         return Turn::kLost;
     }
     const bool before = found == Newest::kFound && newest.Pegel;
@@ -156,6 +171,8 @@ Turn UpdateHeld(SharedLine* line, std::uint32_t me, std::uint64_t clear, std::ui
 std::int64_t MonotonicNs() { return MonotonicNow().count(); }
 
 void SetLiveHolderPatience(std::int64_t ns) { takeOverAfterNs.store(ns); }
+
+void SetInsideLockHook(InsideLockHook hook) { insideLockHook.store(hook); }
 
 EntryState ReadEntryState(SharedLine* line, std::uint64_t n, TPegelwechsel& out) {
     RingEntry& entry = Ring(line)[n & (kRingEntries - 1)];

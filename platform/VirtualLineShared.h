@@ -97,6 +97,13 @@ Update UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std:
 constexpr std::int64_t kLiveHolderPatienceNs = 1'000'000'000;
 void SetLiveHolderPatience(std::int64_t ns);
 
+// The writes of a ring lock's holder, in their order. Tests stop a holder
+// just before one of them (after its look at the lock) with a hook that is
+// called there; unset, nothing is called.
+enum class HolderWrite { kDriving, kClaim, kStamp, kPublish, kCount, kRelease };
+using InsideLockHook = void (*)(HolderWrite write);
+void SetInsideLockHook(InsideLockHook hook);
+
 // Releases the ring lock if the last holder of `slot` died holding it.
 void ForgetStaleLock(SharedLine* line, int slot);
 

@@ -300,90 +300,70 @@ TEST(HostileLine, AOneNobodyDrivesIsClearedAndReported) {
     }
 }
 
-// Stations stopped (as by Ctrl+Z or a debugger) while one of them holds the
-// ring lock have it taken over; when they go on, the holder finds that out
-// and drops what it was writing: no count put back, no entry overwritten, no
-// lock of another cleared. Four stations drive as fast as they can and are
-// stopped together thousands of times (about one stop in a thousand finds
-// one of them inside); the wait for a live holder is cut short here. Another
-// station and a watcher that reads after every stop find the line intact.
-TEST(HostileLine, AStationStoppedInsideTheLockCostsTheOthersNothing) {
-    vline::SetLiveHolderPatience(2'000'000);
-    UniqueLine line;
-    auto* stop = static_cast<std::atomic<bool>*>(
-        mmap(nullptr, sizeof(std::atomic<bool>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(stop, MAP_FAILED);
-    new (stop) std::atomic<bool>(false);
-    constexpr int kHolders = 4;  // slots 0 to 3: the lock reads 1 to 4 while one of them holds it
-    std::vector<pid_t> holders;
-    for (int h = 0; h < kHolders; ++h) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
+// A station stopped (Ctrl+Z, a debugger) inside the ring lock, just before
+// one of its writes, has its lock taken over; when it goes on, it finds that
+// out and drops the write: no count put back, no entry overwritten, no lock
+// of another cleared. The other station drives on meanwhile (the wait for a
+// live holder is cut short here), and a watcher reads one consistent story.
+TEST(HostileLine, AHolderStoppedInsideTheLockDropsWhatItWasWriting) {
+    using vline::HolderWrite;
+    vline::SetLiveHolderPatience(20'000'000);
+    for (const HolderWrite at : {HolderWrite::kDriving, HolderWrite::kClaim, HolderWrite::kStamp,
+                                 HolderWrite::kPublish, HolderWrite::kCount, HolderWrite::kRelease}) {
+        const int row = static_cast<int>(at);
+        UniqueLine line;
+        auto [station, watcher] = AttachBoth(line);  // slot 0
+        ASSERT_TRUE(station && watcher);
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        static HolderWrite stopAt;
+        stopAt = at;
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            alarm(120);
-            OpenResult held = OpenVirtualLine(line.Name());
-            const char byte = 1;
-            (void)!write(ready[1], &byte, 1);
-            bool intact = held.port != nullptr;
-            for (bool level = true; intact && !stop->load(); level = !level) {
-                intact = held.port->EscapeCommFunction(level ? SETRTS : CLRRTS);
-            }
-            _exit(intact ? 0 : 1);
+            alarm(30);
+            OpenResult held = OpenVirtualLine(line.Name());  // slot 1: the lock reads 2 while it holds it
+            vline::SetInsideLockHook([](HolderWrite write) {
+                if (write == stopAt) {
+                    vline::SetInsideLockHook(nullptr);
+                    raise(SIGSTOP);
+                }
+            });
+            bool intact = held.port && held.port->EscapeCommFunction(SETRTS);
+            char byte = 0;
+            intact = intact && read(go[0], &byte, 1) == 1 && held.port->EscapeCommFunction(CLRRTS);
+            std::uint32_t status = 0;
+            _exit(intact && held.port->GetCommModemStatus(status) ? 0 : 1);
         }
-        char byte = 0;
-        ASSERT_EQ(read(ready[0], &byte, 1), 1);
-        close(ready[0]);
-        close(ready[1]);
-        holders.push_back(child);
-    }
-    auto [station, watcher] = AttachBoth(line);
-    ASSERT_TRUE(station && watcher);
-    ForeignWriter foreign(line);
-    std::vector<TPegelwechsel> changes;
-    int stoppedInside = 0;
-    bool intact = true;
-    const std::int64_t start = NowNs();
-    for (int attempt = 0; stoppedInside < 20 && intact && NowNs() - start < 5'000'000'000; ++attempt) {
-        for (const pid_t holder : holders) {
-            kill(holder, SIGSTOP);
-            siginfo_t info{};
-            waitid(P_PID, static_cast<id_t>(holder), &info, WSTOPPED);
+        siginfo_t info{};
+        ASSERT_EQ(waitid(P_PID, static_cast<id_t>(child), &info, WSTOPPED), 0);
+        ForeignWriter foreign(line);
+        EXPECT_EQ(foreign.Word32(ForeignWriter::kRingLock), 2U) << row;
+        for (const CommFunction drive : {SETRTS, CLRRTS, SETRTS}) {  // the first waits the holder out
+            EXPECT_TRUE(station->EscapeCommFunction(drive)) << row;
         }
-        const std::uint32_t lock = foreign.Word32(ForeignWriter::kRingLock);
-        if (lock >= 1 && lock <= kHolders) {
-            ++stoppedInside;
-            for (int i = 0; i < 4 && intact; ++i) {  // the first waits the holder out
-                intact = station->EscapeCommFunction(i % 2 == 0 ? SETRTS : CLRRTS);
-            }
-        }
-        for (const pid_t holder : holders) {
-            kill(holder, SIGCONT);
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200 + attempt % 300));
-        changes.clear();
-        watcher->ReadChanges(changes);
-        intact = intact && watcher->Error() == 0;
-    }
-    stop->store(true);
-    bool holdersIntact = true;
-    for (const pid_t holder : holders) {
+        kill(child, SIGCONT);
+        const char byte = 1;
+        ASSERT_EQ(write(go[1], &byte, 1), 1);
         int status = 0;
-        waitpid(holder, &status, 0);
-        holdersIntact = holdersIntact && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << row << ": the stopped station found its line broken";
+        EXPECT_TRUE(station->EscapeCommFunction(CLRRTS)) << row;
+        std::vector<TPegelwechsel> changes;
+        EXPECT_EQ(watcher->ReadChanges(changes), 0U) << row;
+        EXPECT_EQ(watcher->Error(), 0) << row;
+        EXPECT_EQ(changes.size(), foreign.Word64(ForeignWriter::kRecorded)) << row;
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            EXPECT_EQ(changes[i].Pegel, i % 2 == 0) << row << " " << i;
+            EXPECT_TRUE(i == 0 || changes[i].ZeitNs >= changes[i - 1].ZeitNs) << row << " " << i;
+        }
+        EXPECT_FALSE(watcher->Level()) << row;
+        EXPECT_EQ(foreign.Word64(ForeignWriter::kDriving), 0U) << row;
+        EXPECT_EQ(foreign.Word32(ForeignWriter::kRingLock), 0U) << row;
+        close(go[0]);
+        close(go[1]);
     }
     vline::SetLiveHolderPatience(vline::kLiveHolderPatienceNs);
-    EXPECT_TRUE(intact) << "after " << stoppedInside << " stops inside the lock";
-    EXPECT_GE(stoppedInside, 1);
-    EXPECT_TRUE(holdersIntact) << "a stopped station found its line broken";
-    EXPECT_TRUE(station->EscapeCommFunction(CLRRTS));
-    std::uint32_t level = 0;
-    EXPECT_TRUE(station->GetCommModemStatus(level));  // the stopped ones have gone since, perhaps driving 1
-    EXPECT_EQ(level, 0U);
-    EXPECT_EQ(watcher->Error(), 0);
-    EXPECT_EQ(foreign.Word32(ForeignWriter::kRingLock), 0U);
-    munmap(stop, sizeof(std::atomic<bool>));
 }
 
 }  // namespace
