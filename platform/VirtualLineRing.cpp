@@ -22,6 +22,10 @@ constexpr std::int64_t kFutureSlackNs = 1'000'000;
 std::atomic<std::int64_t> takeOverAfterNs{kLiveHolderPatienceNs};
 // A lock that cannot even be taken over (something keeps writing it).
 constexpr std::int64_t kGiveUpAfterNs = 2'000'000'000;
+// Turns in the lock that lose it, one after the other, before the line counts
+// as broken: only a program that keeps writing the lock or `driving` gets
+// there.
+constexpr int kMostTurnsLost = 1000;
 // `recorded` at its largest: one more change would wrap it.
 constexpr std::uint64_t kNeverCounted = ~std::uint64_t{0};
 
@@ -242,12 +246,13 @@ Newest FindNewest(SharedLine* line, TPegelwechsel& out) {
 // the line. One whose change was counted while it lost the lock looks once
 // more as well, since its change may have been overtaken by one it did not
 // see; a look that finds the ring agreeing with `driving` records nothing.
+// Each turn waits for the lock afresh: the time a holder was stopped is no
+// time it waited.
 Update UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std::uint64_t set, bool repair) {
     const auto me = static_cast<std::uint32_t>(slot + 1);
-    const std::int64_t start = MonotonicNs();
     Update done = Update::kUnchanged;
-    for (;;) {
-        if (MonotonicNs() - start > kGiveUpAfterNs || !LockRing(line, fd, me, start)) {
+    for (int turns = 0; turns < kMostTurnsLost; ++turns) {
+        if (!LockRing(line, fd, me, MonotonicNs())) {
             return Update::kBroken;
         }
         const Turn turn = UpdateHeld(line, me, clear, set, repair);
@@ -264,6 +269,7 @@ Update UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std:
         }
         repair = repair && turn != Turn::kRepaired;
     }
+    return Update::kBroken;  // something keeps writing the words of the lock's holder
 }
 
 std::uint64_t DeadDrivers(SharedLine* line, int fd, std::uint64_t own) {

@@ -342,6 +342,9 @@ TEST(HostileLine, AHolderStoppedInsideTheLockDropsWhatItWasWriting) {
         for (const CommFunction drive : {SETRTS, CLRRTS, SETRTS}) {  // the first waits the holder out
             EXPECT_TRUE(station->EscapeCommFunction(drive)) << row;
         }
+        if (at == HolderWrite::kCount) {
+            std::this_thread::sleep_for(2500ms);  // longer than anyone waits for the lock: none of its own waiting
+        }
         kill(child, SIGCONT);
         const char byte = 1;
         ASSERT_EQ(write(go[1], &byte, 1), 1);
