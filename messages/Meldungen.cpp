@@ -46,7 +46,8 @@ constexpr std::array<TUrsache, 23> kUrsachen = {{
     {ENOSPC, "kein Platz mehr in /dev/shm", nullptr},
 }};
 
-constexpr std::array<TUrsache, 6> kDateiUrsachen = {{
+constexpr std::array<TUrsache, 7> kDateiUrsachen = {{
+    {ENXIO, "eine FIFO, aus der niemand liest", nullptr},
     {ENOENT, "die Datei gibt es nicht", nullptr},
     {EACCES, "keine Berechtigung", nullptr},
     {EISDIR, "ist ein Verzeichnis", nullptr},
@@ -141,6 +142,18 @@ std::string Ursache(int Fehler, const std::string& Geraet, TAnlass Anlass) {
 
 std::string Fehlermeldung(int Fehler, const std::string& Geraet, TAnlass Anlass) {
     return "Fehler: " + std::to_string(Fehler) + "\n" + GeraeteName(Geraet) + ": " + Ursache(Fehler, Geraet, Anlass);
+}
+
+std::string FremdGesetzterTreiber(const std::string& Leitung) {
+    return "Leitung sim:" + Zitat(Leitung) +
+           ": ein anderes Programm hat in die Leitungsdatei geschrieben, diese Station treibe 1. "
+           "Sie treibt 0 und hat die Leitung wieder freigegeben.";
+}
+
+std::string LeitungOhneTreiber(const std::string& Leitung) {
+    return "Leitung sim:" + Zitat(Leitung) +
+           ": die Leitung stand auf 1, ohne dass eine Station sie treibt (ein abgestürzter Sender oder ein "
+           "fremder Schreibzugriff). Sie steht wieder auf 0.";
 }
 
 std::string KeinPortOffen(int Nr, const std::string& Geraet) {

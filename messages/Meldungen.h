@@ -24,6 +24,12 @@ std::string Fehlermeldung(int Fehler, const std::string& Geraet, TAnlass Anlass 
 // Shown when "sende Text" is pressed while port `Nr` is not open.
 std::string KeinPortOffen(int Nr, const std::string& Geraet);
 
+// A virtual line held at 1 by something no station did: this station's own
+// drive set by another program's write (it drives 0), or a recorded 1 that
+// no attached station drives. The station has put the line back to 0.
+std::string FremdGesetzterTreiber(const std::string& Leitung);
+std::string LeitungOhneTreiber(const std::string& Leitung);
+
 // The device as the user reads it: its path, or a note that none is named.
 std::string GeraeteName(const std::string& Geraet);
 

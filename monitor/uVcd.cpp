@@ -1,5 +1,9 @@
 #include "uVcd.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
@@ -82,13 +86,37 @@ void SchreibeVcd(std::ostream& Ziel, const TAufzeichnung& Aufzeichnung, TZeitein
     }
 }
 
+std::string OeffneZumSchreiben(const std::string& Pfad, std::ofstream& Datei) {
+    int fehler = 0;
+    int fifo = -1;
+    struct stat info {};
+    if (stat(Pfad.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
+        // Held open while the stream opens, so a reader found here is still there.
+        fifo = open(Pfad.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        fehler = fifo < 0 ? errno : 0;
+    }
+    if (fehler == 0) {
+        Datei.open(Pfad, std::ios::binary | std::ios::trunc);
+        fehler = Datei ? 0 : errno;
+    }
+    if (fifo >= 0) {
+        close(fifo);
+    }
+    if (fehler == 0) {
+        return "";
+    }
+    return "Die Datei „" + Zitat(Pfad) + "“ lässt sich nicht schreiben: " + DateiUrsache(fehler) +
+           " (Fehler: " + std::to_string(fehler) + ").";
+}
+
 std::string SchreibeVcdDatei(const std::string& Pfad, const TAufzeichnung& Aufzeichnung, TZeiteinheit Einheit,
                              const std::string& Leitung, std::int32_t Baud) {
-    std::ofstream datei(Pfad, std::ios::binary | std::ios::trunc);
-    if (datei) {
-        SchreibeVcd(datei, Aufzeichnung, Einheit, Leitung, Baud);
-        datei.close();
+    std::ofstream datei;
+    if (std::string fehler = OeffneZumSchreiben(Pfad, datei); !fehler.empty()) {
+        return fehler;
     }
+    SchreibeVcd(datei, Aufzeichnung, Einheit, Leitung, Baud);
+    datei.close();
     if (!datei) {
         const int fehler = errno;
         return "Die Datei „" + Zitat(Pfad) + "“ lässt sich nicht schreiben: " + DateiUrsache(fehler) +

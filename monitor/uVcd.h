@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <fstream>
 #include <string>
 
 #include "mTAufzeichnung.h"
@@ -31,6 +32,12 @@ void SchreibeVcd(std::ostream& Ziel, const TAufzeichnung& Aufzeichnung,
 // reader may take them and let the recording forget them (memory stays
 // bounded however long the file). No word may exceed 1024 characters.
 std::string LiesVcd(std::istream& Quelle, TAblage& Ziel, const std::function<void()>& NachJederGabe = {});
+
+// Opens `Pfad` for writing, truncated, without waiting: a FIFO that nobody
+// reads fails at once (ENXIO, with its reason from DateiUrsache) rather than
+// holding the program up in open(). Returns "" or the message that names
+// the file.
+std::string OeffneZumSchreiben(const std::string& Pfad, std::ofstream& Datei);
 
 // The same for files; the messages name the file.
 std::string SchreibeVcdDatei(const std::string& Pfad, const TAufzeichnung& Aufzeichnung,

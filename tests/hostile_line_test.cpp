@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +20,7 @@
 #include "LineName.h"
 #include "StationPair.h"
 #include "VirtualLine.h"
+#include "VirtualLineShared.h"
 #include "mTNetzHW.h"
 
 namespace linkwart {
@@ -55,9 +58,24 @@ public:
     }
     std::size_t Newest() const { return 128 + ((Word64(kRecorded) - 1) % 4096) * 16; }
 
+    // Appends change `recorded` as a station would, a level nobody drives included.
+    void AppendChange(bool level) {
+        const std::uint64_t n = Word64(kRecorded);
+        const std::size_t entry = 128 + (n % 4096) * 16;
+        Put64(entry, 0);
+        Put64(entry + 8, static_cast<std::uint64_t>(Now()) * 2 + (level ? 1 : 0));
+        Put64(entry, n + 1);
+        Put64(kRecorded, n + 1);
+    }
+
     static constexpr std::size_t kRingLock = 12, kDriving = 16, kRecorded = 24;
 
 private:
+    static std::int64_t Now() {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    }
     static constexpr std::size_t kSize = 128 + 4096 * 16;
     template <typename T>
     T* At(std::size_t offset) const {
@@ -101,6 +119,10 @@ const Hostile kWrites[] = {
      "sender:5; receiver:5; ", EIO},
     {"recorded set back to 0", [](ForeignWriter& w) { w.Put64(ForeignWriter::kRecorded, 0); },
      "sender: receiver: ", EIO},
+    {"recorded set to 2^64-1", [](ForeignWriter& w) { w.Put64(ForeignWriter::kRecorded, ~std::uint64_t{0}); },
+     "sender:5; receiver:5; ", EIO},
+    {"driving all ones", [](ForeignWriter& w) { w.Put64(ForeignWriter::kDriving, ~std::uint64_t{0}); },
+     "sender: receiver: ", 0},
     {"ringLock 0x80000001", [](ForeignWriter& w) { w.Put32(ForeignWriter::kRingLock, 0x80000001); },
      "sender: receiver: ", 0},
     {"ringLock 0xFFFFFFBF", [](ForeignWriter& w) { w.Put32(ForeignWriter::kRingLock, 0xFFFFFFBF); },
@@ -228,6 +250,123 @@ TEST(HostileLine, TheDeadAreReleasedInOneStore) {
     watcher->ReadChanges(changes);
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(foreign.Word64(ForeignWriter::kDriving), 0U);
+}
+
+// A 1 that no live station drives goes back to 0 at the next look of any
+// station, and the station says what happened; the third station's frame
+// around it is recorded as it was driven. Each row leaves the line at rest
+// before the foreign write.
+TEST(HostileLine, AOneNobodyDrivesIsClearedAndReported) {
+    const struct {
+        const char* what;
+        void (*write)(ForeignWriter&);
+        const char* said;  // the start of the message
+    } cases[] = {
+        {"driving all ones while the stations are idle",
+         [](ForeignWriter& w) { w.Put64(ForeignWriter::kDriving, ~std::uint64_t{0}); },
+         ": ein anderes Programm hat in die Leitungsdatei geschrieben"},
+        {"a 1 recorded that nobody drives", [](ForeignWriter& w) { w.AppendChange(true); },
+         ": die Leitung stand auf 1, ohne dass eine Station sie treibt"},
+    };
+    for (const auto& c : cases) {
+        UniqueLine line;
+        auto [idle, watcher] = AttachBoth(line);
+        OpenResult third = OpenVirtualLine(line.Name());
+        ASSERT_TRUE(idle && watcher && third.port) << c.what;
+        std::vector<TPegelwechsel> changes;
+        watcher->ReadChanges(changes);
+        ForeignWriter foreign(line);
+        c.write(foreign);
+        testing::internal::CaptureStderr();
+        std::uint32_t status = 0;
+        EXPECT_TRUE(idle->GetCommModemStatus(status)) << c.what;
+        third.port->EscapeCommFunction(SETRTS);  // a start bit
+        idle->GetCommModemStatus(status);
+        third.port->GetCommModemStatus(status);
+        EXPECT_EQ(status, MS_CTS_ON) << c.what << ": the start bit is still there";
+        third.port->EscapeCommFunction(CLRRTS);
+        idle->GetCommModemStatus(status);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 0U) << c.what;
+        EXPECT_EQ(foreign.Word64(ForeignWriter::kDriving), 0U) << c.what;
+        EXPECT_NE(said.find("Leitung sim:" + line.Name() + c.said), std::string::npos) << c.what << ": " << said;
+        changes.clear();
+        watcher->ReadChanges(changes);
+        ASSERT_FALSE(changes.empty()) << c.what;
+        EXPECT_FALSE(changes.back().Pegel) << c.what;
+        for (std::size_t i = 1; i < changes.size(); ++i) {
+            EXPECT_NE(changes[i].Pegel, changes[i - 1].Pegel) << c.what << " " << i;
+        }
+    }
+}
+
+// A station stopped (Ctrl+Z, a debugger) inside the ring lock, just before
+// one of its writes, has its lock taken over; when it goes on, it finds that
+// out and drops the write: no count put back, no entry overwritten, no lock
+// of another cleared. The other station drives on meanwhile (the wait for a
+// live holder is cut short here), and a watcher reads one consistent story.
+TEST(HostileLine, AHolderStoppedInsideTheLockDropsWhatItWasWriting) {
+    using vline::HolderWrite;
+    vline::SetLiveHolderPatience(20'000'000);
+    for (const HolderWrite at : {HolderWrite::kDriving, HolderWrite::kClaim, HolderWrite::kStamp,
+                                 HolderWrite::kPublish, HolderWrite::kCount, HolderWrite::kRelease}) {
+        const int row = static_cast<int>(at);
+        UniqueLine line;
+        auto [station, watcher] = AttachBoth(line);  // slot 0
+        ASSERT_TRUE(station && watcher);
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        static HolderWrite stopAt;
+        stopAt = at;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            alarm(30);
+            OpenResult held = OpenVirtualLine(line.Name());  // slot 1: the lock reads 2 while it holds it
+            vline::SetInsideLockHook([](HolderWrite write) {
+                if (write == stopAt) {
+                    vline::SetInsideLockHook(nullptr);
+                    raise(SIGSTOP);
+                }
+            });
+            bool intact = held.port && held.port->EscapeCommFunction(SETRTS);
+            char byte = 0;
+            intact = intact && read(go[0], &byte, 1) == 1 && held.port->EscapeCommFunction(CLRRTS);
+            std::uint32_t status = 0;
+            _exit(intact && held.port->GetCommModemStatus(status) ? 0 : 1);
+        }
+        siginfo_t info{};
+        ASSERT_EQ(waitid(P_PID, static_cast<id_t>(child), &info, WSTOPPED), 0);
+        ForeignWriter foreign(line);
+        EXPECT_EQ(foreign.Word32(ForeignWriter::kRingLock), 2U) << row;
+        for (const CommFunction drive : {SETRTS, CLRRTS, SETRTS}) {  // the first waits the holder out
+            EXPECT_TRUE(station->EscapeCommFunction(drive)) << row;
+        }
+        if (at == HolderWrite::kCount) {
+            std::this_thread::sleep_for(2500ms);  // longer than anyone waits for the lock: none of its own waiting
+        }
+        kill(child, SIGCONT);
+        const char byte = 1;
+        ASSERT_EQ(write(go[1], &byte, 1), 1);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << row << ": the stopped station found its line broken";
+        EXPECT_TRUE(station->EscapeCommFunction(CLRRTS)) << row;
+        std::vector<TPegelwechsel> changes;
+        EXPECT_EQ(watcher->ReadChanges(changes), 0U) << row;
+        EXPECT_EQ(watcher->Error(), 0) << row;
+        EXPECT_EQ(changes.size(), foreign.Word64(ForeignWriter::kRecorded)) << row;
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+            EXPECT_EQ(changes[i].Pegel, i % 2 == 0) << row << " " << i;
+            EXPECT_TRUE(i == 0 || changes[i].ZeitNs >= changes[i - 1].ZeitNs) << row << " " << i;
+        }
+        EXPECT_FALSE(watcher->Level()) << row;
+        EXPECT_EQ(foreign.Word64(ForeignWriter::kDriving), 0U) << row;
+        EXPECT_EQ(foreign.Word32(ForeignWriter::kRingLock), 0U) << row;
+        close(go[0]);
+        close(go[1]);
+    }
+    vline::SetLiveHolderPatience(vline::kLiveHolderPatienceNs);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "Listener.h"
 #include "StationPair.h"
 #include "VirtualLine.h"
+#include "VirtualLineFile.h"
 #include "mTNetzHW.h"
 #include "mTSender.h"
 
@@ -73,29 +74,39 @@ TEST(VirtualLine, AStationThatLeavesStopsDriving) {
     EXPECT_FALSE(Cts(*listener));
 }
 
-TEST(VirtualLine, AStationThatCrashesStopsDriving) {
-    UniqueLine line;
-    PortHandle listener = Attach(line);
+// A station in a child process that drives 1 and waits to be killed.
+pid_t StationDrivingOne(const UniqueLine& line) {
     int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+    EXPECT_EQ(pipe(ready), 0);
     const pid_t child = fork();
-    ASSERT_GE(child, 0);
     if (child == 0) {
         OpenResult opened = OpenVirtualLine(line.Name());
         opened.port->EscapeCommFunction(SETRTS);
         const char byte = 1;
         (void)!write(ready[1], &byte, 1);
-        pause();  // killed below, without a chance to clean up
+        pause();  // killed, without a chance to clean up
         _exit(0);
     }
     char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    EXPECT_TRUE(Cts(*listener));
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    EXPECT_FALSE(Cts(*listener));
+    EXPECT_EQ(read(ready[0], &byte, 1), 1);
     close(ready[0]);
     close(ready[1]);
+    return child;
+}
+
+void Kill(pid_t child) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+TEST(VirtualLine, AStationThatCrashesStopsDriving) {
+    UniqueLine line;
+    PortHandle listener = Attach(line);
+    const pid_t child = StationDrivingOne(line);
+    ASSERT_GT(child, 0);
+    EXPECT_TRUE(Cts(*listener));
+    Kill(child);
+    EXPECT_FALSE(Cts(*listener));
 }
 
 TEST(VirtualLine, OnlyItsOwnerMayAttach) {
@@ -247,6 +258,30 @@ std::unique_ptr<VirtualLineWatcher> Watch(const UniqueLine& line) {
     auto watcher = VirtualLineWatcher::Open(line.Name(), error);
     EXPECT_EQ(error, 0);
     return watcher;
+}
+
+// With nobody left on the line but a watcher, the watcher clears the drive of
+// the station that died, and the line records the 0 at that moment.
+TEST(VirtualLineRing, AWatcherAloneClearsTheDriveOfAStationThatCrashed) {
+    UniqueLine line;
+    auto watcher = Watch(line);
+    const pid_t child = StationDrivingOne(line);
+    ASSERT_GT(child, 0);
+    std::vector<TPegelwechsel> changes;
+    watcher->ReadChanges(changes);
+    EXPECT_TRUE(watcher->Level());
+    Kill(child);
+    const std::int64_t before = MonotonicNs();
+    changes.clear();
+    EXPECT_EQ(watcher->ReadChanges(changes), 0U);
+    ASSERT_EQ(changes.size(), 1U);
+    EXPECT_FALSE(changes[0].Pegel);
+    EXPECT_GE(changes[0].ZeitNs, before);
+    EXPECT_FALSE(watcher->Level());
+    PortHandle station = Attach(line);  // the slot the watcher borrowed is free again: it takes slot 0
+    ASSERT_NE(station, nullptr);
+    station->EscapeCommFunction(SETRTS);
+    EXPECT_TRUE(watcher->Level());
 }
 
 // Two stations overlap as in a collision: the line records the wired OR
@@ -573,6 +608,85 @@ TEST(VirtualLineRing, StationsDrivingAtOnceLeaveAConsistentRecord) {
         ASSERT_NE(changes[i].Pegel, changes[i - 1].Pegel) << i;
         ASSERT_GE(changes[i].ZeitNs, changes[i - 1].ZeitNs) << i;
     }
+}
+
+// What a station attaching finds in an object of a line's size, read whole,
+// and its first word read again after that: another station may stamp and
+// use the line between the two reads.
+TEST(VirtualLine, ContentsOfALineSizedObject) {
+    const std::uint32_t magic = 0x4C56574C;
+    const std::size_t words = (128 + 4096 * 16) / 4;
+    const auto contents = [words](std::initializer_list<std::pair<std::size_t, std::uint32_t>> set) {
+        std::vector<std::uint32_t> all(words, 0);
+        for (const auto& [at, value] : set) {
+            all[at] = value;
+        }
+        return all;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::uint32_t> read;
+        std::uint32_t magicAfter;
+        int error;
+    } cases[] = {
+        {"all zeros", contents({}), 0, 0},
+        {"all zeros, stamped since", contents({}), magic, 0},
+        {"a line", contents({{0, magic}, {1, 2}, {4, 1}}), magic, 0},
+        {"a line being stamped", contents({{0, magic}}), magic, 0},
+        {"stamped and driven while it was read", contents({{4, 1}, {32, 1}}), magic, 0},
+        {"zeros, then data", contents({{4, 1}}), 0, EPROTO},
+        {"a later version", contents({{0, magic}, {1, 3}}), magic, EPROTO},
+        {"another first word", contents({{0, 0x41414141}}), 0x41414141, EPROTO},
+        {"too short", std::vector<std::uint32_t>(32, 0), 0, EPROTO},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vline::CheckContents(c.read, c.magicAfter), c.error) << c.what;
+    }
+}
+
+// Twelve stations attach to a new line at the same moment, three hundred
+// times: none is refused, and each gets a slot of its own.
+TEST(VirtualLine, StationsAttachingToANewLineAtOnceAreAllLetIn) {
+    constexpr int kStations = 12;
+    int refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        UniqueLine line;
+        std::atomic<int> waiting{kStations};
+        std::vector<OpenResult> opened(kStations);
+        std::vector<std::thread> attaching;
+        for (int i = 0; i < kStations; ++i) {
+            attaching.emplace_back([&, i] {
+                waiting.fetch_sub(1);
+                while (waiting.load() > 0) {
+                    std::this_thread::yield();
+                }
+                opened[static_cast<std::size_t>(i)] = OpenVirtualLine(line.Name());
+            });
+        }
+        for (auto& thread : attaching) {
+            thread.join();
+        }
+        for (const OpenResult& result : opened) {
+            refused += result.error != 0 ? 1 : 0;
+            EXPECT_EQ(result.error, 0) << "round " << round;
+        }
+        ASSERT_EQ(refused, 0) << "round " << round;
+    }
+}
+
+// A line whose count a foreign write set to its largest value cannot count
+// on: a station attaching refuses it rather than wrap the count to 0.
+TEST(VirtualLineRing, ACountThatCannotGoOnIsNotWrapped) {
+    UniqueLine line;
+    Attach(line).reset();
+    const int fd = open(line.ObjectPath().c_str(), O_RDWR);
+    auto* header = static_cast<std::uint64_t*>(mmap(nullptr, 64, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    ASSERT_NE(header, MAP_FAILED);
+    __atomic_store_n(&header[3], ~std::uint64_t{0}, __ATOMIC_SEQ_CST);  // recorded, documented at offset 24
+    EXPECT_EQ(OpenVirtualLine(line.Name()).error, EIO);
+    EXPECT_EQ(__atomic_load_n(&header[3], __ATOMIC_SEQ_CST), ~std::uint64_t{0});
+    munmap(header, 64);
+    close(fd);
 }
 
 }  // namespace

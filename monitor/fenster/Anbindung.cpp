@@ -74,11 +74,12 @@ std::string SichereVcd(const std::string& pfad, const TAufzeichnung& aufzeichnun
 }
 
 std::string SichereCsv(const std::string& pfad, const TMonitorDaten& daten) {
-    std::ofstream datei(pfad, std::ios::binary | std::ios::trunc);
-    if (datei) {
-        SchreibeCsv(datei, daten.Rahmen(), daten.NullpunktNs());
-        datei.flush();
+    std::ofstream datei;
+    if (std::string fehler = OeffneZumSchreiben(pfad, datei); !fehler.empty()) {
+        return fehler;
     }
+    SchreibeCsv(datei, daten.Rahmen(), daten.NullpunktNs());
+    datei.flush();
     return datei ? std::string() : "Die Datei „" + pfad + "“ lässt sich nicht schreiben.";
 }
 

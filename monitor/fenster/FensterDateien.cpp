@@ -4,10 +4,13 @@
 #include <QFileInfo>
 #include <QPixmap>
 
+#include <fstream>
+
 #include "Anbindung.h"
 #include "DateiDialog.h"
 #include "MonitorFenster.h"
 #include "Wellenform.h"
+#include "uVcd.h"
 #include "uVcdBaud.h"
 
 namespace linkwart {
@@ -57,6 +60,12 @@ bool TMonitorFenster::SpeichereCsv(const QString& pfad) {
 
 // grab() renders at the screen's device pixel ratio, so the picture is as sharp as the screen.
 bool TMonitorFenster::SpeicherePng(const QString& pfad) {
+    std::ofstream datei;
+    if (const std::string fehler = OeffneZumSchreiben(pfad.toStdString(), datei); !fehler.empty()) {
+        Meldung(QString::fromStdString(fehler));
+        return false;
+    }
+    datei.close();
     if (!FWelle->grab().save(pfad, "PNG")) {
         Meldung(QStringLiteral("Das Bild lässt sich nicht speichern: %1").arg(pfad));
         return false;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <iostream>
 #include <mutex>
 
+#include "Meldungen.h"
 #include "VirtualLineFile.h"
 
 namespace linkwart {
@@ -15,12 +17,8 @@ using vline::SharedLine;
 
 class VirtualLinePort final : public ComPort {
 public:
-    VirtualLinePort(std::unique_ptr<MappedLine> mapped, int slot)
-        : mapped_(std::move(mapped)), line_(mapped_->Line()), slot_(slot) {
-        // A crashed station of this slot may have left its drive set. A ring
-        // found broken is repaired on the way: attaching again starts afresh.
-        UpdateDrive(OwnBit(), 0, true);
-    }
+    VirtualLinePort(std::unique_ptr<MappedLine> mapped, int slot, std::string name)
+        : mapped_(std::move(mapped)), line_(mapped_->Line()), slot_(slot), name_(std::move(name)) {}
 
     ~VirtualLinePort() override {
         if (gone_.load() == 0) {
@@ -46,7 +44,7 @@ public:
             return false;
         }
         seenChanges_.store(line_->changes.load());
-        ReleaseTheDead();
+        SetRightWhatNobodyDrives();
         TPegelwechsel newest;
         const vline::Newest found = vline::FindNewest(line_, newest);
         if (found == vline::Newest::kBroken) {
@@ -82,7 +80,7 @@ public:
             return {0, 0, errno};
         }
         seenChanges_.store(line_->changes.load());
-        ReleaseTheDead();
+        SetRightWhatNobodyDrives();
         // A writer takes the time before it publishes: a short margin keeps
         // a change still being published inside what is not yet known.
         ChangeRecord record{0, vline::MonotonicNs() - kPublishingNs, 0};
@@ -134,33 +132,57 @@ private:
 
     std::uint64_t OwnBit() const { return std::uint64_t{1} << slot_; }
 
-    void SetDrive(bool level) { UpdateDrive(level ? 0 : OwnBit(), level ? OwnBit() : 0, false); }
-
-    // One thread of this station at a time takes the ring lock, so a lock
-    // that names this station's slot was not taken by it.
-    // `attaching`: a broken ring is repaired rather than reported.
-    void UpdateDrive(std::uint64_t clear, std::uint64_t set, bool attaching) {
+    void SetDrive(bool level) {
         std::lock_guard<std::mutex> turn(driveLock_);
-        const vline::Update done = vline::UpdateDrive(line_, mapped_->Fd(), slot_, clear, set, attaching);
-        if (done == vline::Update::kBroken && !attaching) {
+        drives_.store(level);
+        UpdateDrive(level ? 0 : OwnBit(), level ? OwnBit() : 0);
+    }
+
+    // One thread of this station at a time takes the ring lock (driveLock_),
+    // so a lock that names this station's slot was not taken by it.
+    void UpdateDrive(std::uint64_t clear, std::uint64_t set) {
+        if (vline::UpdateDrive(line_, mapped_->Fd(), slot_, clear, set) == vline::Update::kBroken) {
             mapped_->MarkBroken();
         }
     }
 
-    // The drive of a station that died is cleared, so the line does not
-    // stay at 1 after a crash. All of them in one store: one at a time, the
-    // line would record a pulse that nobody drove.
-    void ReleaseTheDead() {
-        const std::uint64_t others = line_->driving.load() & ~OwnBit();
-        std::uint64_t dead = 0;
-        for (int slot = 0; slot < vline::kSlots; ++slot) {
-            const std::uint64_t bit = std::uint64_t{1} << slot;
-            if ((others & bit) != 0 && !vline::SlotIsHeld(mapped_->Fd(), slot)) {
-                dead |= bit;
+    // A 1 that no live station drives: the bits of stations that died, this
+    // station's own bit set by another program's write while it drives 0,
+    // and a newest entry of 1 with nobody driving (a writer that died
+    // between the two, or a foreign write). The line goes back to 0 at once;
+    // what was not a station's own doing is reported, once per kind.
+    void SetRightWhatNobodyDrives() {
+        ReleaseTheDead();
+        if ((line_->driving.load() & OwnBit()) != 0 && !drives_.load()) {
+            std::lock_guard<std::mutex> turn(driveLock_);
+            if ((line_->driving.load() & OwnBit()) != 0 && !drives_.load()) {
+                UpdateDrive(OwnBit(), 0);
+                Report(foreignBitReported_, FremdGesetzterTreiber(name_));
             }
         }
-        if (dead != 0) {
-            UpdateDrive(dead, 0, false);
+        TPegelwechsel newest;
+        if (line_->driving.load() == 0 && vline::ReadNewest(line_, newest) && newest.Pegel) {
+            std::lock_guard<std::mutex> turn(driveLock_);
+            if (vline::UpdateDrive(line_, mapped_->Fd(), slot_, 0, 0) == vline::Update::kRecorded) {
+                Report(undrivenReported_, LeitungOhneTreiber(name_));
+            }
+        }
+    }
+
+    // Told on standard error: the reader thread that finds it must not wait
+    // for a window.
+    static void Report(std::atomic<bool>& reported, const std::string& text) {
+        if (!reported.exchange(true)) {
+            std::cerr << text << '\n';
+        }
+    }
+
+    // The drive of a station that died is cleared, so the line does not
+    // stay at 1 after a crash.
+    void ReleaseTheDead() {
+        if (const std::uint64_t dead = vline::DeadDrivers(line_, mapped_->Fd(), OwnBit()); dead != 0) {
+            std::lock_guard<std::mutex> turn(driveLock_);
+            UpdateDrive(dead, 0);
         }
     }
 
@@ -191,7 +213,11 @@ private:
     std::unique_ptr<MappedLine> mapped_;
     SharedLine* line_;
     int slot_;
+    std::string name_;
     std::mutex driveLock_;
+    std::atomic<bool> drives_{false};  // what this station last set
+    std::atomic<bool> foreignBitReported_{false};
+    std::atomic<bool> undrivenReported_{false};
     std::atomic<int> gone_{0};
     std::atomic<std::uint32_t> seenChanges_{0};
     std::atomic<std::int64_t> lastChangeNs_{kUnknown};
@@ -211,7 +237,14 @@ OpenResult OpenVirtualLine(const std::string& name) {
         return {nullptr, EBUSY};
     }
     vline::ForgetStaleLock(mapped->Line(), slot);
-    return {std::make_unique<VirtualLinePort>(std::move(mapped), slot), 0};
+    // A crashed station of this slot may have left its drive set. A ring
+    // found broken is repaired on the way: attaching again starts afresh,
+    // unless its count can go no further.
+    const std::uint64_t ownBit = std::uint64_t{1} << slot;
+    if (vline::UpdateDrive(mapped->Line(), mapped->Fd(), slot, ownBit, 0, true) == vline::Update::kBroken) {
+        return {nullptr, EIO};
+    }
+    return {std::make_unique<VirtualLinePort>(std::move(mapped), slot, name), 0};
 }
 
 }  // namespace linkwart

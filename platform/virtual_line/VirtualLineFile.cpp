@@ -21,33 +21,22 @@ int OpenObject(const std::string& objectName) {
     return shm_open(objectName.c_str(), flags, 0600);
 }
 
-// Only an empty object, or one that is all zeros (a station that created it
-// has not stamped it yet), may be made into a line.
-bool IsBlank(int fd, off_t size) {
-    std::vector<char> contents(static_cast<std::size_t>(size));
-    if (pread(fd, contents.data(), contents.size(), 0) != static_cast<ssize_t>(contents.size())) {
-        return false;
-    }
-    for (const char c : contents) {
-        if (c != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-int CheckContents(int fd, off_t size) {
+// An object of a line's size, read once and checked as a whole.
+int CheckObject(int fd, off_t size) {
     if (size == 0) {
         return 0;
     }
-    std::uint32_t header[2] = {0, 0};
-    if (size != kSize || pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header)) {
+    if (size != kSize) {
         return EPROTO;
     }
-    if (header[0] == kMagic) {
-        return header[1] == kVersion || header[1] == 0 ? 0 : EPROTO;
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(kSize) / sizeof(std::uint32_t));
+    const auto bytes = static_cast<ssize_t>(kSize);
+    std::uint32_t magicAfter = 0;
+    if (pread(fd, words.data(), static_cast<std::size_t>(kSize), 0) != bytes ||
+        pread(fd, &magicAfter, sizeof magicAfter, 0) != static_cast<ssize_t>(sizeof magicAfter)) {
+        return EPROTO;
     }
-    return header[0] == 0 && IsBlank(fd, size) ? 0 : EPROTO;
+    return vline::CheckContents(words, magicAfter);
 }
 
 // Everything that can be checked without writing.
@@ -64,7 +53,7 @@ int Check(int fd, struct stat& info) {
     if (info.st_nlink != 1) {
         return EMLINK;
     }
-    return CheckContents(fd, info.st_size);
+    return CheckObject(fd, info.st_size);
 }
 
 // Only a line proved to be one (header included) has its mode put right.

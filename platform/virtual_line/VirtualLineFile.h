@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "MappingGuard.h"
 #include "VirtualLineShared.h"
@@ -15,6 +16,14 @@ bool IsValidLineName(const std::string& name);
 // The first station to attach stamps the header; everyone checks it. 0 or
 // EPROTO (not a line of this version).
 int CheckHeader(SharedLine& line);
+
+// What an object of a line's size holds, read whole into `words` before
+// anything is written to it, with its first word read once more after that
+// (`magicAfter`): 0 for a line of this version (or one being stamped) or all
+// zeros (made by a station that has not stamped it yet), else EPROTO. A
+// station stamps the first word before it writes anything else, so words
+// beside a first word of 0 were written after the stamping began.
+int CheckContents(const std::vector<std::uint32_t>& words, std::uint32_t magicAfter);
 
 // The shared object of one line, checked and mapped: the descriptor (whose
 // slot lock, once taken, lives as long as it) and the memory.

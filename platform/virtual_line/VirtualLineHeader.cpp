@@ -3,12 +3,16 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "VirtualLineFile.h"
 
 namespace linkwart::vline {
 namespace {
 constexpr std::size_t kMaxNameLength = 100;
+// A station stamps the two words of the header one after the other; one held
+// up between them (preempted on a busy machine) is waited for this long.
+constexpr auto kStampingTakesAtMost = std::chrono::seconds(2);
 }
 
 bool IsValidLineName(const std::string& name) {
@@ -35,10 +39,31 @@ int CheckHeader(SharedLine& line) {
     if (expected != kMagic) {
         return EPROTO;
     }
-    for (int i = 0; i < 1000 && line.version.load() == 0; ++i) {
+    const auto end = std::chrono::steady_clock::now() + kStampingTakesAtMost;
+    while (line.version.load() == 0 && std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::microseconds(100));  // the stamping station is between its two stores
     }
     return line.version.load() == kVersion ? 0 : EPROTO;
+}
+
+int CheckContents(const std::vector<std::uint32_t>& words, std::uint32_t magicAfter) {
+    if (words.size() * sizeof(std::uint32_t) != static_cast<std::size_t>(kSize)) {
+        return EPROTO;
+    }
+    if (words[0] == kMagic) {
+        return words[1] == kVersion || words[1] == 0 ? 0 : EPROTO;
+    }
+    if (words[0] != 0) {
+        return EPROTO;
+    }
+    for (const std::uint32_t word : words) {
+        if (word != 0) {
+            // Stamped and in use since its first word was read: its header
+            // is checked once it is mapped.
+            return magicAfter == kMagic ? 0 : EPROTO;
+        }
+    }
+    return 0;
 }
 
 }  // namespace linkwart::vline

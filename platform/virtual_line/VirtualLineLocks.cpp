@@ -56,4 +56,11 @@ int TakeFreeSlot(int fd) {
     return -1;
 }
 
+int BorrowSlot(int fd) { return TakeFreeSlot(fd); }
+
+void ReturnSlot(int fd, int slot) {
+    flock lock = SlotLock(slot, F_UNLCK);
+    fcntl(fd, F_OFD_SETLK, &lock);
+}
+
 }  // namespace linkwart::vline

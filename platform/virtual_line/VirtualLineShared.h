@@ -92,6 +92,18 @@ enum class Update { kUnchanged, kRecorded, kBroken };
 // cannot be had in time returns kBroken as well.
 Update UpdateDrive(SharedLine* line, int fd, int slot, std::uint64_t clear, std::uint64_t set, bool repair = false);
 
+// How long a station waits for a live holder of the ring lock before it
+// takes the lock over. Tests shorten it to stop holders often.
+constexpr std::int64_t kLiveHolderPatienceNs = 1'000'000'000;
+void SetLiveHolderPatience(std::int64_t ns);
+
+// The writes of a ring lock's holder, in their order. Tests stop a holder
+// just before one of them (after its look at the lock) with a hook that is
+// called there; unset, nothing is called.
+enum class HolderWrite { kDriving, kClaim, kStamp, kPublish, kCount, kRelease };
+using InsideLockHook = void (*)(HolderWrite write);
+void SetInsideLockHook(InsideLockHook hook);
+
 // Releases the ring lock if the last holder of `slot` died holding it.
 void ForgetStaleLock(SharedLine* line, int slot);
 
@@ -107,6 +119,17 @@ void WaitWhileUnchanged(SharedLine* line, std::uint32_t seen, std::int64_t timeo
 
 // Whether the station in `slot` is still attached (its slot lock is held).
 bool SlotIsHeld(int fd, int slot);
+
+// The bits of `driving` other than `own` whose stations are gone (their slot
+// locks are free), all of them: cleared one at a time, the line would record
+// a pulse that nobody drove.
+std::uint64_t DeadDrivers(SharedLine* line, int fd, std::uint64_t own);
+
+// A slot for a watcher's turn in the ring lock, taken on `fd` and given back
+// at once after; -1 where every slot is taken (the stations clear the dead
+// themselves then) or the system cannot give one back (Windows).
+int BorrowSlot(int fd);
+void ReturnSlot(int fd, int slot);
 
 // Takes the lock of the first free slot for `fd`, which holds it as long as
 // it stays open (also when its process dies, it is released); -1 when all

@@ -21,6 +21,7 @@ public:
         if (mapped_->Gone() != 0 || !NewestIsReadable()) {
             return 0;
         }
+        ReleaseTheDead();
         bool broken = false;
         const std::uint64_t lost = vline::ReadFrom(line_, next_, out, broken);
         if (broken) {
@@ -51,6 +52,25 @@ public:
     }
 
 private:
+    // A station killed while it drove 1 would hold the line there until
+    // another station looks; with only watchers left, this one clears its
+    // drive as a station would, in a turn of its own in the ring lock.
+    void ReleaseTheDead() {
+        const std::uint64_t dead = vline::DeadDrivers(line_, mapped_->Fd(), 0);
+        if (dead == 0) {
+            return;
+        }
+        const int slot = vline::BorrowSlot(mapped_->Fd());
+        if (slot < 0) {
+            return;
+        }
+        vline::ForgetStaleLock(line_, slot);
+        if (vline::UpdateDrive(line_, mapped_->Fd(), slot, dead, 0) == vline::Update::kBroken) {
+            mapped_->MarkBroken();
+        }
+        vline::ReturnSlot(mapped_->Fd(), slot);
+    }
+
     bool NewestIsReadable(TPegelwechsel* newest = nullptr) {
         TPegelwechsel read;
         const vline::Newest found = vline::FindNewest(line_, newest != nullptr ? *newest : read);

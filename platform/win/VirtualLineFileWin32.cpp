@@ -28,7 +28,7 @@ HANDLE OpenShared(const std::wstring& path) {
 
 // As on Linux: an empty file, or one of the line's size that is a line of
 // this version or all zeros (a station made it and has not stamped it yet).
-int CheckContents(HANDLE file) {
+int CheckObject(HANDLE file) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file, &size)) {
         return ErrnoFromWin32(GetLastError());
@@ -44,15 +44,12 @@ int CheckContents(HANDLE file) {
     if (size.QuadPart != kSize || !ReadFile(file, words.data(), kSize, &read, nullptr) || read != kSize) {
         return EPROTO;
     }
-    if (words[0] == kMagic) {
-        return words[1] == kVersion || words[1] == 0 ? 0 : EPROTO;
+    std::uint32_t magicAfter = 0;
+    OVERLAPPED start{};
+    if (!ReadFile(file, &magicAfter, sizeof magicAfter, &read, &start) || read != sizeof magicAfter) {
+        return EPROTO;
     }
-    for (const std::uint32_t word : words) {
-        if (word != 0) {
-            return EPROTO;
-        }
-    }
-    return 0;
+    return vline::CheckContents(words, magicAfter);
 }
 
 // The file whose byte locks are the slots, and the mapping of the line.
@@ -71,7 +68,7 @@ Opened OpenFileLine(const std::string& path) {
         opened.error = ErrnoFromWin32(GetLastError());
         return opened;
     }
-    opened.error = CheckContents(opened.file);
+    opened.error = CheckObject(opened.file);
     if (opened.error == 0) {
         opened.mapping = CreateFileMappingW(opened.file, nullptr, PAGE_READWRITE, 0, kSize, nullptr);
     }

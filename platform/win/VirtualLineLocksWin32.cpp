@@ -118,4 +118,10 @@ int TakeFreeSlot(int fd) {
     return -1;
 }
 
+// Under Wine a slot taken on Linux's lock could not be given back here; on
+// Windows a watcher is rare. Either way the stations clear the dead.
+int BorrowSlot(int /*fd*/) { return -1; }
+
+void ReturnSlot(int /*fd*/, int /*slot*/) {}
+
 }  // namespace linkwart::vline

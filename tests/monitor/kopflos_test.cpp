@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -199,6 +201,57 @@ TEST(Programm, TheWindowWithoutADisplaySaysSoInGerman) {
     EXPECT_NE(lauf.Fehler.find("linkwart-monitor: Keine grafische Anzeige erreichbar"), std::string::npos)
         << lauf.Fehler;
     EXPECT_EQ(lauf.Fehler.find("Qt platform plugin"), std::string::npos) << lauf.Fehler;
+}
+
+// A FIFO that nobody reads would hold open() up for good, past --seconds
+// and signals: the monitor says so at once instead.
+TEST(Programm, ARecordingIntoAFifoNobodyReadsEndsAtOnce) {
+    const std::string fifo = ::testing::TempDir() + "lwmon-fifo-" + std::to_string(getpid());
+    const std::string linie = "sim:lwmon-fifo-" + std::to_string(getpid());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const Lauf lauf = Starte("--record '" + fifo + "' --seconds 1 " + linie, "timeout -s KILL 20 ");
+    EXPECT_EQ(lauf.Status, 1);
+    EXPECT_NE(lauf.Fehler.find("eine FIFO, aus der niemand liest"), std::string::npos) << lauf.Fehler;
+    std::remove(fifo.c_str());
+    std::remove(("/dev/shm/linkwart-" + linie.substr(4)).c_str());
+}
+
+// What the monitor's saving (the window's VCD, CSV and PNG too) finds where it
+// writes: a FIFO is written to only while someone reads it.
+TEST(Speichern, OpensWithoutWaitingForAFifosReader) {
+    const std::string ort = ::testing::TempDir() + "lwmon-ziel-" + std::to_string(getpid());
+    const std::string fifo = ort + ".fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((ort + ".dir").c_str(), 0700), 0);
+    const struct {
+        const char* Was;
+        std::string Pfad;
+        bool Leser;
+        const char* Meldung;  // a part of it; nullptr: opens
+    } faelle[] = {
+        {"eine neue Datei", ort + ".vcd", false, nullptr},
+        {"eine FIFO ohne Leser", fifo, false, "eine FIFO, aus der niemand liest (Fehler: 6)"},
+        {"eine FIFO mit Leser", fifo, true, nullptr},
+        {"ein Verzeichnis", ort + ".dir", false, "lässt sich nicht schreiben"},
+    };
+    for (const auto& f : faelle) {
+        const int leser = f.Leser ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        std::ofstream datei;
+        const std::string fehler = OeffneZumSchreiben(f.Pfad, datei);
+        if (f.Meldung == nullptr) {
+            EXPECT_EQ(fehler, "") << f.Was;
+            EXPECT_TRUE(datei.is_open()) << f.Was;
+        } else {
+            EXPECT_NE(fehler.find(f.Meldung), std::string::npos) << f.Was << ": " << fehler;
+        }
+        datei.close();
+        if (leser >= 0) {
+            close(leser);
+        }
+    }
+    std::remove((ort + ".vcd").c_str());
+    std::remove(fifo.c_str());
+    rmdir((ort + ".dir").c_str());
 }
 
 TEST(Programm, ARecordingOnALineThatCannotBeOpenedSaysWhy) {
