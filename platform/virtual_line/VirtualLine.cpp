@@ -81,9 +81,7 @@ public:
         }
         seenChanges_.store(line_->changes.load());
         SetRightWhatNobodyDrives();
-        // A writer takes the time before it publishes: a short margin keeps
-        // a change still being published inside what is not yet known.
-        ChangeRecord record{0, vline::MonotonicNs() - kPublishingNs, 0};
+        ChangeRecord record{0, vline::MonotonicNs() - kPublishingMargin.count(), 0};
         bool broken = false;
         if (!reading_) {
             reading_ = true;
@@ -128,7 +126,6 @@ public:
 
 private:
     static constexpr std::int64_t kUnknown = -1;
-    static constexpr std::int64_t kPublishingNs = 200'000;
 
     std::uint64_t OwnBit() const { return std::uint64_t{1} << slot_; }
 
