@@ -167,29 +167,31 @@ def text(bitzeit, zeichen, vorlauf=VORLAUF_BITS, nachlauf=40, fall='', **sender)
 class Aufnahme:
     '''A recording of stretches, one after the other on the variable
     `leitung`, with a hole (level x) of `loch` ns before each but the
-    first: a reader that meets the hole starts anew, as after a join. With
+    first: a reader that meets the hole starts anew, as after a join
+    (loch=None: no hole, the stretches simply follow each other). With
     `kanaele`, each stretch also goes on a variable of its own (k0, k1, ...)
     from time 0, for tools that read no holes (sigrok reads x as 0).'''
 
     def __init__(self, baud, stuecke, loch=0, kanaele=False):
         self.baud, self.stuecke, self.loch, self.kanaele = baud, stuecke, loch, kanaele
 
-    def _anfaenge(self):
+    def anfaenge(self):
+        '''Where each stretch begins in the file, and where the file ends.'''
         t, aus = 0, []
         for i, s in enumerate(self.stuecke):
             if i:
-                t += self.loch
+                t += self.loch or 0
             aus.append(t)
             t += s.laenge()
         return aus, t
 
     def schreibe(self, pfad):
         '''Writes NAME.vcd and NAME.rahmen.csv (pfad ends in .vcd).'''
-        anfaenge, ende = self._anfaenge()
+        anfaenge, ende = self.anfaenge()
         kennung = ['!'] + ['k%d' % i for i in range(len(self.stuecke) if self.kanaele else 0)]
         ereignisse = []  # (time, variable, value)
         for i, (s, a) in enumerate(zip(self.stuecke, anfaenge)):
-            if i:
+            if i and self.loch is not None:
                 ereignisse.append((a - self.loch, 0, 'x'))
             for z, p in s.wechsel():
                 ereignisse.append((a + z, 0, str(p)))
