@@ -88,16 +88,16 @@ class Sender:
             quelle = self.quelle(n) if callable(self.quelle) else self.quelle
             bits = rahmenbits(ziel, quelle, z)
             anfang = None
-            for k in range(RAHMEN_BITS - PAUSE_BITS + 1):
-                t += self.halte.get((n, k), 0)
+            for k in range(RAHMEN_BITS):
+                # Held up, the sender leaves the line at the level it has.
+                halt = self.halte.get((n, k), 0)
+                if halt and k > 0 and bits[k - 1]:
+                    _fuege_an(einsen, t, t + halt)
+                t += halt
                 if k == 0:
                     anfang = t
                 if bits[k]:
                     _fuege_an(einsen, t, t + bit)
-                t += bit
-            # The gap: 0, held where asked, and as long as asked.
-            for k in range(RAHMEN_BITS - PAUSE_BITS + 1, RAHMEN_BITS):
-                t += self.halte.get((n, k), 0)
                 t += bit
             # A frame ends with the third bit of its gap; more rest is the sender's.
             rahmen.append(Rahmen(anfang, t, ziel, quelle, z))

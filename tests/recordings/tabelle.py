@@ -8,8 +8,8 @@ shows is compared with the frames that were sent:
 - shown intact but wrong: intact, and no frame with these fields was sent
   at that start (also one shown where nothing was sent). Must be 0, apart
   from the cases no decoder can read, which are named below and left out.
-- vanished: sent, whole in the file, and neither shown intact nor "~" at
-  its start. Must be 0 (the first two frames after a join excepted: they
+- vanished: sent, whole in the file, and neither shown intact at its start
+  nor "~" within half a frame of it. Must be 0 (the first two frames after a join excepted: they
   may be read out of step).
 - out of step: a frame that must be read intact (from the third whole frame
   after a join on, before and two frames after a disturbance, all frames of
@@ -259,7 +259,7 @@ def sigrok_liest(ordner, vcd, baud, kanaele):
             raise RuntimeError('unerwartete Zeile von sigrok-cli: ' + z)
         instanz = int(m.group(3)) - 1 if kanaele else None
         gezeigt.setdefault(instanz, []).append(
-            Gezeigt(int(m.group(1)) * probe, int(r.group(3)), int(r.group(2)),
+            Gezeigt(int(m.group(1)) * probe, int(r.group(2)), int(r.group(3)),
                     zeichen_code(r.group(1)), r.group(4) == 'intakt'))
     return gezeigt
 
@@ -329,8 +329,11 @@ def beurteile(fall, gezeigt, t, z):
                 z.fehler('%s: intakt, aber falsch bei %.2f t: %r von %d an %d' % (
                     s.fall, g.start / t, chr(g.zeichen), g.quelle, g.ziel))
         else:
-            for i in nah:
-                gesehen.setdefault(i, 'tilde')
+            # A "~" stands for the sent frame it lies over most, wherever the
+            # raster in doubt put its start.
+            for i, r in enumerate(sent):
+                if abs(r.start - s.ab - g.start) < e.RAHMEN_BITS * t / 2:
+                    gesehen.setdefault(i, 'tilde')
     for i, (r, erwartet) in enumerate(zip(sent, fall.erwartung)):
         ganz = r.start >= s.ab and r.ende <= s.bis
         if not ganz:
