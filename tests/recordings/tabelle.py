@@ -45,7 +45,8 @@ def ns_pro_probe(baud):
 # Cases no decoder can read: the line carries a valid frame there that
 # nobody sent, with rest before it. The reason is named where it is shown.
 VERODERT = 'zwei Rahmen zu einem gültigen verodert'
-NULLPRUEFSUMME = 'Prüfsumme 0000 in einen anderen gültigen Rahmen verschoben'
+NULLPRUEFSUMME = ('Rahmen, der auf Nullen endet (Prüfsumme 0000 oder weniger Nullen), vom gehaltenen Sender '
+                  'in einen anderen gültigen Rahmen verschoben')
 
 # What a sent frame must be shown as.
 MUSS_INTAKT = 'R'   # intact and right
@@ -57,8 +58,9 @@ class Fall:
     '''One stretch of a row group with what each of its frames must be
     shown as (by frame number of its senders' frames in time order).'''
 
-    def __init__(self, stueck, erwartung, senderzahl=1):
+    def __init__(self, stueck, erwartung, senderzahl=1, gehalten=False):
         self.stueck, self.erwartung, self.senderzahl = stueck, erwartung, senderzahl
+        self.gehalten = gehalten
 
 
 def bits(baud):
@@ -150,7 +152,7 @@ def halte(baud, zeichen, adressen, zwilling):
                 k = len(faelle)
                 s = e.text(t, zeichen(k, 7), nachlauf=30, halte={(2, bit): round((m + d) * t)},
                            fall='gehalten %.1f t vor Bit %d' % (m + d, bit), **adressen(k))
-                faelle.append(Fall(s, gestoert(7, 2, zwilling)))
+                faelle.append(Fall(s, gestoert(7, 2, zwilling), gehalten=True))
     return hintereinander(baud, faelle)
 
 
@@ -289,8 +291,10 @@ def unlesbar(fall, g, t):
         beteiligt = [r for r in s.rahmen if r.start < start + 21 * t and r.ende > start]
         if len(beteiligt) > 1:
             return VERODERT
+    # A sender held up while its line is at 0 adds zeros inside the frame;
+    # the bits it pushes out at the end are zeros too where the frame ends so.
     for r in s.rahmen:
-        if r.start < start + 24 * t and r.ende > start and e.rahmenbits(r.ziel, r.quelle, r.zeichen)[17:21] == [0] * 4:
+        if abs(r.start - start) <= t // 2 and fall.gehalten and e.rahmenbits(r.ziel, r.quelle, r.zeichen)[20] == 0:
             return NULLPRUEFSUMME
     return None
 
