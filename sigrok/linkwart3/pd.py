@@ -38,6 +38,9 @@ LOOKAHEAD_FRAMES = 4
 # explain every level of about a bit's width.
 WIDE_BITS = 0.75
 NARROW_WEIGHT = 0.2
+# A sender held up this long inside a frame still has its levels read as
+# that frame's.
+HELD_BITS = 8
 # What a frame that fails its checks costs a parse, and each bit beyond the
 # fourth that it reads from the rest after a text.
 FAIL_COST = 1.0
@@ -296,6 +299,7 @@ class Decoder(srd.Decoder):
         ended = self.now == 0 and self.known - self.fell >= LONG_REST_BITS * t
         limit = self.known if ended else self.known - (LOOKAHEAD_FRAMES + 1) * CHAR_BITS * t
         roots = self.roots
+        # The levels after a root's bits are not in its parse's cost yet.
         lowest = min([self.settled] + [r.bits_end for r, _ in roots])
         levels = self.levels_from(lowest)
         rises = [r for r, _ in levels]
@@ -331,8 +335,12 @@ class Decoder(srd.Decoder):
 
         nodes = [r for r, _ in roots] + self.candidates(levels)
         n, m = len(nodes), len(roots)
+        reach = [self.explains_to(c) for c in nodes]
         own = [0.0] * m + [(0.0 if c.passes else FAIL_COST) + self.rest_read(c) for c in nodes[m:]]
-        follows = lambda p, c: p.start + NEXT_START_BITS * t <= c.start
+        # A frame may follow one that failed before its end: a sender that
+        # listens gives way to one that started inside its frame.
+        follows = lambda p, c: (p.start + NEXT_START_BITS * t <= c.start or
+                                (not p.passes and c.passes and p.start + t < c.start))
         # Forward: the best cost up to each frame. Where costs tie, the parse
         # kept prefers the frames already shown, then frames 24 bit times
         # after the one before (a sender in step).
@@ -345,7 +353,7 @@ class Decoder(srd.Decoder):
             best, best_kept, arg = (head(c.start), (0, 0), None) if m == 0 else (float('inf'), (0, 0), None)
             for i in range(j):
                 if follows(nodes[i], c):
-                    v = f[i] + unexplained(nodes[i].bits_end, c.start)
+                    v = f[i] + unexplained(reach[i], c.start)
                     k = (kept[i][0], kept[i][1] + (abs(c.start - nodes[i].start - CHAR_BITS * t) <= t / 2))
                     if v < best - EPS or (v < best + EPS and k > best_kept):
                         best, best_kept, arg = v, k, i
@@ -355,10 +363,10 @@ class Decoder(srd.Decoder):
         g = [0.0] * n
         for j in range(n - 1, -1, -1):
             c = nodes[j]
-            best = unexplained(c.bits_end, tail_free)
+            best = unexplained(reach[j], tail_free)
             for k in range(max(j + 1, m), n):
                 if follows(c, nodes[k]):
-                    best = min(best, unexplained(c.bits_end, nodes[k].start) + g[k])
+                    best = min(best, unexplained(reach[j], nodes[k].start) + g[k])
             g[j] = best + own[j]
         through = [f[j] + g[j] - own[j] for j in range(n)]
         total = min(through + ([head(tail_free)] if m == 0 else []))
@@ -366,21 +374,24 @@ class Decoder(srd.Decoder):
         # Best frames that overlap are rivals: the line does not tell which.
         doubt = set()
         for a, b in zip(optimal, optimal[1:]):
-            if nodes[b].start - nodes[a].start < NEXT_START_BITS * t:
+            if not follows(nodes[a], nodes[b]):
                 doubt.update((a, b))
         # The parse kept: a best one, traced back from its last frame.
-        ends = [j for j in range(n) if f[j] + unexplained(nodes[j].bits_end, tail_free) < total + EPS]
-        ends.sort(key=lambda j: (-kept[j][0], -kept[j][1], nodes[j].start))
+        ends = [j for j in range(n) if f[j] + unexplained(reach[j], tail_free) < total + EPS]
+        ends.sort(key=lambda j: (-kept[j][0], -nodes[j].start, -kept[j][1]))
         chosen = []
         j = ends[0] if ends else None
         while j is not None:
             chosen.append(j)
             j = pred[j]
+        last_kept = None
         for j in reversed(chosen):
             c = nodes[j]
             if c.start >= limit:
                 break
-            if c.start not in self.shown:
+            last_kept = j
+            # A frame decided before is shown then or never.
+            if j >= m and c.start not in self.shown:
                 self.report(c, j in doubt)
                 self.shown[c.start] = True
         if limit <= self.settled:
@@ -391,15 +402,38 @@ class Decoder(srd.Decoder):
         # The frames the next parses go on from: the last period of those
         # before the limit whose parse is still among the best.
         near = [j for j in range(n) if nodes[j].start < limit and through[j] < total + ROOT_MARGIN]
-        if near:
-            last = max(nodes[j].start for j in near)
+        if last_kept is not None:
+            last = nodes[last_kept].start
+            near = [j for j in near if nodes[j].start >= last - CHAR_BITS * t] + [last_kept]
             base = min(f[j] for j in near)
-            self.roots = [(nodes[j], f[j] - base) for j in near if nodes[j].start >= last - CHAR_BITS * t]
+            self.roots = [(nodes[j], f[j] - base) for j in sorted(set(near), key=lambda j: nodes[j].start)]
         keep = min([self.settled - 2 * CHAR_BITS * t] + [r.start - t for r, _ in self.roots])
         if keep > self.line.times[0]:
             self.line.forget_before(keep)
             self.readings = {s: r for s, r in self.readings.items() if s >= keep}
             self.shown = {s: v for s, v in self.shown.items() if s >= keep}
+
+    def explains_to(self, r):
+        '''Where the levels a frame explains end. A frame that fails may be
+        one whose sender was held up: its levels go on past its bits, up to
+        the rest of its gap (at most HELD_BITS on).'''
+        if r.passes:
+            return r.bits_end
+        t, times, levels = self.t, self.line.times, self.line.levels
+        i = bisect.bisect_right(times, r.bits_end)
+        bound = r.start + (1 + FRAME_BITS + HELD_BITS) * t
+        fall = r.bits_end if levels[i - 1] == 0 else None
+        while i < len(times) and times[i] < bound:
+            if levels[i] == 0:
+                fall = times[i]
+            elif fall is not None and times[i] - fall >= START_REST_BITS * t:
+                return max(r.bits_end, fall)
+            else:
+                fall = None
+            i += 1
+        if fall is not None and (i < len(times) or self.known - fall >= START_REST_BITS * t):
+            return max(r.bits_end, min(fall, bound))
+        return max(r.bits_end, min(bound, self.known))
 
     def rest_read(self, r):
         '''What it costs that the frame reads the rest after a text as its

@@ -21,6 +21,7 @@ Exit 0 when every row holds, 1 when one does not, 77 when sigrok-cli is
 missing (a failure instead where LINKWART_REQUIRE_TOOLS=1).
 '''
 
+import bisect
 import os
 import re
 import shutil
@@ -107,13 +108,27 @@ def schnitte(baud, name, zeichen, adressen, zwilling, perioden=3):
                 erwartung.append(FREI)
                 continue
             ganze += 1
-            erwartung.append(FREI if ganze <= 2 else (INTAKT_ODER_TILDE if zwilling else MUSS_INTAKT))
+            zweifel = zwilling or zweites_raster(s, s.rahmen.index(r), t)
+            erwartung.append(FREI if ganze <= 2 else (INTAKT_ODER_TILDE if zweifel else MUSS_INTAKT))
         faelle.append(Fall(s, erwartung))
     # sigrok reads no holes, so each join also gets a variable of its own;
     # its time grows with the number of variables in a file, so a few joins
     # go in each.
     return [(e.Aufnahme(baud, [f.stueck for f in faelle[i:i + JE_DATEI]], loch=5 * t, kanaele=True),
              faelle[i:i + JE_DATEI]) for i in range(0, len(faelle), JE_DATEI)]
+
+
+def zweites_raster(s, i, t):
+    '''Whether another raster reads this frame and a neighbour as valid
+    frames too (whole bit times off: the twin of a repeated character, or
+    an address pair whose frames all read valid some bits later). After a
+    join such a text may be shown with "~" until the line decides.'''
+    nachbarn = [j for j in (i - 1, i + 1) if 0 <= j < len(s.rahmen)]
+    for versatz in range(1, e.RAHMEN_BITS):
+        if lies_ideal(s.einsen, s.rahmen[i].start + versatz * t, t)[3] and any(
+                lies_ideal(s.einsen, s.rahmen[j].start + versatz * t, t)[3] for j in nachbarn):
+            return True
+    return False
 
 
 def gestoert(n, betroffen, zwilling):
@@ -272,11 +287,13 @@ def lies_ideal(einsen, start, t):
     '''What the line carries at `start`, read at the middle of each bit:
     (destination, source, character, valid), from the generator's own line.'''
     def pegel(z):
-        return any(a <= z < b for a, b in einsen)
+        i = bisect.bisect_right(einsen, (z, float('inf'))) - 1
+        return i >= 0 and einsen[i][0] <= z < einsen[i][1]
     b = [pegel(start + (k + 0.5) * t) for k in range(1, 24)]
     wert = lambda xs: int(''.join('1' if x else '0' for x in xs), 2)
     ziel, quelle, zeichen, pruef = wert(b[0:4]), wert(b[4:8]), wert(b[8:16]), wert(b[16:20])
-    gueltig = pruef == e.pruefsumme(ziel << 12 | quelle << 8 | zeichen) and not any(b[20:])
+    gueltig = (pegel(start + t / 2) and pruef == e.pruefsumme(ziel << 12 | quelle << 8 | zeichen)
+               and not any(b[20:]))
     return ziel, quelle, zeichen, gueltig
 
 
@@ -308,7 +325,9 @@ class Zaehler:
         self.beispiele = []
 
     def fehler(self, text):
-        if len(self.beispiele) < 8:
+        '''Keeps a few examples of each kind of finding.'''
+        art = text.split(': ', 1)[1][:10]
+        if sum(1 for b in self.beispiele if b.split(': ', 1)[1][:10] == art) < 4:
             self.beispiele.append(text)
 
 
@@ -327,6 +346,8 @@ def beurteile(fall, gezeigt, t, z):
             grund = unlesbar(fall, g, t)
             if grund:
                 z.unlesbar += 1
+                for i in nah:
+                    gesehen[i] = 'unlesbar'
                 z.fehler('%s: unlesbar (%s) bei %.2f t' % (s.fall, grund, g.start / t))
             else:
                 z.falsch += 1
@@ -348,7 +369,7 @@ def beurteile(fall, gezeigt, t, z):
             z.richtig += 1
         elif wie == 'tilde':
             z.tilde += 1
-        if erwartet == FREI:
+        if erwartet == FREI or wie == 'unlesbar':
             continue
         if wie is None:
             z.verschwunden += 1
