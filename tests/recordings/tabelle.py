@@ -22,6 +22,8 @@ missing (a failure instead where LINKWART_REQUIRE_TOOLS=1).
 '''
 
 import bisect
+import csv
+import io
 import os
 import re
 import shutil
@@ -238,13 +240,14 @@ def monitor_liest(monitor, vcd, baud):
     aus = subprocess.run([monitor, '--decode', vcd, '--baud', str(baud)], capture_output=True, text=True)
     if aus.returncode != 0:
         raise RuntimeError('linkwart-monitor --decode endet mit %d: %s' % (aus.returncode, aus.stderr))
-    zeilen = aus.stdout.splitlines()
-    if not zeilen or zeilen[0] != 'zeit_ms,ziel,quelle,zeichen,pruefsumme,intakt':
-        raise RuntimeError('unerwartete Kopfzeile von --decode: %r' % zeilen[:1])
+    zeilen = csv.DictReader(io.StringIO(aus.stdout))
+    spalten = ('zeit_ms', 'ziel', 'quelle', 'zeichen', 'pruefsumme', 'intakt')
+    if not zeilen.fieldnames or any(s not in zeilen.fieldnames for s in spalten):
+        raise RuntimeError('unerwartete Kopfzeile von --decode: %r' % zeilen.fieldnames)
     gezeigt = []
-    for z in zeilen[1:]:
-        ms, ziel, quelle, zeichen, _, intakt = z.split(',')
-        gezeigt.append(Gezeigt(round(float(ms) * NS), int(ziel), int(quelle), int(zeichen), intakt == '1'))
+    for z in zeilen:
+        gezeigt.append(Gezeigt(round(float(z['zeit_ms']) * NS), int(z['ziel']), int(z['quelle']), int(z['zeichen']),
+                               z['intakt'] == '1'))
     return {None: gezeigt}
 
 
