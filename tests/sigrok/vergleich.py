@@ -2,7 +2,8 @@
 # Decodes each recording twice, with `linkwart-monitor --decode` and with
 # sigrok-cli and this project's sigrok decoder, and fails unless both give
 # the same frames: start (to 2 µs, sigrok counts whole samples), destination,
-# source, character, check value and whether the frame is intact. A case
+# source, character, check value and whether the frame is intact; damaged
+# frames only where they lie (within half a frame). A case
 # may also ask for a number of damaged frames, so that a comparison of two
 # empty lists cannot pass.
 #
@@ -51,7 +52,12 @@ def sigrok_frames(decoders, vcd):
 
 
 def same(a, b):
-    return abs(a[0] - b[0]) <= 2 and a[1:] == b[1:]
+    '''The same frame: an intact one to the field; a damaged one only where
+    it lies, within half a frame (in a collision each decoder may read the
+    damage from another start: neither is the frame that was sent).'''
+    if a[5] or b[5]:
+        return abs(a[0] - b[0]) <= 2 and a[1:] == b[1:]
+    return abs(a[0] - b[0]) <= 12 * 1000 * 1000 // BAUD
 
 
 def main():
