@@ -15,6 +15,13 @@ namespace {
 
 using Aktion = linkwart::Befehlszeile::Aktion;
 
+// As a user calls it on this platform.
+#ifdef _WIN32
+const std::string kProgramm = "linkwart3.exe";
+#else
+const std::string kProgramm = "linkwart3";
+#endif
+
 struct Befehlsfall {
     std::vector<std::string> Argumente;
     Aktion Was;
@@ -78,7 +85,8 @@ TEST(LiesBefehlszeile, OneTableForEveryPlatform) {
         EXPECT_EQ(befehl.Com1, fall.Com1);
         EXPECT_EQ(befehl.Com2, fall.Com2);
         if (fall.Was == Aktion::Fehler) {
-            EXPECT_EQ(befehl.Ausgabe, "linkwart3: " + fall.Enthalten + "\nDie Optionen zeigt: linkwart3 --help");
+            EXPECT_EQ(befehl.Ausgabe,
+                      kProgramm + ": " + fall.Enthalten + "\nDie Optionen zeigt: " + kProgramm + " --help");
         } else if (fall.Was == Aktion::Version) {
             EXPECT_EQ(befehl.Ausgabe, fall.Enthalten);
         } else {
@@ -99,7 +107,7 @@ TEST(ErledigeBefehlszeile, EndsWithAStatusOrFillsThePortsSources) {
     EXPECT_EQ(ErledigeBefehlszeile({"-v"}, quellen, zeige), 0);
     ASSERT_EQ(gezeigt.size(), 3U);
     EXPECT_TRUE(gezeigt[0].second);
-    EXPECT_EQ(gezeigt[0].first.rfind("linkwart3: Unbekannte Option '--bogus'.", 0), 0U) << gezeigt[0].first;
+    EXPECT_EQ(gezeigt[0].first.rfind(kProgramm + ": Unbekannte Option '--bogus'.", 0), 0U) << gezeigt[0].first;
     EXPECT_FALSE(gezeigt[1].second);
     EXPECT_NE(gezeigt[1].first.find("--com2 <Gerät>"), std::string::npos) << gezeigt[1].first;
     EXPECT_FALSE(gezeigt[2].second);
