@@ -7,8 +7,8 @@
 
 namespace linkwart {
 
-// Windows opens no console through a COM port and lists its ports only by
-// name: there a port's own COM<N> stays its default.
+// Windows' list of ports tells no UART from an adapter, and a serial console
+// is not what a Windows PC runs: there a port's own COM<N> stays its default.
 TPortwahl::TPortwahl(const TPortQuellen& Quellen, TPortAnzeige& Anzeige,
                      [[maybe_unused]] const TGeraeteQuellen& Geraete)
     : FQuellen(Quellen), FAnzeige(Anzeige) {
