@@ -2,10 +2,10 @@
 # Builds Linkwart 3 and runs the whole test suite three times: as it ships,
 # under AddressSanitizer+UndefinedBehaviorSanitizer, and under ThreadSanitizer;
 # then the Windows build under Wine.
-# Installs missing Debian packages first.
+# Installs missing Debian packages first: those ./run.sh needs and the tests'.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 
 jobs=$(nproc)
 
@@ -31,7 +31,9 @@ build_suite() {
     [ -z "$sanitize" ] || level=-O1
     fresh=(-DLINKWART_WERROR=ON -DCMAKE_UNITY_BUILD=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$level -g1 -DNDEBUG")
   fi
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINKWART_SANITIZE="$sanitize" "${fresh[@]}"
+  # ./run.sh configures build/ without the tests; they join it here.
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINKWART_SANITIZE="$sanitize" \
+    -DLINKWART_BUILD_TESTS=ON "${fresh[@]}"
   cmake --build "$dir" -j "$jobs"
   took "$start" "$dir gebaut"
 }

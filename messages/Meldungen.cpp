@@ -179,4 +179,10 @@ std::string Statuszeile(int Nr, const std::string& Geraet, const std::string& Be
     return zeile + Ursache(Fehler, Geraet, Anlass) + " (Fehler " + std::to_string(Fehler) + ")";
 }
 
+std::string KeinStartgeraet(int Nr) {
+    return "Com" + std::to_string(Nr) +
+           ": kein Gerät geöffnet – keine freie serielle Schnittstelle gefunden. Unter „Einstellungen“ ein Gerät "
+           "wählen, oder sim:NAME eingeben für eine virtuelle Leitung";
+}
+
 }  // namespace linkwart

@@ -57,4 +57,8 @@ namespace linkwart {
 std::string Statuszeile(int Nr, const std::string& Geraet, const std::string& Beschreibung, int Fehler,
                         TAnlass Anlass = TAnlass::Oeffnen);
 
+// The status line for port `Nr` where nobody named a device and this machine
+// offers none to take without asking: what the user can do.
+std::string KeinStartgeraet(int Nr);
+
 }  // namespace linkwart

@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <iostream>
 
+#include "Befehlszeilentexte.h"
 #include "LinkwartVersion.h"
-#include "Meldungen.h"
 #include "uAufruf.h"
 #include "uKopflos.h"
 
@@ -35,9 +35,7 @@ int main(int argc, char** argv) {
     using linkwart::TAufruf;
     const TAufruf aufruf = linkwart::LiesAufruf(Argumente(argc, argv));
     if (!aufruf.Fehler.empty()) {
-        // It may repeat what was typed: written out harmlessly.
-        std::cerr << "linkwart-monitor: " << linkwart::Zitat(aufruf.Fehler, 300)
-                  << "\nHilfe: linkwart-monitor --help\n";
+        std::cerr << linkwart::Befehlszeilenfehler("linkwart-monitor", aufruf.Fehler) << '\n';
         return 2;
     }
     switch (aufruf.Modus) {

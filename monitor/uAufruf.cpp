@@ -2,31 +2,40 @@
 
 #include <QCommandLineParser>
 
+#include "Befehlszeilentexte.h"
 #include "Meldungen.h"
 #include "uRahmen.h"
 
 namespace linkwart {
 namespace {
 
-const QCommandLineOption kAufnahme("record", "", "datei");
-const QCommandLineOption kSekunden("seconds", "", "n");
-const QCommandLineOption kDekodieren("decode", "", "datei");
-const QCommandLineOption kBaud("baud", "", "r");
+// The values named as the help names them.
+const QCommandLineOption kAufnahme("record", "", "DATEI.vcd");
+const QCommandLineOption kSekunden("seconds", "", "N");
+const QCommandLineOption kDekodieren("decode", "", "DATEI.vcd");
+const QCommandLineOption kBaud("baud", "", "R");
 const QCommandLineOption kHilfe(QStringList{"h", "help"});
 const QCommandLineOption kVersion(QStringList{"v", "version"});
 
-// The parser's own message names the option between quotes.
+// In linkwart3's words. The parser's own message names the option as typed
+// between quotes.
 std::string Parserfehler(const QCommandLineParser& Parser) {
     if (!Parser.unknownOptionNames().isEmpty()) {
         const QString name = Parser.unknownOptionNames().first();
-        return std::string("Unbekannte Option: ") + (name.size() == 1 ? "-" : "--") + name.toStdString();
+        return Setze(kUnbekannteOption, (name.size() == 1 ? "-" : "--") + name.toStdString());
     }
     const QString text = Parser.errorText();
-    const QString option = text.section('\'', 1, 1);
+    const std::string option = text.section('\'', 1, 1).toStdString();
     if (text.startsWith("Missing")) {
-        return "Der Option " + option.toStdString() + " fehlt ein Wert.";
+        std::string schreibweise = option;
+        for (const QCommandLineOption* o : {&kAufnahme, &kSekunden, &kDekodieren, &kBaud}) {
+            if ("--" + o->names().constFirst().toStdString() == option) {
+                schreibweise += " " + o->valueName().toStdString();
+            }
+        }
+        return Setze(kFehlenderWert, option, schreibweise);
     }
-    return "Die Option " + option.toStdString() + " nimmt keinen Wert.";
+    return Setze(kUnerwarteterWert, option);
 }
 
 std::string LiesBaud(const QCommandLineParser& Parser, std::int32_t& Baud, bool& Gegeben) {

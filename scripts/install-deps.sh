@@ -1,22 +1,33 @@
 #!/usr/bin/env bash
-# Installs from Debian's packages whatever the build and the tests need and
-# this machine lacks. Uses sudo when not run as root.
+# Installs from Debian's packages what this machine lacks: without options
+# what building and running Linkwart 3 need (./run.sh), with --tests also
+# what the tests need (./test.sh). Uses sudo when not run as root.
 set -euo pipefail
 
+# Building linkwart3 and linkwart-monitor, and running them.
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libboost-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  xvfb xauth fonts-liberation libxcb1-dev
-  # the icon's sizes, and the validators of what a desktop installs (the
-  # menu entries of both programs, metainfo, manual page)
-  librsvg2-bin desktop-file-utils appstream man-db groff-base
-  # the .deb package's library dependencies (dpkg-shlibdeps)
-  dpkg-dev
-  # pictures of received control bytes (Liberation Sans has none)
-  fonts-freefont-ttf
+  # real-time priority through rtkit over D-Bus (sd-bus)
+  libsystemd-dev rtkit
+  # the icon's sizes
+  librsvg2-bin
+  # the window's fonts, and pictures of received control bytes (Liberation
+  # Sans has none)
+  fonts-liberation fonts-freefont-ttf
   # Qt's own dialogs in German
   qt6-translations-l10n
+)
+
+# The tests, the benchmarks and the packages a user downloads.
+test_packages=(
+  libgtest-dev libgmock-dev libboost-dev
+  xvfb xauth libxcb1-dev
+  # the validators of what a desktop installs (the menu entries of both
+  # programs, metainfo, manual page)
+  desktop-file-utils appstream man-db groff-base
+  # the .deb package's library dependencies (dpkg-shlibdeps)
+  dpkg-dev
   # the benchmark's plot
   gnuplot-nox
   # tools that read the line monitor's recordings, for its tests and its users
@@ -26,9 +37,8 @@ packages=(
   python3 pulseview x11-apps netpbm
   # the serial backend on a real UART driver, in an emulated machine
   qemu-system-x86 linux-image-amd64 busybox-static cpio
-  # real-time priority through rtkit over D-Bus (sd-bus), and for its test
-  # a system bus of the test's own with a real rtkit-daemon
-  libsystemd-dev rtkit dbus-daemon
+  # rtkit's test: a system bus of the test's own with a real rtkit-daemon
+  dbus-daemon
   # the Windows build: a static cross compiler (posix threads for
   # std::thread), GoogleTest's sources to cross-build, Wine to run the tests,
   # the zip and the installer (NSIS) a Windows user downloads, and xdotool
@@ -36,6 +46,15 @@ packages=(
   # taken with xwd and read with netpbm, both above)
   g++-mingw-w64-x86-64-posix googletest wine64 zip xdotool nsis
 )
+
+case "${1:-}" in
+  --tests) packages+=("${test_packages[@]}") ;;
+  "") ;;
+  *)
+    echo "Aufruf: $0 [--tests]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -4,7 +4,7 @@
 #
 # Usage: scripts/pulseview-bild.sh [BUILD_DIR]   (writes docs/pulseview.png)
 # Needs the build's sigrok_aufnahmen, and pulseview, xvfb, xwd (x11-apps) and
-# netpbm from Debian (scripts/install-deps.sh installs them).
+# netpbm from Debian (scripts/install-deps.sh --tests installs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}

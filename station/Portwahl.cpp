@@ -3,14 +3,34 @@
 #include <cstdio>
 
 #include "Dialogs.h"
+#include "Startgeraet.h"
 
 namespace linkwart {
 
-TPortwahl::TPortwahl(const TPortQuellen& Quellen, TPortAnzeige& Anzeige) : FQuellen(Quellen), FAnzeige(Anzeige) {}
+// Windows' list of ports tells no UART from an adapter, and a serial console
+// is not what a Windows PC runs: there a port's own COM<N> stays its default.
+TPortwahl::TPortwahl(const TPortQuellen& Quellen, TPortAnzeige& Anzeige,
+                     [[maybe_unused]] const TGeraeteQuellen& Geraete)
+    : FQuellen(Quellen), FAnzeige(Anzeige) {
+#ifndef _WIN32
+    for (std::size_t i = 0; i < FQuellen.size(); ++i) {
+        const std::optional<std::string>& vorgabe = FQuellen[i].defaultDevice;
+        if (!vorgabe || vorgabe->empty()) {
+            FStart[i] = Startgeraet(static_cast<int>(i + 1), Geraete);
+        }
+    }
+#endif
+}
 
 void TPortwahl::Waehle(std::uint8_t Nr) { FNr = Nr; }
 
-PortDevice TPortwahl::Geraet() const { return DecidePortDevice(FNr, FQuellen.at(FNr - 1U)); }
+PortDevice TPortwahl::Geraet() const {
+    PortDevice geraet = DecidePortDevice(FNr, FQuellen.at(FNr - 1U));
+    if (geraet.source == PortSource::Default && FStart.at(FNr - 1U)) {
+        geraet.device = *FStart[FNr - 1U];
+    }
+    return geraet;
+}
 
 bool TPortwahl::Waehlbar() const {
     const PortSource quelle = Geraet().source;
@@ -22,6 +42,13 @@ void TPortwahl::SetzeGewaehlt(const std::string& Pfad) { FQuellen.at(FNr - 1U).c
 int TPortwahl::Oeffne(TStation& Station) {
     const int fehler = Station.OeffnePort(Geraet().device);
     FAnzeige.ZeigePortwahl();
+    // Nothing to open is no failure to report in a box: the status line says
+    // what to do.
+    if (fehler != 0 && Geraet().device.empty() && Geraet().source == PortSource::Default) {
+        FStatuszeile = KeinStartgeraet(FNr);
+        FAnzeige.ZeigeStatuszeile();
+        return fehler;
+    }
     ZeigeStatus(fehler, TAnlass::Oeffnen);
     if (fehler != 0) {
         Melde(fehler, TAnlass::Oeffnen);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "Comm.h"
+#include "Geraeteliste.h"
 #include "Meldungen.h"
 #include "Portquellen.h"
 #include "TStation.h"
@@ -35,14 +38,16 @@ protected:
 // answering: the same rules and words in every window.
 class TPortwahl {
 public:
-    // Port 1 is selected; nothing is opened yet.
-    TPortwahl(const TPortQuellen& Quellen, TPortAnzeige& Anzeige);
+    // Port 1 is selected; nothing is opened yet. A port that nothing names a
+    // device for takes what `Geraete` offers at this moment (Startgeraet).
+    TPortwahl(const TPortQuellen& Quellen, TPortAnzeige& Anzeige, const TGeraeteQuellen& Geraete = {});
 
     // Port `Nr` (1 or 2) is the selected one from now on; Oeffne opens it.
     void Waehle(std::uint8_t Nr);
     std::uint8_t Nr() const { return FNr; }
     // The selected port's device and where it comes from, decided afresh
-    // from its sources each time.
+    // from its sources each time; empty where nothing names one and the
+    // machine offers none.
     PortDevice Geraet() const;
     // A device named on the command line or in the environment holds for
     // this run: the user may pick another only for a saved choice or a default.
@@ -71,6 +76,9 @@ private:
     void Melde(int Fehler, TAnlass Anlass) const;
 
     TPortQuellen FQuellen;
+    // Each port's device where no source names one, found at the start;
+    // none where the environment gives a default or the platform's own counts.
+    std::array<std::optional<std::string>, 2> FStart;
     TPortAnzeige& FAnzeige;
     std::uint8_t FNr = 1;
     std::string FStatuszeile;

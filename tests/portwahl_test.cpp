@@ -6,8 +6,11 @@
 #include "Portwahl.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +19,7 @@
 #include "Dialogs.h"
 #include "ManualClock.h"
 #include "PumpDispatcher.h"
+#include "Startgeraet.h"
 #include "WaveLine.h"
 
 namespace linkwart::test {
@@ -40,10 +44,40 @@ private:
     const TPortwahl* FWahl = nullptr;
 };
 
+// A machine of the test's own: sysfs with the ttys a row names (a UART
+// where its "type" is not 0) and a console list; the real machine's are
+// never read.
+class Maschine {
+public:
+    Maschine() : FWurzel(std::filesystem::path(::testing::TempDir()) / ("portwahl-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(FWurzel);
+        Quellen = {(FWurzel / "sys").string(), (FWurzel / "shm").string(), (FWurzel / "consoles").string()};
+    }
+    ~Maschine() { std::filesystem::remove_all(FWurzel); }
+    Maschine(const Maschine&) = delete;
+    Maschine& operator=(const Maschine&) = delete;
+
+    void Uart(const std::string& name, const std::string& typ = "4") {
+        Schreibe(std::filesystem::path(Quellen.Sys) / "class/tty" / name / "type", typ);
+    }
+    void Konsolen(const std::string& text) { Schreibe(Quellen.Konsolen, text); }
+
+    TGeraeteQuellen Quellen;
+
+private:
+    static void Schreibe(const std::filesystem::path& datei, const std::string& text) {
+        std::filesystem::create_directories(datei.parent_path());
+        std::ofstream(datei) << text;
+    }
+    std::filesystem::path FWurzel;
+};
+
 class PortwahlRegeln : public ::testing::Test {
 protected:
     void SetUp() override {
         SetMessageSink([this](const std::string& text) { Meldungen.push_back(text); });
+        Rechner.Uart("ttyS1");
+        Rechner.Konsolen("ttyS0                -W- (EC p a)    4:64\n");
     }
     void TearDown() override { SetMessageSink({}); }
 
@@ -67,6 +101,7 @@ protected:
     std::vector<std::string> Geoeffnet;
     std::vector<std::string> Meldungen;
     Anzeige View;
+    Maschine Rechner;
 };
 
 std::string Nummer(int fehler) { return std::to_string(fehler); }
@@ -138,7 +173,7 @@ TEST_F(PortwahlRegeln, EachSourceDecidesTheDeviceTheChooserAndTheSentences) {
              Nummer(EACCES) + ")",
          "Fehler: " + Nummer(EACCES) +
              "\nsim:vorgabe: keine Berechtigung – die virtuelle Leitung gehört einem anderen Benutzer"},
-        {"no source: the port's serial device",
+        {"no source: the port's serial device, which has a UART and is no console",
          {},
          kPort2,
          true,
@@ -151,7 +186,7 @@ TEST_F(PortwahlRegeln, EachSourceDecidesTheDeviceTheChooserAndTheSentences) {
         View.Gezeigt.clear();
         Meldungen.clear();
         Geoeffnet.clear();
-        TPortwahl wahl({Befehlszeile("sim:port1"), fall.Quellen}, View);
+        TPortwahl wahl({Befehlszeile("sim:port1"), fall.Quellen}, View, Rechner.Quellen);
         View.Zeige(wahl);
         wahl.Waehle(2);
         if (fall.Fehler != 0) {
@@ -173,7 +208,7 @@ TEST_F(PortwahlRegeln, EachSourceDecidesTheDeviceTheChooserAndTheSentences) {
 // keeps the device's description, the chooser stays as it was, and a text
 // is refused with the sentence that no port is open, until the port opens again.
 TEST_F(PortwahlRegeln, APortThatStopsAnsweringIsLetGoUntilOpenedAgain) {
-    TPortwahl wahl({Befehlszeile("/dev/ttyUSB1"), DeviceSources{}}, View);
+    TPortwahl wahl({Befehlszeile("/dev/ttyUSB1"), DeviceSources{}}, View, Rechner.Quellen);
     View.Zeige(wahl);
     const auto station = Station();
     ASSERT_EQ(wahl.Oeffne(*station), 0);
@@ -203,7 +238,7 @@ TEST_F(PortwahlRegeln, APortThatStopsAnsweringIsLetGoUntilOpenedAgain) {
 TEST_F(PortwahlRegeln, AChoiceHoldsForItsPortAndYieldsToTheCommandLine) {
     DeviceSources port2;
     port2.defaultDevice = "sim:vorgabe";
-    TPortwahl wahl({Befehlszeile("sim:befehl"), port2}, View);
+    TPortwahl wahl({Befehlszeile("sim:befehl"), port2}, View, Rechner.Quellen);
     View.Zeige(wahl);
     const auto station = Station();
     wahl.SetzeGewaehlt("sim:anders");
@@ -221,6 +256,78 @@ TEST_F(PortwahlRegeln, AChoiceHoldsForItsPortAndYieldsToTheCommandLine) {
     EXPECT_EQ(View.Gezeigt.back(), "Com1: sim:befehl – offen");
     EXPECT_TRUE(Meldungen.empty());
 }
+
+#ifndef _WIN32
+// Where nobody named a device: a port's own built-in device only where a
+// UART answers and the kernel does not write its messages there, else the
+// first USB adapter that is no console, else none.
+TEST(Startgeraet, OpensNoConsoleAndNothingThatIsNotThere) {
+    using A = TGeraeteArt;
+    const TGeraet s0{"/dev/ttyS0", "eingebaut", A::Uart}, s1{"/dev/ttyS1", "eingebaut", A::Uart};
+    const TGeraet acm0{"/dev/ttyACM0", "Pico", A::Usb}, usb0{"/dev/ttyUSB0", "", A::Usb},
+        usb1{"/dev/ttyUSB1", "FT232R USB UART", A::Usb};
+    const TGeraet demo{"sim:demo", "virtuelle Leitung", A::Leitung};
+    const std::string kS0 = "ttyS0                -W- (EC p a)    4:64\n";
+    const std::string kTty0 = "tty0                 -WU (EC p  )    4:1\n";
+    struct Zeile {
+        const char* Name;
+        int Nr;
+        std::vector<TGeraet> Geraete;
+        std::optional<std::string> Konsolen;
+        std::string Geraet;
+    };
+    const std::vector<Zeile> zeilen = {
+        {"a UART that is no console", 1, {s0, usb0}, kTty0, "/dev/ttyS0"},
+        {"no console at all", 1, {s0}, "", "/dev/ttyS0"},
+        {"the console: the adapter instead", 1, {s0, usb0}, kS0, "/dev/ttyUSB0"},
+        {"the console among others", 1, {s0, usb0}, kTty0 + kS0, "/dev/ttyUSB0"},
+        {"no UART behind ttyS0: the first adapter", 1, {acm0, usb0, demo}, kTty0, "/dev/ttyACM0"},
+        {"an adapter that is the console is passed over",
+         1,
+         {s0, usb0, usb1},
+         kS0 + "ttyUSB0 -W- (E p a) 188:0\n",
+         "/dev/ttyUSB1"},
+        {"the console list unreadable: nothing counts as free", 1, {s0, usb0}, std::nullopt, ""},
+        {"nothing but a virtual line", 1, {demo}, kTty0, ""},
+        {"nothing at all", 1, {}, kTty0, ""},
+        {"port 2 takes its own UART", 2, {s0, s1}, kS0, "/dev/ttyS1"},
+        {"ttyS10 as console is not ttyS1", 2, {s1}, "ttyS10 -W- (EC p a) 4:74\n", "/dev/ttyS1"},
+        {"port 2 without its own UART: not port 1's", 2, {s0}, kTty0, ""},
+    };
+    for (const Zeile& z : zeilen) {
+        EXPECT_EQ(Startgeraet(z.Nr, z.Geraete, z.Konsolen), z.Geraet) << z.Name;
+    }
+}
+
+// The same read from a machine: nothing to open is said in the status line,
+// without a box, and the user may pick a device; an adapter found is opened
+// and stays a default (the choice is not taken for the user's).
+TEST_F(PortwahlRegeln, TheFirstStartOpensWhatTheMachineOffersOrSaysWhatToDo) {
+    Rechner.Uart("ttyS0");
+    TPortwahl ohne({DeviceSources{}, DeviceSources{}}, View, Rechner.Quellen);
+    View.Zeige(ohne);
+    Fehler[""] = ENOENT;
+    const auto station = Station();
+    EXPECT_EQ(ohne.Oeffne(*station), ENOENT);
+    EXPECT_EQ(Geoeffnet, std::vector<std::string>{""});
+    EXPECT_EQ(View.Gezeigt, (std::vector<std::string>{"Wahl  wählbar", KeinStartgeraet(1)}));
+    EXPECT_TRUE(Meldungen.empty());
+    EXPECT_NE(ohne.Statuszeile().find("Einstellungen"), std::string::npos);
+    ohne.Waehle(2);
+    EXPECT_EQ(ohne.Geraet().device, "/dev/ttyS1");
+
+    DeviceSources vorgabe;
+    vorgabe.defaultDevice = "sim:vorgabe";
+    Rechner.Konsolen("");
+    const TPortwahl umgebung({vorgabe, DeviceSources{}}, View, Rechner.Quellen);
+    EXPECT_EQ(umgebung.Geraet().device, "sim:vorgabe");
+
+    const TPortwahl frei({DeviceSources{}, DeviceSources{}}, View, Rechner.Quellen);
+    EXPECT_EQ(frei.Geraet().device, "/dev/ttyS0");
+    EXPECT_EQ(frei.Geraet().source, PortSource::Default);
+    EXPECT_TRUE(frei.Waehlbar());
+}
+#endif
 
 }  // namespace
 }  // namespace linkwart::test

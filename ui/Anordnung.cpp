@@ -10,8 +10,6 @@ namespace {
 constexpr double kUeblicheSchrift = 10.0;  // points
 constexpr double kPunkteJePixel = 0.75;    // at 96 pixels per inch
 
-int Runde(double wert) { return static_cast<int>(std::lround(wert)); }
-
 }  // namespace
 
 QRect Lage(const QRect& basis, TRegel regel, int dx, int dy) {

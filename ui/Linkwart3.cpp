@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
+#include <algorithm>
+#include <cstdio>
 
 #include "Anwendung.h"
 #include "Befehlszeile.h"
@@ -27,7 +29,11 @@ QIcon Programmsymbol() {
 int main(int argc, char* argv[]) {
     // Help, version and a mistyped option end here: no display, no port.
     linkwart::TPortQuellen quellen;
-    if (const std::optional<int> ende = linkwart::ErledigeBefehlszeile(argc, argv, quellen)) {
+    const auto ausgabe = [](const std::string& text, bool fehler) {
+        std::fputs((text + (fehler ? "\n" : "")).c_str(), fehler ? stderr : stdout);
+    };
+    if (const std::optional<int> ende =
+            linkwart::ErledigeBefehlszeile({argv + std::min(argc, 1), argv + argc}, quellen, ausgabe)) {
         return *ende;
     }
     const std::unique_ptr<QApplication> app =

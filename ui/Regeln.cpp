@@ -11,9 +11,9 @@ constexpr int kMindestWahl = 90;  // pixels at 1:1 the port chooser keeps
 
 int Oben(int dy) { return dy > 0 ? dy / 2 : 0; }
 
-int Runde(double wert) { return static_cast<int>(std::lround(wert)); }
-
 }  // namespace
+
+int Runde(double wert) { return static_cast<int>(std::lround(wert)); }
 
 TRechteck Lage(const TRechteck& basis, TRegel regel, int dx, int dy) {
     TRechteck r = basis;

@@ -44,4 +44,7 @@ struct TSpielraum {
 };
 TSpielraum Spielraum(const TRechteck& basis, TRegel regel, double faktor);
 
+// A scaled length in whole pixels, to the nearest.
+int Runde(double wert);
+
 }  // namespace linkwart

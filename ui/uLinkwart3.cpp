@@ -41,7 +41,9 @@ int Schriftpixel(int pixel, double faktor) { return static_cast<int>(std::floor(
 }  // namespace
 
 TForm1::TForm1(const TPortQuellen& Quellen, const TGeraeteQuellen& Geraete, QWidget* parent)
-    : QWidget(parent), FEinstellungen(QtEinstellungsspeicher()), FPortwahl(MitGespeichertenGeraeten(Quellen), *this) {
+    : QWidget(parent),
+      FEinstellungen(QtEinstellungsspeicher()),
+      FPortwahl(MitGespeichertenGeraeten(Quellen), *this, Geraete) {
     setObjectName(QStringLiteral("Form1"));
     setupUi(this);
     cbGeraet->SetzeQuellen(Geraete);

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include "Befehlszeile.h"
+#include "Dialogs.h"
 #include "Dispatcher.h"
 #include "Formular.h"
 #include "WinDialogs.h"
@@ -35,7 +36,8 @@ int WINAPI wWinMain(HINSTANCE instanz, HINSTANCE, PWSTR, int anzeige) {
     // option are shown in a box of their own, before any window or port.
     UseMessageBoxes(nullptr);
     TPortQuellen quellen;
-    if (const std::optional<int> ende = win::ErledigeBefehlszeile(Argumente(), quellen)) {
+    if (const std::optional<int> ende =
+            ErledigeBefehlszeile(Argumente(), quellen, [](const std::string& text, bool) { ShowMessage(text); })) {
         return *ende;
     }
     // The workers' notifications run in this thread's message loop; the

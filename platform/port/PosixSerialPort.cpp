@@ -27,14 +27,30 @@ namespace {
 
 int WakeSignal();
 
+// The driver's low-latency mode: a USB adapter's driver then reports a line
+// change within about 1 ms instead of after its latency timer (16 ms for
+// FTDI). Whether the flag was changed; a driver without the mode (a
+// pseudo-terminal, some adapters) refuses, and the port works without it.
+bool SetLowLatency(int fd, bool on) {
+    serial_struct info{};
+    if (ioctl(fd, TIOCGSERIAL, &info) != 0 || ((info.flags & ASYNC_LOW_LATENCY) != 0) == on) {
+        return false;
+    }
+    info.flags = on ? info.flags | ASYNC_LOW_LATENCY : info.flags & ~ASYNC_LOW_LATENCY;
+    return ioctl(fd, TIOCSSERIAL, &info) == 0;
+}
+
 class PosixSerialPort final : public ComPort {
 public:
-    explicit PosixSerialPort(int fd) : fd_(fd) {
+    PosixSerialPort(int fd, bool lowLatencyOurs) : fd_(fd), lowLatencyOurs_(lowLatencyOurs) {
         watch_.emplace([fd] { return ioctl(fd, TIOCMIWAIT, TIOCM_CTS) == 0 ? 0 : errno; },
                        [](std::thread& waiter) { pthread_kill(waiter.native_handle(), WakeSignal()); });
     }
     ~PosixSerialPort() override {
-        watch_.reset();        // its thread waits on the descriptor: it ends before the descriptor is closed
+        watch_.reset();  // its thread waits on the descriptor: it ends before the descriptor is closed
+        if (lowLatencyOurs_) {
+            SetLowLatency(fd_, false);
+        }
         ioctl(fd_, TIOCNXCL);  // opening refused a device someone else held exclusively
         close(fd_);
     }
@@ -116,6 +132,7 @@ private:
     }
 
     int fd_;
+    bool lowLatencyOurs_;  // switched on by this port: switched off again on closing
     std::atomic<std::uint32_t> cancelled_{0};
     std::optional<CtsReads> reads_;  // the reader's thread only
     std::uint32_t seen_ = 0;         // the watch's count at the last read: the reader's thread only
@@ -199,7 +216,8 @@ OpenResult OpenSerialDevice(const std::string& path, ModemLines modemLines) {
         close(fd);
         return {nullptr, error};
     }
-    return {std::make_unique<PosixSerialPort>(fd), 0};
+    // Where the mode was on already, someone else wanted it: it stays on.
+    return {std::make_unique<PosixSerialPort>(fd, SetLowLatency(fd, true)), 0};
 }
 
 }  // namespace linkwart

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -98,6 +99,27 @@ double Seconds(clockid_t clock) {
     timespec now{};
     clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The driver's port flags as sysfs shows them; none where it cannot be read.
+std::optional<unsigned long> PortFlags(const std::string& device) {
+    std::ifstream file("/sys/class/tty/" + device.substr(device.rfind('/') + 1) + "/flags");
+    std::string text;
+    if (!(file >> text)) {
+        return std::nullopt;
+    }
+    return std::stoul(text, nullptr, 16);
+}
+
+// The 8250 driver keeps the low-latency flag (UPF_LOW_LATENCY, 1 << 13) while
+// the port is open; closing gives it back as it was.
+constexpr unsigned long kLowLatency = 1UL << 13;
+
+void CheckLowLatency(const std::string& device, bool open) {
+    const std::optional<unsigned long> flags = PortFlags(device);
+    std::printf("port flags: 0x%lx\n", flags.value_or(0));
+    Check(flags && ((*flags & kLowLatency) != 0) == open,
+          open ? "low-latency mode on while open" : "low-latency mode off again after closing");
 }
 
 void CheckOutputsAndInput(TNetzHW& netz, const std::string& device) {
@@ -201,11 +223,13 @@ int main() {
     {
         TNetzHW netz;
         netz.Oeffne(device);
+        CheckLowLatency(device, true);
         CheckOutputsAndInput(netz, device);
         CheckTransfer(netz);
         CheckIdlePolling(netz);
         CheckReopenWhileWaiting(netz);
     }
+    CheckLowLatency(device, false);
     TNetzHW netz;
     CheckPortWithoutUart(netz);
     std::printf("%d failed\n", failures);

@@ -60,8 +60,8 @@ TEST(Aufruf, ReadsTheModesAndRefusesWhatDoesNotFit) {
         {{"--decode", "a.vcd", "--baud", "250"}, M::Dekodieren, ""},
         {{"--help"}, M::Hilfe, ""},
         {{"-v"}, M::Version, ""},
-        {{"--frequenz", "3"}, M::Fenster, "Unbekannte Option: --frequenz"},
-        {{"--baud"}, M::Fenster, "Der Option --baud fehlt ein Wert."},
+        {{"--frequenz", "3"}, M::Fenster, "Unbekannte Option '--frequenz'."},
+        {{"--baud"}, M::Fenster, "Nach '--baud' fehlt ein Wert: --baud R."},
         {{"--baud", "x1"}, M::Fenster, "'x1' ist kein gültiger Integerwert."},
         {{"--baud", "2000"}, M::Fenster, "Die Baudrate 2000 ist nicht verwendbar."},
         {{"--record", "a.vcd", "sim:x"}, M::Aufnahme, ""},  // until Ctrl+C
@@ -129,7 +129,7 @@ TEST(Programm, HelpVersionAndBadOptions) {
         const Lauf lauf = Starte(falsch);
         EXPECT_EQ(lauf.Status, 2) << falsch;
         EXPECT_TRUE(lauf.Aus.empty()) << falsch;
-        EXPECT_NE(lauf.Fehler.find("Hilfe: linkwart-monitor --help"), std::string::npos) << falsch;
+        EXPECT_NE(lauf.Fehler.find("\nDie Optionen zeigt: linkwart-monitor --help\n"), std::string::npos) << falsch;
     }
 }
 

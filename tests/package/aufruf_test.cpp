@@ -69,9 +69,9 @@ TEST(Aufruf, EndsBeforeAnyWindowOrPortWithTheRightStatus) {
         {{"--help"}, 0, "Aufruf:", ""},
         {{"--com1", befehlsgeraet, "--help"}, 0, "--com2 <Gerät>", ""},
         {{"--version"}, 0, "linkwart3 " LINKWART_ERWARTETE_VERSION "\n", ""},
-        {{"--bogus"}, 2, "", "linkwart3: Unbekannte Option 'bogus'."},
+        {{"--bogus"}, 2, "", "linkwart3: Unbekannte Option '--bogus'."},
         {{"--com1", befehlsgeraet, "sim:zweite"}, 2, "", "Unerwartetes Argument 'sim:zweite'"},
-        {{"--com2"}, 2, "", "Nach '--com2' fehlt das Gerät."},
+        {{"--com2"}, 2, "", "Nach '--com2' fehlt ein Wert: --com2 <Gerät>."},
         // Qt alone would abort with an English message and status 134.
         {{}, 1, "", "linkwart3: Keine grafische Anzeige erreichbar (DISPLAY=). Das Fenster braucht"},
     };

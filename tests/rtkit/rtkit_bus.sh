@@ -20,7 +20,7 @@ skip() {
 
 [[ $(id -u) -eq 0 ]] || skip "needs root: the test's own rtkit-daemon and polkitd set other processes' priority"
 for tool in dbus-daemon dbus-send setpriv "$rtkit" "$polkitd"; do
-    command -v "$tool" >/dev/null || skip "$tool is missing (scripts/install-deps.sh installs it)"
+    command -v "$tool" >/dev/null || skip "$tool is missing (scripts/install-deps.sh --tests installs it)"
 done
 
 dir=$(mktemp -d /tmp/linkwart-rtkit-XXXXXX)

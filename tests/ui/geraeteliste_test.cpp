@@ -76,17 +76,18 @@ TEST_F(GeraetelisteTest, ListsUartsThatAnswerAdaptersWithProductsAndVirtualLines
 
     std::vector<std::string> liste;
     for (const TGeraet& g : SucheGeraete(quellen_)) {
-        liste.push_back(g.Geraet + " | " + g.Beschreibung);
+        const char* art = g.Art == TGeraeteArt::Uart ? "UART" : g.Art == TGeraeteArt::Usb ? "USB" : "Leitung";
+        liste.push_back(g.Geraet + " | " + g.Beschreibung + " | " + art);
     }
     const std::vector<std::string> soll = {
-        "/dev/ttyACM0 | Pico",
-        "/dev/ttyS0 | eingebaut",
-        "/dev/ttyS2 | eingebaut",
-        "/dev/ttyS10 | eingebaut",
-        "/dev/ttyUSB0 | FT232R USB UART",
-        "/dev/ttyUSB1 | ",
-        "sim:class-3b | virtuelle Leitung",
-        "sim:demo | virtuelle Leitung",
+        "/dev/ttyACM0 | Pico | USB",
+        "/dev/ttyS0 | eingebaut | UART",
+        "/dev/ttyS2 | eingebaut | UART",
+        "/dev/ttyS10 | eingebaut | UART",
+        "/dev/ttyUSB0 | FT232R USB UART | USB",
+        "/dev/ttyUSB1 |  | USB",
+        "sim:class-3b | virtuelle Leitung | Leitung",
+        "sim:demo | virtuelle Leitung | Leitung",
     };
     EXPECT_EQ(liste, soll);
     EXPECT_EQ(Beschreibung(quellen_, "/dev/ttyUSB0"), "FT232R USB UART");

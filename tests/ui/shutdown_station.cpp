@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Befehlszeile.h"
+#include "Portquellen.h"
 #include "Programm.h"
 #include "uLinkwart3.h"
 
@@ -50,7 +50,5 @@ int main(int argc, char* argv[]) {
         form->bSende->click();
         SchliesseNachEmpfang(form, verzoegerung);
     });
-    linkwart::Befehlszeile befehl;
-    befehl.Com1 = argc > 2 ? argv[2] : "";
-    return linkwart::LaufeProgramm(linkwart::Portquellen(befehl));
+    return linkwart::LaufeProgramm(linkwart::Portquellen(argc > 2 ? argv[2] : "", ""));
 }

@@ -1,15 +1,14 @@
-// The Windows window's settings in the registry and its command line, under
-// Wine: what one start saves, the next start finds where QSettings on
-// Windows keeps it; the command line still beats it; a value this program
-// never wrote is not trusted.
+// The Windows window's settings in the registry, under Wine: what one start
+// saves, the next start finds where QSettings on Windows keeps it; the
+// command line still beats it; a value this program never wrote is not
+// trusted.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "Befehlszeile.h"
-#include "Dialogs.h"
 #include "Einstellungen.h"
+#include "Portquellen.h"
 #include "Win32.h"
 #include "WinEinstellungen.h"
 
@@ -85,8 +84,7 @@ TEST_F(Registry, ASavedChoiceComesBackAndTheCommandLineBeatsIt) {
     EXPECT_EQ(DecidePortDevice(1, gespeichert[0]).source, PortSource::Chosen);
     EXPECT_EQ(DecidePortDevice(2, gespeichert[1]).device, "\\\\.\\COM7");
 
-    const win::Befehlszeile befehl = win::LiesBefehlszeile({"--com1", "sim:befehl"});
-    TPortQuellen quellen = Portquellen(befehl.Com1, befehl.Com2);
+    TPortQuellen quellen = Portquellen("sim:befehl", "");
     einstellungen.LadeGewaehlteGeraete(quellen);
     EXPECT_EQ(DecidePortDevice(1, quellen[0]).device, "sim:befehl");
     EXPECT_EQ(DecidePortDevice(1, quellen[0]).source, PortSource::CommandLine);
@@ -132,67 +130,6 @@ TEST_F(Registry, BrokenValuesAreIgnored) {
         EXPECT_EQ(einstellungen.Portwert(nr, feld), std::nullopt) << nr << " " << static_cast<int>(feld);
     }
     EXPECT_TRUE(einstellungen.KollisionenVermeiden());
-}
-
-using Aktion = win::Befehlszeile::Aktion;
-
-struct Fall {
-    std::vector<std::string> argumente;
-    Aktion was;
-    std::string com1, com2;
-    std::string enthalten;  // part of the help, version or message
-};
-
-// The same meanings and words as the Qt window's parser gives on Linux.
-TEST(WinBefehlszeile, ReadsAsOnLinux) {
-    const std::vector<Fall> faelle{
-        {{}, Aktion::Starten, "", "", ""},
-        {{"--com1", "sim:a", "--com2", "COM3"}, Aktion::Starten, "sim:a", "COM3", ""},
-        {{"--com2=sim:b"}, Aktion::Starten, "", "sim:b", ""},
-        {{"--com1", "sim:a", "--com1", "sim:z"}, Aktion::Starten, "sim:z", "", ""},
-        {{"--help"}, Aktion::Hilfe, "", "", "--com1 <Gerät>"},
-        {{"-h"}, Aktion::Hilfe, "", "", "Optionen:"},
-        {{"--com1", "sim:a", "--help"}, Aktion::Hilfe, "", "", "LINKWART_COM<N>"},
-        {{"-v"}, Aktion::Version, "", "", "linkwart3 "},
-        {{"--bogus"}, Aktion::Fehler, "", "", "linkwart3: Unbekannte Option 'bogus'."},
-        {{"-x", "-y"}, Aktion::Fehler, "", "", "linkwart3: Unbekannte Optionen: x, y."},
-        {{"--help", "--bogus"}, Aktion::Fehler, "", "", "linkwart3: Unbekannte Option 'bogus'."},
-        {{"COM3"}, Aktion::Fehler, "", "", "linkwart3: Unerwartetes Argument 'COM3'."},
-        {{"--com1"}, Aktion::Fehler, "", "", "linkwart3: Nach '--com1' fehlt das Gerät."},
-        {{"--com2="}, Aktion::Fehler, "", "", "linkwart3: Nach '--com2' fehlt das Gerät."},
-        {{"--version=2"}, Aktion::Fehler, "", "", "linkwart3: '--version' nimmt keinen Wert."},
-    };
-    for (const Fall& fall : faelle) {
-        const win::Befehlszeile befehl = win::LiesBefehlszeile(fall.argumente);
-        std::string wo;
-        for (const std::string& a : fall.argumente) {
-            wo += a + " ";
-        }
-        EXPECT_EQ(befehl.Was, fall.was) << wo;
-        EXPECT_EQ(befehl.Com1, fall.com1) << wo;
-        EXPECT_EQ(befehl.Com2, fall.com2) << wo;
-        EXPECT_NE(befehl.Ausgabe.find(fall.enthalten), std::string::npos) << wo << ": " << befehl.Ausgabe;
-        if (fall.was == Aktion::Fehler) {
-            EXPECT_EQ(befehl.Ausgabe.rfind("linkwart3 --help"), befehl.Ausgabe.size() - 16) << wo;
-        }
-    }
-}
-
-// What ends the program before its window is shown to the user (a message
-// box in the program), with the exit status the Linux program gives.
-TEST(WinBefehlszeile, EndsWithTheStatusOfLinuxAndShowsWhy) {
-    std::vector<std::string> gezeigt;
-    SetMessageSink([&](const std::string& text) { gezeigt.push_back(text); });
-    TPortQuellen quellen;
-    EXPECT_EQ(win::ErledigeBefehlszeile({"--bogus"}, quellen), 2);
-    EXPECT_EQ(win::ErledigeBefehlszeile({"--help"}, quellen), 0);
-    EXPECT_EQ(win::ErledigeBefehlszeile({"--com2", "sim:b"}, quellen), std::nullopt);
-    SetMessageSink({});
-    ASSERT_EQ(gezeigt.size(), 2U);
-    EXPECT_NE(gezeigt[0].find("Unbekannte Option 'bogus'."), std::string::npos) << gezeigt[0];
-    EXPECT_NE(gezeigt[1].find("--com2 <Gerät>"), std::string::npos) << gezeigt[1];
-    EXPECT_EQ(quellen[1].commandLine, "sim:b");
-    EXPECT_FALSE(quellen[0].commandLine);
 }
 
 }  // namespace

@@ -63,9 +63,9 @@ void SucheTtys(const TGeraeteQuellen& quellen, std::vector<TGeraet>& geraete) {
     for (const auto& eintrag : fs::directory_iterator(fs::path(quellen.Sys) / "class/tty", fehler)) {
         const std::string name = eintrag.path().filename().string();
         if (StartsWith(name, kUart) && HatUart(eintrag.path())) {
-            geraete.push_back({kDev + name, "eingebaut"});
+            geraete.push_back({kDev + name, "eingebaut", TGeraeteArt::Uart});
         } else if (IstUsb(name)) {
-            geraete.push_back({kDev + name, Produkt(eintrag.path())});
+            geraete.push_back({kDev + name, Produkt(eintrag.path()), TGeraeteArt::Usb});
         }
     }
 }
@@ -75,7 +75,8 @@ void SucheLeitungen(const TGeraeteQuellen& quellen, std::vector<TGeraet>& geraet
     for (const auto& eintrag : fs::directory_iterator(quellen.Shm, fehler)) {
         const std::string name = eintrag.path().filename().string();
         if (StartsWith(name, kShmPrefix) && name.size() > kShmPrefix.size() && eintrag.is_regular_file(fehler)) {
-            geraete.push_back({std::string(kVirtuellPraefix) + name.substr(kShmPrefix.size()), "virtuelle Leitung"});
+            geraete.push_back({std::string(kVirtuellPraefix) + name.substr(kShmPrefix.size()), "virtuelle Leitung",
+                               TGeraeteArt::Leitung});
         }
     }
 }

@@ -5,16 +5,20 @@
 
 namespace linkwart {
 
+enum class TGeraeteArt { Uart, Usb, Leitung };
+
 // One device the port chooser offers.
 struct TGeraet {
     std::string Geraet;        // as the port takes it: "/dev/ttyUSB0" or "sim:NAME"
     std::string Beschreibung;  // product name, "virtuelle Leitung", or empty
+    TGeraeteArt Art = TGeraeteArt::Uart;
 };
 
-// Where the devices are looked up. Tests point both at trees of their own.
+// Where the devices are looked up. Tests point them at trees of their own.
 struct TGeraeteQuellen {
-    std::string Sys = "/sys";      // sysfs: class/tty/<name>/...
-    std::string Shm = "/dev/shm";  // virtual lines: linkwart-NAME
+    std::string Sys = "/sys";                 // sysfs: class/tty/<name>/...
+    std::string Shm = "/dev/shm";             // virtual lines: linkwart-NAME
+    std::string Konsolen = "/proc/consoles";  // the ttys the kernel writes its messages to
 };
 
 // The devices of this machine, read from sysfs and /dev/shm only: listing
