@@ -13,10 +13,6 @@ struct TLesung {
     enum TErgebnis { Fertig, Unvollstaendig, Fehlstart } Ergebnis = Unvollstaendig;
     TDekodierterRahmen Rahmen;
     std::int64_t LetzteNs = 0;  // the frame's last sample
-    // Its addresses are read (Rahmen.Felder.ZAdr and QAdr), also where the
-    // frame is not finished yet: a phase whose next frame changes addresses
-    // shows it long before that frame's end.
-    bool KopfBekannt = false;
     // Read on the sender's raster with a matching check value: the line is
     // in this phase, even where the gap was not at rest (a collision after it).
     bool Traegt() const { return Ergebnis == Fertig && Rahmen.PruefsummeOK && Rahmen.ImRaster; }
@@ -55,6 +51,16 @@ public:
     // inside: a start for certain.
     bool NachLangerRuhe(std::int64_t Flanke) const;
 
+    // The rising edge at `Flanke` is the record's first after a rest that
+    // reaches back to the record's start and is longer than a text holds
+    // inside a frame, as where a recording began on an idle line: every
+    // raster that does not start a frame there leaves its 1 unexplained.
+    bool ErsteNachRuhe(std::int64_t Flanke) const;
+
+    // The recording ends at BekanntBis: nothing follows, so a frame cut by
+    // the end is cut for good and a level that holds there holds no longer.
+    bool Schluss = false;
+
     // The rising edge at `Flanke` may be a start: a sender's gap leaves at
     // least 3 bit times of 0 before it (where the record tells).
     bool KannStarten(std::int64_t Flanke) const;
@@ -75,6 +81,8 @@ private:
     // a bit inside it counted as rest; `BisAnfang` when it reaches back to
     // the record's start, before which it may have gone on.
     std::int64_t Ruhe(std::int64_t Flanke, bool& BisAnfang) const;
+    // The line, at 1 just before `Ab` (an entry), stays 1 until `Bis`, glitches aside.
+    bool HaeltEins(std::vector<TPegelwechsel>::const_iterator Ab, std::int64_t Bis) const;
 };
 
 }  // namespace linkwart

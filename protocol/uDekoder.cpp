@@ -77,6 +77,7 @@ struct TDekoder::TZustand {
     bool Wechsle(std::vector<TDekodierterRahmen>& Rahmen);
     bool Entscheide(std::vector<TDekodierterRahmen>& Rahmen);
     bool Ueberholt(TLesung l, std::vector<TDekodierterRahmen>& Rahmen);
+    void ZeigeAbgeschnitten(std::int64_t StartNs, std::vector<TDekodierterRahmen>& Rahmen) const;
     std::vector<TDekodierterRahmen> Dekodiere();
     void Verwirf();
 };
@@ -144,7 +145,7 @@ TDekoder::TZustand::TDauer TDekoder::TZustand::PruefeDauer(const TLesung& l) con
         return TDauer::Verdeckt;
     }
     // A rise before the frame's last sample is confirmed half a bit later.
-    return kante || A.BekanntBis >= l.LetzteNs + A.Bitzeit / 2 ? TDauer::Rahmen : TDauer::Warten;
+    return kante || A.Schluss || A.BekanntBis >= l.LetzteNs + A.Bitzeit / 2 ? TDauer::Rahmen : TDauer::Warten;
 }
 
 void TDekoder::TZustand::Merke(const TLesung& l) {
@@ -198,7 +199,7 @@ bool TDekoder::TZustand::Wechsle(std::vector<TDekodierterRahmen>& Rahmen) {
 
 std::optional<std::vector<TLesung>> TDekoder::TZustand::Phase() {
     std::optional<std::vector<TLesung>> kette = FindePhase(A, SucheAb);
-    if (kette || A.BekanntBis - SucheAb < kGeduldRahmen * kZeichenBits * A.Bitzeit) {
+    if (kette || (!A.Schluss && A.BekanntBis - SucheAb < kGeduldRahmen * kZeichenBits * A.Bitzeit)) {
         return kette;
     }
     if (const std::optional<std::int64_t> start = A.Startflanke(SucheAb)) {
@@ -222,7 +223,7 @@ std::optional<std::vector<TLesung>> TDekoder::TZustand::Phase() {
 // shown twice. The look is made once a frame's time and reaches back a few
 // frames: a text that stays in doubt costs no more than one in step.
 bool TDekoder::TZustand::Entscheide(std::vector<TDekodierterRahmen>& Rahmen) {
-    if (A.BekanntBis < NaechsterVersuch) {
+    if (A.BekanntBis < NaechsterVersuch && !A.Schluss) {
         return false;
     }
     NaechsterVersuch = A.BekanntBis + kZeichenBits * A.Bitzeit;
@@ -279,12 +280,41 @@ bool TDekoder::TZustand::Ueberholt(TLesung l, std::vector<TDekodierterRahmen>& R
     return true;
 }
 
+// A start confirmed before the end whose frame the end cut off: what was
+// read of it is shown, marked as cut, not as damaged.
+void TDekoder::TZustand::ZeigeAbgeschnitten(std::int64_t StartNs, std::vector<TDekodierterRahmen>& Rahmen) const {
+    const auto naechste = A.Nach(StartNs);
+    if (StartNs + A.Bitzeit / 2 > A.BekanntBis || !(naechste - 1)->Pegel) {
+        return;  // no start known
+    }
+    TAbtaster abtaster(A.Wechsel.data() + (naechste - A.Wechsel.begin()), A.Wechsel.data() + A.Wechsel.size(),
+                       A.Bitzeit, StartNs);
+    TRahmenBits bits{};
+    for (int k = 1; k <= kRahmenBits; ++k) {
+        if (abtaster.Abtaste() > A.BekanntBis) {
+            break;
+        }
+        bits[k] = abtaster.Pegel();
+    }
+    TDekodierterRahmen r;
+    r.StartNs = StartNs;
+    r.EndeNs = A.BekanntBis;
+    r.Felder = LiesRahmen(bits);
+    r.Abgeschnitten = true;
+    r.Grund = kGrundAbgeschnitten;
+    Rahmen.push_back(r);
+}
+
 std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
     std::vector<TDekodierterRahmen> rahmen;
     for (;;) {
         if (!ImTakt) {
             const std::optional<std::vector<TLesung>> kette = Phase();
             if (!kette) {
+                const std::optional<std::int64_t> start = A.Schluss ? A.Startflanke(SucheAb) : std::nullopt;
+                if (start) {
+                    ZeigeAbgeschnitten(*start, rahmen);  // its only frame cut
+                }
                 break;
             }
             // Nothing of the phase is shown while a frame that may overtake one of it is unfinished.
@@ -315,6 +345,10 @@ std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
             break;
         }
         TLesung l = A.Lies(*start);
+        if (l.Ergebnis == TLesung::Unvollstaendig && A.Schluss) {
+            ZeigeAbgeschnitten(*start, rahmen);
+            break;
+        }
         if (l.Ergebnis == TLesung::Unvollstaendig || (l.Ergebnis == TLesung::Fehlstart && !dauerstart)) {
             break;
         }
@@ -384,6 +418,15 @@ std::optional<std::int64_t> TDekoder::NaechsteEntscheidungNs() const {
     return *start + (2 * kAbtastungen + 1) * z.A.Bitzeit / 2;
 }
 
+std::vector<TDekodierterRahmen> TDekoder::Schluss(std::int64_t EndeNs) {
+    Zustand->A.BekanntBis = std::max(Zustand->A.BekanntBis, EndeNs);
+    Zustand->A.Schluss = true;
+    if (Zustand->A.Bitzeit <= 0 || Zustand->A.Wechsel.empty() || Zustand->Anfang) {
+        return {};
+    }
+    return Zustand->Dekodiere();
+}
+
 void TDekoder::Luecke() {
     Zustand->A.Wechsel.clear();
     Zustand->Anfang = true;
@@ -394,7 +437,10 @@ std::int64_t TDekoder::BitzeitNs() const { return Zustand->A.Bitzeit; }
 std::vector<TDekodierterRahmen> DekodiereRahmen(const std::vector<TPegelwechsel>& Wechsel, std::int64_t BitzeitNs,
                                                 std::int64_t EndeNs) {
     TDekoder dekoder(BitzeitNs);
-    return dekoder.Fuettere(Wechsel, EndeNs);
+    std::vector<TDekodierterRahmen> rahmen = dekoder.Fuettere(Wechsel, EndeNs);
+    std::vector<TDekodierterRahmen> rest = dekoder.Schluss(EndeNs);
+    rahmen.insert(rahmen.end(), rest.begin(), rest.end());
+    return rahmen;
 }
 
 std::vector<TDekodierterRahmen> DekodiereRahmen(const std::vector<TPegelwechsel>& Wechsel, std::int64_t BitzeitNs) {

@@ -393,9 +393,17 @@ TEST(Dekoder, AHoleInTheRecordingDropsTheFrameItCut) {
     }
 }
 
-TEST(Dekoder, AFrameNotFinishedWhenTheRecordingEndsIsNotReported) {
+// A frame the end of the recording cuts off is shown as cut, with what was
+// read of it, not as damaged and not left out.
+TEST(Dekoder, AFrameCutByTheEndOfTheRecordingIsShownAsCut) {
     const Welle welle = NachRuhe(Sende(Textzeichen("ab", T), T), T);
-    EXPECT_EQ(Text(DekodiereRahmen(welle, T, 10 * T + 24 * T + 23 * T)), "a");
+    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T, 10 * T + 24 * T + 23 * T);
+    EXPECT_EQ(Text(rahmen), "ab~");
+    ASSERT_EQ(rahmen.size(), 2u);
+    EXPECT_FALSE(rahmen[0].Abgeschnitten);
+    EXPECT_TRUE(rahmen[1].Abgeschnitten);
+    EXPECT_EQ(rahmen[1].Grund, kGrundAbgeschnitten);
+    EXPECT_EQ(rahmen[1].StartNs, 10 * T + 24 * T);
     EXPECT_EQ(Text(DekodiereRahmen(welle, T, 10 * T + 48 * T)), "ab");
     EXPECT_TRUE(DekodiereRahmen({}, T).empty());
     EXPECT_TRUE(DekodiereRahmen(welle, 0).empty());
