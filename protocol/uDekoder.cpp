@@ -50,7 +50,7 @@ void Vermerke(std::vector<std::int64_t>& Starts, std::int64_t StartNs) {
 }  // namespace
 
 struct TDekoder::TZustand {
-    explicit TZustand(std::int64_t Bitzeit) : A(Bitzeit) {}
+    TZustand(std::int64_t Bitzeit, TDauer1 Art) : A(Bitzeit), Spannen(Art == TDauer1::AlsSpanne) {}
 
     TAufnahme A;
     bool Anfang = true;  // the next entry fed is a starting level
@@ -65,6 +65,11 @@ struct TDekoder::TZustand {
     std::vector<std::int64_t> ImZweifel;   // starts of the last frames shown while Unsicher
     std::vector<std::int64_t> Gezeigt;     // starts of the last frames shown
     std::int64_t NaechsterVersuch = 0;     // when Entscheide looks again
+    const bool Spannen;                    // a held line becomes one span
+    std::optional<TDekodierterRahmen> Spanne;  // the span of a held line not handed on yet
+
+    bool Halte(std::int64_t Start, const TLesung& l);
+    void GibSpanne(std::vector<TDekodierterRahmen>& Rahmen);
 
     void Nimm(const std::vector<TPegelwechsel>& Neue);
     std::optional<std::int64_t> Rueckkehr() const;
@@ -77,7 +82,7 @@ struct TDekoder::TZustand {
     bool Wechsle(std::vector<TDekodierterRahmen>& Rahmen);
     bool Entscheide(std::vector<TDekodierterRahmen>& Rahmen);
     bool Ueberholt(TLesung l, std::vector<TDekodierterRahmen>& Rahmen);
-    void ZeigeAbgeschnitten(std::int64_t StartNs, std::vector<TDekodierterRahmen>& Rahmen) const;
+    void ZeigeAbgeschnitten(std::int64_t StartNs, std::vector<TDekodierterRahmen>& Rahmen);
     std::vector<TDekodierterRahmen> Dekodiere();
     void Verwirf();
 };
@@ -245,7 +250,39 @@ bool TDekoder::TZustand::Entscheide(std::vector<TDekodierterRahmen>& Rahmen) {
     return true;
 }
 
+// A frame read where the line has held 1 through all its samples joins the
+// span, and so does every whole frame's time the line holds after it: a
+// line held for a day costs one entry and one look.
+bool TDekoder::TZustand::Halte(std::int64_t Start, const TLesung& l) {
+    const auto naechste = A.Nach(Start);
+    const std::int64_t bis = naechste == A.Wechsel.end() ? A.BekanntBis + 1 : naechste->ZeitNs;
+    if (!Spannen || bis <= l.LetzteNs || !(naechste - 1)->Pegel) {
+        return false;
+    }
+    const std::int64_t periode = kZeichenBits * A.Bitzeit;
+    const std::int64_t weitere = (bis - 1 - l.LetzteNs) / periode;
+    const TLesung letzte = weitere > 0 ? A.Lies(Start + weitere * periode) : l;
+    if (!Spanne) {
+        Spanne = TDekodierterRahmen{};
+        Spanne->StartNs = Start;
+        Spanne->Felder = {15, 15, 255, 15};
+        Spanne->Grund = kGrundDauer1;
+        Spanne->Dauer1 = true;
+    }
+    Spanne->EndeNs = letzte.Rahmen.EndeNs;
+    Merke(letzte);
+    return true;
+}
+
+void TDekoder::TZustand::GibSpanne(std::vector<TDekodierterRahmen>& Rahmen) {
+    if (Spanne) {
+        Rahmen.push_back(*Spanne);
+        Spanne.reset();
+    }
+}
+
 void TDekoder::TZustand::Zeige(const TLesung& l, std::vector<TDekodierterRahmen>& Rahmen) {
+    GibSpanne(Rahmen);
     if (Unsicher) {
         Vermerke(ImZweifel, l.Rahmen.StartNs);
     }
@@ -282,7 +319,7 @@ bool TDekoder::TZustand::Ueberholt(TLesung l, std::vector<TDekodierterRahmen>& R
 
 // A start confirmed before the end whose frame the end cut off: what was
 // read of it is shown, marked as cut, not as damaged.
-void TDekoder::TZustand::ZeigeAbgeschnitten(std::int64_t StartNs, std::vector<TDekodierterRahmen>& Rahmen) const {
+void TDekoder::TZustand::ZeigeAbgeschnitten(std::int64_t StartNs, std::vector<TDekodierterRahmen>& Rahmen) {
     const auto naechste = A.Nach(StartNs);
     if (StartNs + A.Bitzeit / 2 > A.BekanntBis || !(naechste - 1)->Pegel) {
         return;  // no start known
@@ -302,6 +339,7 @@ void TDekoder::TZustand::ZeigeAbgeschnitten(std::int64_t StartNs, std::vector<TD
     r.Felder = LiesRahmen(bits);
     r.Abgeschnitten = true;
     r.Grund = kGrundAbgeschnitten;
+    GibSpanne(Rahmen);
     Rahmen.push_back(r);
 }
 
@@ -360,6 +398,9 @@ std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
             Dauer = false;  // the held line fell within half a bit, or hid a start: the next edge decides
             continue;
         }
+        if (dauerstart && Halte(*start, l)) {
+            continue;
+        }
         if (dauerstart && l.Rahmen.Intakt) {
             l.Rahmen.Intakt = false;
             l.Rahmen.Grund = kGrundOhneRuhe;
@@ -367,6 +408,9 @@ std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
         if (!Ueberholt(l, rahmen)) {
             break;
         }
+    }
+    if (A.Schluss) {
+        GibSpanne(rahmen);
     }
     Verwirf();
     return rahmen;
@@ -393,7 +437,7 @@ void TDekoder::TZustand::Verwirf() {
     }
 }
 
-TDekoder::TDekoder(std::int64_t BitzeitNs) : Zustand(std::make_unique<TZustand>(BitzeitNs)) {}
+TDekoder::TDekoder(std::int64_t BitzeitNs, TDauer1 Dauer1) : Zustand(std::make_unique<TZustand>(BitzeitNs, Dauer1)) {}
 TDekoder::~TDekoder() = default;
 
 std::vector<TDekodierterRahmen> TDekoder::Fuettere(const std::vector<TPegelwechsel>& Neue, std::int64_t BekanntBisNs) {

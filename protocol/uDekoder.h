@@ -33,6 +33,9 @@ struct TDekodierterRahmen {
     // The recording ended inside the frame: its fields hold what was read
     // up to then, and nothing is known of it being damaged.
     bool Abgeschnitten = false;
+    // Not a frame: the line held at 1 from StartNs to EndeNs, longer than a
+    // frame, in one entry (TDekoder::TDauer1::AlsSpanne).
+    bool Dauer1 = false;
 };
 
 inline constexpr const char* kGrundPruefsumme = "Prüfsumme falsch";
@@ -44,6 +47,7 @@ inline constexpr const char* kGrundPhase = "Raster nicht eindeutig";
 // A frame read from a line held at 1 since the frame before: no sender
 // starts without the rest of a gap before its start bit.
 inline constexpr const char* kGrundOhneRuhe = "keine Ruhe vor dem Start";
+inline constexpr const char* kGrundDauer1 = "Leitung dauernd 1";
 // The recording ended before the frame's last sample.
 inline constexpr const char* kGrundAbgeschnitten = "vom Ende der Aufnahme abgeschnitten";
 // A sender that listens gave way to one that started inside its frame.
@@ -69,7 +73,11 @@ std::vector<TDekodierterRahmen> DekodiereRahmen(const std::vector<TPegelwechsel>
 // record (FindePhase, uPhase.h), and the frames read meanwhile follow then.
 class TDekoder {
 public:
-    explicit TDekoder(std::int64_t BitzeitNs);
+    // A line held at 1 reads as a frame of ones every 24 bit times, as a
+    // receiver reads it; a reader that keeps what it is shown takes it as one
+    // span instead (Dauer1), handed on when the line falls or the recording ends.
+    enum class TDauer1 { Rahmen, AlsSpanne };
+    explicit TDekoder(std::int64_t BitzeitNs, TDauer1 Dauer1 = TDauer1::Rahmen);
     ~TDekoder();
     TDekoder(const TDekoder&) = delete;
     TDekoder& operator=(const TDekoder&) = delete;

@@ -157,6 +157,7 @@ void TMonitorFenster::BaudGewaehlt() {
         return;
     }
     FBaudGewaehlt = true;
+    FRatenHerkunft.clear();
     SetzeBaud(baud);
 }
 
@@ -207,6 +208,9 @@ void TMonitorFenster::ZeigeStatus() {
         teile << (*prozent < 0 ? QStringLiteral("Lade Datei …") : QStringLiteral("Lade Datei … %1 %").arg(*prozent));
     }
     teile << QStringLiteral("Rate %1 (%2 ms je Bit)").arg(FBaudWert).arg(FDaten.BitzeitNs() / 1000000);
+    if (!FRatenHerkunft.isEmpty()) {
+        teile << FRatenHerkunft;
+    }
     if (FQuelle && FQuelle->Live()) {
         teile << Aufloesung(FQuelle->AufloesungNs());
     }
