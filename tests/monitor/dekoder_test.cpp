@@ -146,6 +146,37 @@ TEST(Dekoder, AWrongCheckValueAndAHeldLineSayWhy) {
     EXPECT_EQ(rahmen[10].Felder.Zeichen, 'X');
 }
 
+// A reader that keeps what it is shown takes a held line as one span, fed
+// in one piece or as it goes, however long the line is held: the frames
+// around it stay as they are.
+TEST(Dekoder, AHeldLineIsOneSpanForAReaderThatKeepsWhatItShows) {
+    const Welle welle = Umgekehrt(Sende({{4 * T, 3, 3, 'W', 14}, {350 * T, 3, 3, 'X'}}, T), 100 * T, 300 * T);
+    TDekoder dekoder(T, TDekoder::TDauer1::AlsSpanne);
+    std::vector<TDekodierterRahmen> rahmen = dekoder.Fuettere(NachRuhe(welle, T), welle.back().ZeitNs + 30 * T);
+    ASSERT_EQ(rahmen.size(), 5u);
+    EXPECT_EQ(rahmen[1].StartNs, 100 * T);
+    EXPECT_FALSE(rahmen[1].Dauer1);
+    EXPECT_TRUE(rahmen[2].Dauer1);
+    EXPECT_EQ(rahmen[2].Grund, kGrundDauer1);
+    EXPECT_EQ(rahmen[2].StartNs, 124 * T);
+    EXPECT_EQ(rahmen[2].EndeNs, 292 * T);
+    EXPECT_EQ(rahmen[3].StartNs, 292 * T);
+    EXPECT_EQ(rahmen[3].Felder.Zeichen, 0);
+    EXPECT_TRUE(rahmen[4].Intakt);
+
+    // Held for 10^7 frames' time, fed a piece at a time: nothing grows.
+    TDekoder lange(T, TDekoder::TDauer1::AlsSpanne);
+    rahmen = lange.Fuettere({{0, false}, {40 * T, true}}, 40 * T);
+    for (std::int64_t bis = T; bis < 240'000'000 * T; bis += 240'000 * T) {
+        const std::vector<TDekodierterRahmen> neue = lange.Fuettere({}, bis);
+        rahmen.insert(rahmen.end(), neue.begin(), neue.end());
+    }
+    EXPECT_LE(rahmen.size(), 1u);
+    const std::vector<TDekodierterRahmen> rest = lange.Schluss(240'000'000 * T);
+    ASSERT_GE(rest.size(), 1u);
+    EXPECT_TRUE(rest[0].Dauer1);
+}
+
 TEST(Dekoder, ALineFoundAtOneIsNotAStartUntilItRested) {
     const Welle welle = {{0, true}, {5 * T, false}, {7 * T, true}, {8 * T, false}, {20 * T, true}, {21 * T, false}};
     const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
