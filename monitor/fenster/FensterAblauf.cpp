@@ -131,6 +131,7 @@ void TMonitorFenster::Takt() {
 // A file is read to its end: shown whole, and no longer polled.
 void TMonitorFenster::Geladen() {
     FTakt.stop();
+    FDaten.Schluss();
     Neu();
     FWelle->Einpassen();
 }

@@ -29,6 +29,13 @@ void TMonitorDaten::Leere() {
     FBeschaedigt.clear();
     FRahmenBytes = 0;
     FDekoder = NeuerDekoder(FBitzeitNs);
+    FAbgeschlossen = false;
+}
+
+void TMonitorDaten::Schluss() {
+    Dekodiere();
+    FAbgeschlossen = true;
+    Uebernimm(FDekoder->Schluss(FAufzeichnung.EndeNs()));
 }
 
 std::size_t TMonitorDaten::Nimm(TUebergabe& uebergabe) {
@@ -78,6 +85,9 @@ void TMonitorDaten::SetzeBitzeit(std::int64_t bitzeitNs) {
     FRahmenBytes = 0;
     FDekodiertBis = FAufzeichnung.Erster();
     Dekodiere();
+    if (FAbgeschlossen) {
+        Schluss();
+    }
 }
 
 std::pair<std::size_t, std::size_t> TMonitorDaten::RahmenIm(std::int64_t vonNs, std::int64_t bisNs) const {
