@@ -55,6 +55,7 @@ TLesung TAufnahme::Lies(std::int64_t StartNs) const {
         }
         if (k <= kRahmenBits) {
             bits[k] = abtaster.Pegel();
+            lesung.BitsImRaster = abtaster.ImRaster();
         } else {
             pauseNull = pauseNull && !abtaster.Pegel();
         }
@@ -97,6 +98,15 @@ std::optional<std::int64_t> TAufnahme::Startflanke(std::int64_t Ab) const {
             return std::nullopt;
         }
         if (HaeltEins(w + 1, bestaetigt)) {
+            return w->ZeitNs;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> TAufnahme::FlankeNahe(std::int64_t VonNs, std::int64_t BisNs) const {
+    for (auto w = std::max(Nach(VonNs - 1), Wechsel.begin() + 1); w < Wechsel.end() && w->ZeitNs <= BisNs; ++w) {
+        if (w->Pegel && w->ZeitNs + Bitzeit / 2 <= BekanntBis && HaeltEins(w + 1, w->ZeitNs + Bitzeit / 2)) {
             return w->ZeitNs;
         }
     }

@@ -13,6 +13,7 @@ struct TLesung {
     enum TErgebnis { Fertig, Unvollstaendig, Fehlstart } Ergebnis = Unvollstaendig;
     TDekodierterRahmen Rahmen;
     std::int64_t LetzteNs = 0;  // the frame's last sample
+    bool BitsImRaster = false;  // every change up to its 20th sample came on the raster
     // Read on the sender's raster with a matching check value: the line is
     // in this phase, even where the gap was not at rest (a collision after it).
     bool Traegt() const { return Ergebnis == Fertig && Rahmen.PruefsummeOK && Rahmen.ImRaster; }
@@ -38,6 +39,11 @@ public:
     // and whose 1 lasts half a bit time (a start confirmed in its middle);
     // empty while none is known yet.
     std::optional<std::int64_t> Startflanke(std::int64_t Ab) const;
+
+    // The first rise in [VonNs, BisNs], around where a sender whose frame
+    // passed starts its next one, confirmed as Startflanke confirms a start
+    // but after any rest: a pulse in the gap before it takes no frame away.
+    std::optional<std::int64_t> FlankeNahe(std::int64_t VonNs, std::int64_t BisNs) const;
 
     // The next start of a text that goes on after the frame `Vorher`: the
     // first confirmed edge after its last sample.

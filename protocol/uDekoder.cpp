@@ -1,6 +1,7 @@
 #include "uDekoder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -61,6 +62,7 @@ struct TDekoder::TZustand {
     bool Dauer = true;                  // a line held at 1 may start the next frame
     std::optional<std::int64_t> FehlerAb;  // after the first of the frames failing in a row
     int Fehler = 0;                        // frames failed in a row
+    bool ImRasterGefolgt = false;          // the last frame followed one that passed, on its raster
     bool Unsicher = false;                 // the phase was taken without the rules' certainty
     std::vector<std::int64_t> ImZweifel;   // starts of the last frames shown while Unsicher
     std::vector<std::int64_t> Gezeigt;     // starts of the last frames shown
@@ -73,6 +75,7 @@ struct TDekoder::TZustand {
 
     void Nimm(const std::vector<TPegelwechsel>& Neue);
     std::optional<std::int64_t> Rueckkehr() const;
+    std::optional<std::int64_t> ImRaster() const;
     std::optional<std::int64_t> NaechsterStart(bool& Dauerstart) const;
     enum class TDauer { Rahmen, Verdeckt, Warten };
     TDauer PruefeDauer(const TLesung& l) const;
@@ -123,6 +126,37 @@ std::optional<std::int64_t> TDekoder::TZustand::Rueckkehr() const {
     return std::nullopt;
 }
 
+// A frame whose check value passed and whose bits came on the raster, on
+// the raster of the one before that passed, was sent on time to its end.
+// Where its gap was not at rest, a pulse there may have left less rest than
+// a start wants elsewhere, or run into the next start bit: its sender's next
+// frame is looked for on its raster, 24 bit times on, and taken where it
+// passes (a sender held up inside the frame may have shifted it onto a
+// raster that passes by chance: its next frame does not).
+std::optional<std::int64_t> TDekoder::TZustand::ImRaster() const {
+    if (Letzte->Ergebnis != TLesung::Fertig || Letzte->Rahmen.PauseNull || !Letzte->Rahmen.PruefsummeOK ||
+        !Letzte->BitsImRaster || !ImRasterGefolgt) {
+        return std::nullopt;
+    }
+    const std::int64_t erwartet = Letzte->Rahmen.StartNs + kZeichenBits * A.Bitzeit;
+    const std::int64_t abstand = A.Bitzeit * 3 / 8;
+    const std::int64_t von = std::max(erwartet - abstand, Letzte->LetzteNs + 1);
+    std::optional<std::int64_t> start = A.FlankeNahe(von, erwartet + abstand);
+    const auto naechste = A.Nach(von);
+    const bool eins = (naechste - 1)->Pegel && naechste - 1 != A.Wechsel.begin();
+    if (!start && eins && (naechste - 1)->ZeitNs >= erwartet - A.Bitzeit && von + A.Bitzeit / 2 <= A.BekanntBis &&
+        (naechste == A.Wechsel.end() || naechste->ZeitNs >= von + A.Bitzeit / 2)) {
+        start = von;  // the pulse and the start bit are one 1: the frame starts where its raster says
+    }
+    if (start) {
+        const TLesung l = A.Lies(*start);
+        if (l.Ergebnis != TLesung::Unvollstaendig && !l.Traegt()) {
+            return std::nullopt;
+        }
+    }
+    return start;
+}
+
 // The earliest of the starts that may follow the last frame. One found
 // early enough is never overtaken by one not known yet: each is the first
 // of its kind from some moment on.
@@ -134,6 +168,7 @@ std::optional<std::int64_t> TDekoder::TZustand::NaechsterStart(bool& Dauerstart)
         }
     };
     nimm(Rueckkehr());
+    nimm(ImRaster());
     const std::optional<std::int64_t> dauer = Dauer ? A.Dauerstart(*Letzte) : std::nullopt;
     nimm(dauer);
     Dauerstart = beste && beste == dauer;
@@ -158,6 +193,8 @@ void TDekoder::TZustand::Merke(const TLesung& l) {
         FehlerAb = l.Rahmen.StartNs + 1;  // a run of failed frames begins
     }
     Fehler = l.Traegt() ? 0 : Fehler + 1;
+    ImRasterGefolgt = Letzte && Letzte->Traegt() &&
+                      std::llabs(l.Rahmen.StartNs - Letzte->Rahmen.StartNs - kZeichenBits * A.Bitzeit) <= A.Bitzeit * 3 / 8;
     Letzte = l;
     Dauer = true;
     if (l.Traegt()) {

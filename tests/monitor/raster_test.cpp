@@ -120,15 +120,23 @@ std::vector<Text> Zwillinge() {
 TEST(Raster, ARepeatedCharacterWithATwinRasterIsNeverShownAsTheTwin) {
     for (const Text& text : Zwillinge()) {
         Bilanz puls, halt;
-        // A 0.1 t pulse at every tenth of a bit of frame 5.
+        // At every tenth of a bit of frame 5 and its gap: a 0.1 t glitch of
+        // either level, and 1-pulses of 0.3 and 0.6 t (a wide one in the gap
+        // leaves less rest before frame 6 than a start wants, or runs into
+        // its start bit).
         const Aufnahme ohne = Nimm(text.Zeichen);
-        for (int zehntel = 0; zehntel < 240; ++zehntel) {
-            Aufnahme a = ohne;
-            const std::int64_t von = a.G[5].StartNs + zehntel * T / 10 + T / 20;
-            a.W = Umgekehrt(a.W, von, von + T / 10);
-            std::vector<bool> gestoert(a.G.size(), false);
-            gestoert[5] = true;
-            Vergleiche(Lies(a), a, gestoert, puls, std::string(text.Name) + " pulse " + std::to_string(zehntel));
+        for (const std::int64_t breite : {T / 10, 3 * T / 10, 6 * T / 10}) {
+            for (int zehntel = 0; zehntel < 240; ++zehntel) {
+                Aufnahme a = ohne;
+                const std::int64_t von = a.G[5].StartNs + zehntel * T / 10 + T / 20;
+                a.W = breite < T / 4 ? Umgekehrt(a.W, von, von + breite)
+                                     : Oder(a.W, {{0, false}, {von, true}, {von + breite, false}});
+                std::vector<bool> gestoert(a.G.size(), false);
+                gestoert[5] = true;
+                Vergleiche(Lies(a), a, gestoert, puls,
+                           std::string(text.Name) + " pulse " + std::to_string(breite * 10 / T) + "/10 t at " +
+                               std::to_string(zehntel));
+            }
         }
         // Its sender held up one bit time before each bit of frame 5.
         for (int bit = 1; bit <= 20; ++bit) {
