@@ -81,6 +81,7 @@ struct TDekoder::TZustand {
     TDauer PruefeDauer(const TLesung& l) const;
     void Merke(const TLesung& l);
     void Zeige(const TLesung& l, std::vector<TDekodierterRahmen>& Rahmen);
+    bool NurRuhe(const TLesung& l) const;
     std::optional<std::vector<TLesung>> Phase();
     bool Wechsle(std::vector<TDekodierterRahmen>& Rahmen);
     bool Entscheide(std::vector<TDekodierterRahmen>& Rahmen);
@@ -324,12 +325,32 @@ void TDekoder::TZustand::Zeige(const TLesung& l, std::vector<TDekodierterRahmen>
         Vermerke(ImZweifel, l.Rahmen.StartNs);
     }
     Vermerke(Gezeigt, l.Rahmen.StartNs);
+    const bool nurRuhe = NurRuhe(l);
     Merke(l);
     Rahmen.push_back(l.Rahmen);
     if (Unsicher && Rahmen.back().Intakt) {
         Rahmen.back().Intakt = false;
         Rahmen.back().Grund = kGrundPhase;
     }
+    if (nurRuhe && Rahmen.back().Intakt) {
+        Rahmen.back().Intakt = false;
+        Rahmen.back().Grund = kGrundNurRuhe;
+    }
+}
+
+// A frame of 0s from the bit after its start on is one 1 and rest: any 1
+// followed by a frame's time of rest reads so (the last bit of another
+// sender's frame, read out of step). It is a frame only where a frame may
+// start for certain: after a long rest, or on the raster of one that passed.
+bool TDekoder::TZustand::NurRuhe(const TLesung& l) const {
+    const TRahmen& f = l.Rahmen.Felder;
+    if ((f.ZAdr | f.QAdr | f.Zeichen | f.Pruefsumme) != 0) {
+        return false;
+    }
+    const std::int64_t start = l.Rahmen.StartNs;
+    const bool imRaster = Letzte && Letzte->Traegt() &&
+                          std::llabs(start - Letzte->Rahmen.StartNs - kZeichenBits * A.Bitzeit) <= A.Bitzeit * 3 / 8;
+    return !imRaster && !A.NachLangerRuhe(start) && !A.ErsteNachRuhe(start);
 }
 
 // Shows a frame read in step. One that failed may have been broken off by

@@ -48,6 +48,9 @@ inline constexpr const char* kGrundPhase = "Raster nicht eindeutig";
 // starts without the rest of a gap before its start bit.
 inline constexpr const char* kGrundOhneRuhe = "keine Ruhe vor dem Start";
 inline constexpr const char* kGrundDauer1 = "Leitung dauernd 1";
+// A frame of 0s after its start, neither after a long rest nor on the raster
+// of a frame that passed: one 1 and rest read as bits.
+inline constexpr const char* kGrundNurRuhe = "nur Ruhe nach dem Start";
 // The recording ended before the frame's last sample.
 inline constexpr const char* kGrundAbgeschnitten = "vom Ende der Aufnahme abgeschnitten";
 // A sender that listens gave way to one that started inside its frame.

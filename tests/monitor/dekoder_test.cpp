@@ -182,7 +182,17 @@ TEST(Dekoder, ALineFoundAtOneIsNotAStartUntilItRested) {
     const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
     ASSERT_EQ(rahmen.size(), 1u);
     EXPECT_EQ(rahmen[0].StartNs, 20 * T);
-    EXPECT_TRUE(rahmen[0].Intakt);  // a start bit alone: all 0, which is intact
+    // A start bit alone reads all 0, a valid frame, but so does any 1 before
+    // a frame's time of rest: after less than a long rest it is in doubt.
+    EXPECT_FALSE(rahmen[0].Intakt);
+    EXPECT_EQ(rahmen[0].Grund, kGrundNurRuhe);
+    // After a long rest, or on the raster of a frame that passed, it is a frame.
+    const Welle nachRuhe = {{0, false}, {30 * T, true}, {31 * T, false}};
+    EXPECT_TRUE(DekodiereRahmen(nachRuhe, T).at(0).Intakt);
+    const std::vector<TDekodierterRahmen> folge =
+        DekodiereRahmen(NachRuhe(Sende({{4 * T, 0, 0, 'A'}, {28 * T, 0, 0, 0}}, T), T), T);
+    ASSERT_EQ(folge.size(), 2u);
+    EXPECT_TRUE(folge[1].Intakt);
 }
 
 struct Stoerung {
