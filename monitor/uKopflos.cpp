@@ -123,13 +123,14 @@ int NimmAuf(const std::string& Datei, double Sekunden, const std::string& Leitun
 // forgotten: memory stays bounded however long the recording.
 int DekodiereDatei(const std::string& Datei, std::optional<std::int32_t> Baud, std::ostream& Aus,
                    std::ostream& Meldungen) {
-    // The rate the recording notes in its header; a FIFO is read once only,
-    // so there the default counts.
-    if (!Baud && std::filesystem::is_regular_file(Datei)) {
-        Baud = LiesBaudAusVcdDatei(Datei);
+    // Never a rate assumed without a word: the user learns which one and why.
+    const TRatenwahl rate = WaehleBaud(Datei, Baud, "--baud");
+    Meldungen << rate.Warum << '\n' << std::flush;
+    if (!rate.Baud) {
+        return 1;
     }
     TAufzeichnung aufzeichnung;
-    TDekoder dekoder(BitzeitNs(Baud.value_or(kVorgabeBaud)).value_or(0));
+    TDekoder dekoder(BitzeitNs(*rate.Baud).value_or(0), TDekoder::TDauer1::AlsSpanne);
     std::size_t weiter = 0;
     std::optional<std::int64_t> nullpunkt;
     bool kopf = false;  // not before the file proved a recording
@@ -161,6 +162,10 @@ int DekodiereDatei(const std::string& Datei, std::optional<std::int32_t> Baud, s
         return 1;
     }
     schreibeKopf();
+    // What the decoder still held for more of the line, a cut frame among it.
+    for (const TDekodierterRahmen& r : dekoder.Schluss(aufzeichnung.EndeNs())) {
+        Aus << CsvZeile(r, nullpunkt.value_or(0)) << '\n';
+    }
     Aus.flush();
     return Aus ? 0 : 1;
 }

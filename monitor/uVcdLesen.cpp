@@ -190,7 +190,17 @@ void TVcdLeser::Wert(char Wert, const std::string& Kennung) {
         return;
     }
     if (Wert == '0' || Wert == '1') {
-        FNeue.push_back({FZeitNs, Wert == '1'});
+        // Changes at one moment are pulses of no length: the last level
+        // there is what the line had, and a million of them take one entry.
+        const bool pegel = Wert == '1';
+        if (!FNeue.empty() && FNeue.back().ZeitNs == FZeitNs) {
+            FNeue.back().Pegel = pegel;
+            if (FNeue.size() >= 2 && FNeue[FNeue.size() - 2].Pegel == pegel) {
+                FNeue.pop_back();  // back where it was before that moment
+            }
+        } else {
+            FNeue.push_back({FZeitNs, pegel});
+        }
     } else {
         Gib();
         FZiel.Luecke(0);
@@ -268,6 +278,9 @@ public:
 
 protected:
     int_type underflow() override {
+        if (FAbbruch != nullptr && *FAbbruch) {
+            return traits_type::eof();
+        }
         for (;;) {
             const ssize_t n = read(FFd, FBlock, sizeof FBlock);
             if (n > 0) {

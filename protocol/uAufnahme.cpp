@@ -7,7 +7,9 @@
 namespace linkwart {
 namespace {
 
-constexpr int kKopfBits = 8;  // destination and source
+// Rest at the start of a record this long before its first rise: a frame
+// begun before the record would have had to hold that many 0s in a row.
+constexpr std::int64_t kRuheVorText = 10;
 
 void Beurteile(TDekodierterRahmen& r, const TRahmenBits& Bits, bool PauseNull, bool ImRaster) {
     r.Felder = LiesRahmen(Bits);
@@ -36,7 +38,7 @@ TLesung TAufnahme::Lies(std::int64_t StartNs) const {
         return lesung;
     }
     const auto naechste = Nach(StartNs);
-    if (!(naechste - 1)->Pegel || (naechste != Wechsel.end() && naechste->ZeitNs < StartNs + Bitzeit / 2)) {
+    if (!(naechste - 1)->Pegel || !HaeltEins(naechste, StartNs + Bitzeit / 2)) {
         lesung.Ergebnis = TLesung::Fehlstart;  // shorter than half a bit: a glitch, no start
         return lesung;
     }
@@ -53,10 +55,7 @@ TLesung TAufnahme::Lies(std::int64_t StartNs) const {
         }
         if (k <= kRahmenBits) {
             bits[k] = abtaster.Pegel();
-            if (k == kKopfBits) {
-                lesung.Rahmen.Felder = LiesRahmen(bits);
-                lesung.KopfBekannt = true;
-            }
+            lesung.BitsImRaster = abtaster.ImRaster();
         } else {
             pauseNull = pauseNull && !abtaster.Pegel();
         }
@@ -75,16 +74,39 @@ TLesung TAufnahme::Lies(std::int64_t StartNs) const {
     return lesung;
 }
 
+// The start bit is confirmed by its level in its middle. A 0 shorter than a
+// quarter bit there, between 1s, is a glitch on the start bit; any other 0
+// before the middle ends the 1, so that a pulse just before a start is not
+// read as that start.
+bool TAufnahme::HaeltEins(std::vector<TPegelwechsel>::const_iterator Ab, std::int64_t Bis) const {
+    if (Ab == Wechsel.end() || Ab->ZeitNs >= Bis) {
+        return true;
+    }
+    const bool einsVorher = Ab->ZeitNs - (Ab - 1)->ZeitNs >= Bitzeit / 4;
+    const std::int64_t wieder = Ab + 1 == Wechsel.end() ? BekanntBis : (Ab + 1)->ZeitNs;
+    const bool einsDanach = Ab + 2 == Wechsel.end() ? Ab + 1 != Wechsel.end() : (Ab + 2)->ZeitNs >= Bis;
+    return einsVorher && Ab + 1 != Wechsel.end() && wieder - Ab->ZeitNs < Bitzeit / 4 && wieder > Bis && einsDanach;
+}
+
 std::optional<std::int64_t> TAufnahme::Startflanke(std::int64_t Ab) const {
     for (auto w = std::max(Nach(Ab - 1), Wechsel.begin() + 1); w < Wechsel.end(); ++w) {
         if (!w->Pegel || !KannStarten(w->ZeitNs)) {
             continue;
         }
         const std::int64_t bestaetigt = w->ZeitNs + Bitzeit / 2;
-        if (w + 1 == Wechsel.end()) {
-            return bestaetigt <= BekanntBis ? std::optional<std::int64_t>{w->ZeitNs} : std::nullopt;
+        if (bestaetigt > BekanntBis) {
+            return std::nullopt;
         }
-        if ((w + 1)->ZeitNs >= bestaetigt) {
+        if (HaeltEins(w + 1, bestaetigt)) {
+            return w->ZeitNs;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> TAufnahme::FlankeNahe(std::int64_t VonNs, std::int64_t BisNs) const {
+    for (auto w = std::max(Nach(VonNs - 1), Wechsel.begin() + 1); w < Wechsel.end() && w->ZeitNs <= BisNs; ++w) {
+        if (w->Pegel && w->ZeitNs + Bitzeit / 2 <= BekanntBis && HaeltEins(w + 1, w->ZeitNs + Bitzeit / 2)) {
             return w->ZeitNs;
         }
     }
@@ -121,6 +143,11 @@ std::int64_t TAufnahme::Ruhe(std::int64_t Flanke, bool& BisAnfang) const {
 bool TAufnahme::NachLangerRuhe(std::int64_t Flanke) const {
     bool bisAnfang = false;
     return Ruhe(Flanke, bisAnfang) >= LangeRuhe();
+}
+
+bool TAufnahme::ErsteNachRuhe(std::int64_t Flanke) const {
+    bool bisAnfang = false;
+    return Ruhe(Flanke, bisAnfang) >= kRuheVorText * Bitzeit && bisAnfang;
 }
 
 bool TAufnahme::KannStarten(std::int64_t Flanke) const {

@@ -13,10 +13,7 @@ struct TLesung {
     enum TErgebnis { Fertig, Unvollstaendig, Fehlstart } Ergebnis = Unvollstaendig;
     TDekodierterRahmen Rahmen;
     std::int64_t LetzteNs = 0;  // the frame's last sample
-    // Its addresses are read (Rahmen.Felder.ZAdr and QAdr), also where the
-    // frame is not finished yet: a phase whose next frame changes addresses
-    // shows it long before that frame's end.
-    bool KopfBekannt = false;
+    bool BitsImRaster = false;  // every change up to its 20th sample came on the raster
     // Read on the sender's raster with a matching check value: the line is
     // in this phase, even where the gap was not at rest (a collision after it).
     bool Traegt() const { return Ergebnis == Fertig && Rahmen.PruefsummeOK && Rahmen.ImRaster; }
@@ -43,6 +40,11 @@ public:
     // empty while none is known yet.
     std::optional<std::int64_t> Startflanke(std::int64_t Ab) const;
 
+    // The first rise in [VonNs, BisNs], around where a sender whose frame
+    // passed starts its next one, confirmed as Startflanke confirms a start
+    // but after any rest: a pulse in the gap before it takes no frame away.
+    std::optional<std::int64_t> FlankeNahe(std::int64_t VonNs, std::int64_t BisNs) const;
+
     // The next start of a text that goes on after the frame `Vorher`: the
     // first confirmed edge after its last sample.
     std::optional<std::int64_t> Folgestart(const TLesung& Vorher) const { return Startflanke(Vorher.LetzteNs + 1); }
@@ -54,6 +56,16 @@ public:
     // The rising edge at `Flanke` follows more rest than any text holds
     // inside: a start for certain.
     bool NachLangerRuhe(std::int64_t Flanke) const;
+
+    // The rising edge at `Flanke` is the record's first after a rest that
+    // reaches back to the record's start and is longer than a text holds
+    // inside a frame, as where a recording began on an idle line: every
+    // raster that does not start a frame there leaves its 1 unexplained.
+    bool ErsteNachRuhe(std::int64_t Flanke) const;
+
+    // The recording ends at BekanntBis: nothing follows, so a frame cut by
+    // the end is cut for good and a level that holds there holds no longer.
+    bool Schluss = false;
 
     // The rising edge at `Flanke` may be a start: a sender's gap leaves at
     // least 3 bit times of 0 before it (where the record tells).
@@ -75,6 +87,8 @@ private:
     // a bit inside it counted as rest; `BisAnfang` when it reaches back to
     // the record's start, before which it may have gone on.
     std::int64_t Ruhe(std::int64_t Flanke, bool& BisAnfang) const;
+    // The line, at 1 just before `Ab` (an entry), stays 1 until `Bis`, glitches aside.
+    bool HaeltEins(std::vector<TPegelwechsel>::const_iterator Ab, std::int64_t Bis) const;
 };
 
 }  // namespace linkwart

@@ -1,6 +1,7 @@
 #include "uDekoder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -50,7 +51,7 @@ void Vermerke(std::vector<std::int64_t>& Starts, std::int64_t StartNs) {
 }  // namespace
 
 struct TDekoder::TZustand {
-    explicit TZustand(std::int64_t Bitzeit) : A(Bitzeit) {}
+    TZustand(std::int64_t Bitzeit, TDauer1 Art) : A(Bitzeit), Spannen(Art == TDauer1::AlsSpanne) {}
 
     TAufnahme A;
     bool Anfang = true;  // the next entry fed is a starting level
@@ -61,22 +62,31 @@ struct TDekoder::TZustand {
     bool Dauer = true;                  // a line held at 1 may start the next frame
     std::optional<std::int64_t> FehlerAb;  // after the first of the frames failing in a row
     int Fehler = 0;                        // frames failed in a row
+    bool ImRasterGefolgt = false;          // the last frame followed one that passed, on its raster
     bool Unsicher = false;                 // the phase was taken without the rules' certainty
     std::vector<std::int64_t> ImZweifel;   // starts of the last frames shown while Unsicher
     std::vector<std::int64_t> Gezeigt;     // starts of the last frames shown
     std::int64_t NaechsterVersuch = 0;     // when Entscheide looks again
+    const bool Spannen;                    // a held line becomes one span
+    std::optional<TDekodierterRahmen> Spanne;  // the span of a held line not handed on yet
+
+    bool Halte(std::int64_t Start, const TLesung& l);
+    void GibSpanne(std::vector<TDekodierterRahmen>& Rahmen);
 
     void Nimm(const std::vector<TPegelwechsel>& Neue);
     std::optional<std::int64_t> Rueckkehr() const;
+    std::optional<std::int64_t> ImRaster() const;
     std::optional<std::int64_t> NaechsterStart(bool& Dauerstart) const;
     enum class TDauer { Rahmen, Verdeckt, Warten };
     TDauer PruefeDauer(const TLesung& l) const;
     void Merke(const TLesung& l);
     void Zeige(const TLesung& l, std::vector<TDekodierterRahmen>& Rahmen);
+    bool NurRuhe(const TLesung& l) const;
     std::optional<std::vector<TLesung>> Phase();
     bool Wechsle(std::vector<TDekodierterRahmen>& Rahmen);
     bool Entscheide(std::vector<TDekodierterRahmen>& Rahmen);
     bool Ueberholt(TLesung l, std::vector<TDekodierterRahmen>& Rahmen);
+    void ZeigeAbgeschnitten(std::int64_t StartNs, std::vector<TDekodierterRahmen>& Rahmen);
     std::vector<TDekodierterRahmen> Dekodiere();
     void Verwirf();
 };
@@ -117,6 +127,37 @@ std::optional<std::int64_t> TDekoder::TZustand::Rueckkehr() const {
     return std::nullopt;
 }
 
+// A frame whose check value passed and whose bits came on the raster, on
+// the raster of the one before that passed, was sent on time to its end.
+// Where its gap was not at rest, a pulse there may have left less rest than
+// a start wants elsewhere, or run into the next start bit: its sender's next
+// frame is looked for on its raster, 24 bit times on, and taken where it
+// passes (a sender held up inside the frame may have shifted it onto a
+// raster that passes by chance: its next frame does not).
+std::optional<std::int64_t> TDekoder::TZustand::ImRaster() const {
+    if (Letzte->Ergebnis != TLesung::Fertig || Letzte->Rahmen.PauseNull || !Letzte->Rahmen.PruefsummeOK ||
+        !Letzte->BitsImRaster || !ImRasterGefolgt) {
+        return std::nullopt;
+    }
+    const std::int64_t erwartet = Letzte->Rahmen.StartNs + kZeichenBits * A.Bitzeit;
+    const std::int64_t abstand = A.Bitzeit * 3 / 8;
+    const std::int64_t von = std::max(erwartet - abstand, Letzte->LetzteNs + 1);
+    std::optional<std::int64_t> start = A.FlankeNahe(von, erwartet + abstand);
+    const auto naechste = A.Nach(von);
+    const bool eins = (naechste - 1)->Pegel && naechste - 1 != A.Wechsel.begin();
+    if (!start && eins && (naechste - 1)->ZeitNs >= erwartet - A.Bitzeit && von + A.Bitzeit / 2 <= A.BekanntBis &&
+        (naechste == A.Wechsel.end() || naechste->ZeitNs >= von + A.Bitzeit / 2)) {
+        start = von;  // the pulse and the start bit are one 1: the frame starts where its raster says
+    }
+    if (start) {
+        const TLesung l = A.Lies(*start);
+        if (l.Ergebnis != TLesung::Unvollstaendig && !l.Traegt()) {
+            return std::nullopt;
+        }
+    }
+    return start;
+}
+
 // The earliest of the starts that may follow the last frame. One found
 // early enough is never overtaken by one not known yet: each is the first
 // of its kind from some moment on.
@@ -128,6 +169,7 @@ std::optional<std::int64_t> TDekoder::TZustand::NaechsterStart(bool& Dauerstart)
         }
     };
     nimm(Rueckkehr());
+    nimm(ImRaster());
     const std::optional<std::int64_t> dauer = Dauer ? A.Dauerstart(*Letzte) : std::nullopt;
     nimm(dauer);
     Dauerstart = beste && beste == dauer;
@@ -144,7 +186,7 @@ TDekoder::TZustand::TDauer TDekoder::TZustand::PruefeDauer(const TLesung& l) con
         return TDauer::Verdeckt;
     }
     // A rise before the frame's last sample is confirmed half a bit later.
-    return kante || A.BekanntBis >= l.LetzteNs + A.Bitzeit / 2 ? TDauer::Rahmen : TDauer::Warten;
+    return kante || A.Schluss || A.BekanntBis >= l.LetzteNs + A.Bitzeit / 2 ? TDauer::Rahmen : TDauer::Warten;
 }
 
 void TDekoder::TZustand::Merke(const TLesung& l) {
@@ -152,6 +194,8 @@ void TDekoder::TZustand::Merke(const TLesung& l) {
         FehlerAb = l.Rahmen.StartNs + 1;  // a run of failed frames begins
     }
     Fehler = l.Traegt() ? 0 : Fehler + 1;
+    ImRasterGefolgt = Letzte && Letzte->Traegt() &&
+                      std::llabs(l.Rahmen.StartNs - Letzte->Rahmen.StartNs - kZeichenBits * A.Bitzeit) <= A.Bitzeit * 3 / 8;
     Letzte = l;
     Dauer = true;
     if (l.Traegt()) {
@@ -198,7 +242,7 @@ bool TDekoder::TZustand::Wechsle(std::vector<TDekodierterRahmen>& Rahmen) {
 
 std::optional<std::vector<TLesung>> TDekoder::TZustand::Phase() {
     std::optional<std::vector<TLesung>> kette = FindePhase(A, SucheAb);
-    if (kette || A.BekanntBis - SucheAb < kGeduldRahmen * kZeichenBits * A.Bitzeit) {
+    if (kette || (!A.Schluss && A.BekanntBis - SucheAb < kGeduldRahmen * kZeichenBits * A.Bitzeit)) {
         return kette;
     }
     if (const std::optional<std::int64_t> start = A.Startflanke(SucheAb)) {
@@ -222,7 +266,7 @@ std::optional<std::vector<TLesung>> TDekoder::TZustand::Phase() {
 // shown twice. The look is made once a frame's time and reaches back a few
 // frames: a text that stays in doubt costs no more than one in step.
 bool TDekoder::TZustand::Entscheide(std::vector<TDekodierterRahmen>& Rahmen) {
-    if (A.BekanntBis < NaechsterVersuch) {
+    if (A.BekanntBis < NaechsterVersuch && !A.Schluss) {
         return false;
     }
     NaechsterVersuch = A.BekanntBis + kZeichenBits * A.Bitzeit;
@@ -244,17 +288,69 @@ bool TDekoder::TZustand::Entscheide(std::vector<TDekodierterRahmen>& Rahmen) {
     return true;
 }
 
+// A frame read where the line has held 1 through all its samples joins the
+// span, and so does every whole frame's time the line holds after it: a
+// line held for a day costs one entry and one look.
+bool TDekoder::TZustand::Halte(std::int64_t Start, const TLesung& l) {
+    const auto naechste = A.Nach(Start);
+    const std::int64_t bis = naechste == A.Wechsel.end() ? A.BekanntBis + 1 : naechste->ZeitNs;
+    if (!Spannen || bis <= l.LetzteNs || !(naechste - 1)->Pegel) {
+        return false;
+    }
+    const std::int64_t periode = kZeichenBits * A.Bitzeit;
+    const std::int64_t weitere = (bis - 1 - l.LetzteNs) / periode;
+    const TLesung letzte = weitere > 0 ? A.Lies(Start + weitere * periode) : l;
+    if (!Spanne) {
+        Spanne = TDekodierterRahmen{};
+        Spanne->StartNs = Start;
+        Spanne->Felder = {15, 15, 255, 15};
+        Spanne->Grund = kGrundDauer1;
+        Spanne->Dauer1 = true;
+    }
+    Spanne->EndeNs = letzte.Rahmen.EndeNs;
+    Merke(letzte);
+    return true;
+}
+
+void TDekoder::TZustand::GibSpanne(std::vector<TDekodierterRahmen>& Rahmen) {
+    if (Spanne) {
+        Rahmen.push_back(*Spanne);
+        Spanne.reset();
+    }
+}
+
 void TDekoder::TZustand::Zeige(const TLesung& l, std::vector<TDekodierterRahmen>& Rahmen) {
+    GibSpanne(Rahmen);
     if (Unsicher) {
         Vermerke(ImZweifel, l.Rahmen.StartNs);
     }
     Vermerke(Gezeigt, l.Rahmen.StartNs);
+    const bool nurRuhe = NurRuhe(l);
     Merke(l);
     Rahmen.push_back(l.Rahmen);
     if (Unsicher && Rahmen.back().Intakt) {
         Rahmen.back().Intakt = false;
         Rahmen.back().Grund = kGrundPhase;
     }
+    if (nurRuhe && Rahmen.back().Intakt) {
+        Rahmen.back().Intakt = false;
+        Rahmen.back().Grund = kGrundNurRuhe;
+    }
+}
+
+// A frame of 0s from the bit after its start on is one 1 and rest: any 1
+// followed by a frame's time of rest reads so (the last bit of another
+// sender's frame, read out of step). It is a frame only where a frame may
+// start for certain: after a long rest, or on the raster of one that passed.
+bool TDekoder::TZustand::NurRuhe(const TLesung& l) const {
+    const TRahmen& f = l.Rahmen.Felder;
+    if ((f.ZAdr | f.QAdr | f.Zeichen | f.Pruefsumme) != 0) {
+        return false;
+    }
+    const std::int64_t start = l.Rahmen.StartNs;
+    const bool imRaster = Letzte && Letzte->Traegt() &&
+                          std::llabs(start - Letzte->Rahmen.StartNs - kZeichenBits * A.Bitzeit) <= A.Bitzeit * 3 / 8;
+    return !imRaster && !A.NachLangerRuhe(start) && !A.ErsteNachRuhe(start);
 }
 
 // Shows a frame read in step. One that failed may have been broken off by
@@ -279,12 +375,42 @@ bool TDekoder::TZustand::Ueberholt(TLesung l, std::vector<TDekodierterRahmen>& R
     return true;
 }
 
+// A start confirmed before the end whose frame the end cut off: what was
+// read of it is shown, marked as cut, not as damaged.
+void TDekoder::TZustand::ZeigeAbgeschnitten(std::int64_t StartNs, std::vector<TDekodierterRahmen>& Rahmen) {
+    const auto naechste = A.Nach(StartNs);
+    if (StartNs + A.Bitzeit / 2 > A.BekanntBis || !(naechste - 1)->Pegel) {
+        return;  // no start known
+    }
+    TAbtaster abtaster(A.Wechsel.data() + (naechste - A.Wechsel.begin()), A.Wechsel.data() + A.Wechsel.size(),
+                       A.Bitzeit, StartNs);
+    TRahmenBits bits{};
+    for (int k = 1; k <= kRahmenBits; ++k) {
+        if (abtaster.Abtaste() > A.BekanntBis) {
+            break;
+        }
+        bits[k] = abtaster.Pegel();
+    }
+    TDekodierterRahmen r;
+    r.StartNs = StartNs;
+    r.EndeNs = A.BekanntBis;
+    r.Felder = LiesRahmen(bits);
+    r.Abgeschnitten = true;
+    r.Grund = kGrundAbgeschnitten;
+    GibSpanne(Rahmen);
+    Rahmen.push_back(r);
+}
+
 std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
     std::vector<TDekodierterRahmen> rahmen;
     for (;;) {
         if (!ImTakt) {
             const std::optional<std::vector<TLesung>> kette = Phase();
             if (!kette) {
+                const std::optional<std::int64_t> start = A.Schluss ? A.Startflanke(SucheAb) : std::nullopt;
+                if (start) {
+                    ZeigeAbgeschnitten(*start, rahmen);  // its only frame cut
+                }
                 break;
             }
             // Nothing of the phase is shown while a frame that may overtake one of it is unfinished.
@@ -315,6 +441,10 @@ std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
             break;
         }
         TLesung l = A.Lies(*start);
+        if (l.Ergebnis == TLesung::Unvollstaendig && A.Schluss) {
+            ZeigeAbgeschnitten(*start, rahmen);
+            break;
+        }
         if (l.Ergebnis == TLesung::Unvollstaendig || (l.Ergebnis == TLesung::Fehlstart && !dauerstart)) {
             break;
         }
@@ -326,6 +456,9 @@ std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
             Dauer = false;  // the held line fell within half a bit, or hid a start: the next edge decides
             continue;
         }
+        if (dauerstart && Halte(*start, l)) {
+            continue;
+        }
         if (dauerstart && l.Rahmen.Intakt) {
             l.Rahmen.Intakt = false;
             l.Rahmen.Grund = kGrundOhneRuhe;
@@ -333,6 +466,9 @@ std::vector<TDekodierterRahmen> TDekoder::TZustand::Dekodiere() {
         if (!Ueberholt(l, rahmen)) {
             break;
         }
+    }
+    if (A.Schluss) {
+        GibSpanne(rahmen);
     }
     Verwirf();
     return rahmen;
@@ -359,7 +495,7 @@ void TDekoder::TZustand::Verwirf() {
     }
 }
 
-TDekoder::TDekoder(std::int64_t BitzeitNs) : Zustand(std::make_unique<TZustand>(BitzeitNs)) {}
+TDekoder::TDekoder(std::int64_t BitzeitNs, TDauer1 Dauer1) : Zustand(std::make_unique<TZustand>(BitzeitNs, Dauer1)) {}
 TDekoder::~TDekoder() = default;
 
 std::vector<TDekodierterRahmen> TDekoder::Fuettere(const std::vector<TPegelwechsel>& Neue, std::int64_t BekanntBisNs) {
@@ -384,6 +520,15 @@ std::optional<std::int64_t> TDekoder::NaechsteEntscheidungNs() const {
     return *start + (2 * kAbtastungen + 1) * z.A.Bitzeit / 2;
 }
 
+std::vector<TDekodierterRahmen> TDekoder::Schluss(std::int64_t EndeNs) {
+    Zustand->A.BekanntBis = std::max(Zustand->A.BekanntBis, EndeNs);
+    Zustand->A.Schluss = true;
+    if (Zustand->A.Bitzeit <= 0 || Zustand->A.Wechsel.empty() || Zustand->Anfang) {
+        return {};
+    }
+    return Zustand->Dekodiere();
+}
+
 void TDekoder::Luecke() {
     Zustand->A.Wechsel.clear();
     Zustand->Anfang = true;
@@ -394,7 +539,10 @@ std::int64_t TDekoder::BitzeitNs() const { return Zustand->A.Bitzeit; }
 std::vector<TDekodierterRahmen> DekodiereRahmen(const std::vector<TPegelwechsel>& Wechsel, std::int64_t BitzeitNs,
                                                 std::int64_t EndeNs) {
     TDekoder dekoder(BitzeitNs);
-    return dekoder.Fuettere(Wechsel, EndeNs);
+    std::vector<TDekodierterRahmen> rahmen = dekoder.Fuettere(Wechsel, EndeNs);
+    std::vector<TDekodierterRahmen> rest = dekoder.Schluss(EndeNs);
+    rahmen.insert(rahmen.end(), rest.begin(), rest.end());
+    return rahmen;
 }
 
 std::vector<TDekodierterRahmen> DekodiereRahmen(const std::vector<TPegelwechsel>& Wechsel, std::int64_t BitzeitNs) {

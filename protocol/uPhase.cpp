@@ -8,8 +8,6 @@ namespace {
 // How far a competing phase is followed forward to see whether it holds.
 constexpr int kSchritte = 3;
 
-bool GleicheAdressen(const TRahmen& x, const TRahmen& y) { return x.ZAdr == y.ZAdr && x.QAdr == y.QAdr; }
-
 struct TKandidat {
     std::int64_t StartNs;
     TLesung Lesung;
@@ -38,7 +36,6 @@ private:
     bool Gleich(const TKandidat& a, const TKandidat& b) const;
     bool Paar(const TKandidat& p) const;
     bool Plausibel(const TKandidat& x) const;
-    bool Widerspricht(const TKandidat& k) const;
     bool Gehalten(const TKandidat& k) const;
     std::optional<std::vector<TLesung>> Ende(std::size_t Bis) const;
     std::vector<TLesung> Kette(const TKandidat& k) const;
@@ -49,33 +46,17 @@ private:
     const std::int64_t Ab;
     const std::int64_t Bis;
     std::vector<TKandidat> K;  // every confirmed start from Ab on whose frame is known, in time order
-    std::vector<TLesung> Koepfe;  // the starts after them whose addresses are known, in time order
 };
 
 void TSuche::Sammle() {
     for (auto s = A.Startflanke(Ab); s && *s <= Bis; s = A.Startflanke(*s + 1)) {
         TLesung l = A.Lies(*s);
-        if (l.Ergebnis == TLesung::Fertig && Koepfe.empty()) {
-            const std::optional<std::int64_t> folge = A.Folgestart(l);
-            K.push_back({*s, std::move(l), folge});
-        } else if (l.KopfBekannt) {
-            l.Rahmen.StartNs = *s;
-            Koepfe.push_back(std::move(l));
-        } else {
+        if (l.Ergebnis != TLesung::Fertig) {
             break;
         }
+        const std::optional<std::int64_t> folge = A.Folgestart(l);
+        K.push_back({*s, std::move(l), folge});
     }
-}
-
-// Where k's next frame is not finished yet, its addresses may be read
-// already: a phase whose next frame is for another pair falls there.
-bool TSuche::Widerspricht(const TKandidat& k) const {
-    if (!k.Folge || *k.Folge - k.StartNs > Bits(24.5)) {
-        return false;
-    }
-    const auto kopf = std::find_if(Koepfe.begin(), Koepfe.end(),
-                                   [&k](const TLesung& l) { return l.Rahmen.StartNs == *k.Folge; });
-    return kopf != Koepfe.end() && !GleicheAdressen(kopf->Rahmen.Felder, k.Lesung.Rahmen.Felder);
 }
 
 // The first start at or after `StartNs`.
@@ -104,9 +85,9 @@ const TKandidat* TSuche::Vorgaenger(const TKandidat& k, std::int64_t HoechstensN
     return nullptr;
 }
 
+// Both pass, whatever their addresses: stations may take turns frame by frame.
 bool TSuche::Gleich(const TKandidat& a, const TKandidat& b) const {
-    return a.Lesung.Rahmen.Intakt && b.Lesung.Rahmen.Intakt &&
-           GleicheAdressen(a.Lesung.Rahmen.Felder, b.Lesung.Rahmen.Felder);
+    return a.Lesung.Rahmen.Intakt && b.Lesung.Rahmen.Intakt;
 }
 
 // A phase that holds where it can be checked: its frame and the ones after
@@ -120,9 +101,6 @@ bool TSuche::Plausibel(const TKandidat& x) const {
     for (int i = 0; i < kSchritte; ++i) {
         const TKandidat* n = Nachfolger(*k, Bits(24.5));
         if (!n) {
-            if (Widerspricht(*k)) {
-                return false;
-            }
             break;
         }
         if (!Gleich(x, *n)) {
@@ -165,7 +143,9 @@ std::vector<TLesung> TSuche::Kette(const TKandidat& k) const {
 std::optional<std::vector<TLesung>> TSuche::Ende(std::size_t Bis) const {
     const std::int64_t ruheAb = Bis < K.size() ? K[Bis].StartNs : A.BekanntBis;
     const auto vor = A.Nach(ruheAb - 1) - 1;
-    if (vor <= A.Wechsel.begin() || vor->Pegel || ruheAb - vor->ZeitNs < A.LangeRuhe()) {
+    // Where the recording ends, its rest ends the text however short: nothing follows.
+    const std::int64_t ruhe = A.Schluss && Bis == K.size() ? 0 : A.LangeRuhe();
+    if (vor <= A.Wechsel.begin() || vor->Pegel || ruheAb - vor->ZeitNs < ruhe) {
         return std::nullopt;
     }
     for (std::size_t i = 0; i < Bis; ++i) {
@@ -189,7 +169,7 @@ std::optional<std::vector<TLesung>> TSuche::Finde() const {
         if (Gehalten(K[i])) {
             return Kette(K[i]);
         }
-        if (A.NachLangerRuhe(K[i].StartNs)) {
+        if (A.NachLangerRuhe(K[i].StartNs) || A.ErsteNachRuhe(K[i].StartNs)) {
             if (i > 0) {
                 if (auto ende = Ende(i)) {
                     return ende;

@@ -135,6 +135,9 @@ TUeberholung FindeUeberholung(const TAufnahme& A, const TLesung& Gebrochen) {
     for (const std::int64_t s : Anfaenge(A, Gebrochen, alt)) {
         const TLesung neu = A.Lies(s);
         if (neu.Ergebnis == TLesung::Unvollstaendig) {
+            if (A.Schluss) {
+                continue;  // cut by the end of the recording: it overtook nothing the file holds
+            }
             return {TUeberholung::Warten, {}};
         }
         if (Traegt(neu, Gebrochen) && Allein(A, alt, neu) && !AlterSenderGehtWeiter(A, Gebrochen, neu)) {

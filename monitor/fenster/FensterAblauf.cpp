@@ -131,6 +131,7 @@ void TMonitorFenster::Takt() {
 // A file is read to its end: shown whole, and no longer polled.
 void TMonitorFenster::Geladen() {
     FTakt.stop();
+    FDaten.Schluss();
     Neu();
     FWelle->Einpassen();
 }
@@ -157,6 +158,7 @@ void TMonitorFenster::BaudGewaehlt() {
         return;
     }
     FBaudGewaehlt = true;
+    FRatenHerkunft.clear();
     SetzeBaud(baud);
 }
 
@@ -207,6 +209,9 @@ void TMonitorFenster::ZeigeStatus() {
         teile << (*prozent < 0 ? QStringLiteral("Lade Datei …") : QStringLiteral("Lade Datei … %1 %").arg(*prozent));
     }
     teile << QStringLiteral("Rate %1 (%2 ms je Bit)").arg(FBaudWert).arg(FDaten.BitzeitNs() / 1000000);
+    if (!FRatenHerkunft.isEmpty()) {
+        teile << FRatenHerkunft;
+    }
     if (FQuelle && FQuelle->Live()) {
         teile << Aufloesung(FQuelle->AufloesungNs());
     }

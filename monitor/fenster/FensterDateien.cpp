@@ -23,7 +23,17 @@ void TMonitorFenster::FrageDatei(bool speichern, const TDateiart& art,
     }
 }
 
+// The rate the recording was made at, unless the user chose one; never one
+// assumed without a word.
 bool TMonitorFenster::OeffneVcd(const QString& pfad) {
+    TRatenwahl rate;
+    if (!FBaudGewaehlt) {
+        rate = WaehleBaud(pfad.toStdString(), std::nullopt, "");
+        if (!rate.Baud) {
+            Meldung(QString::fromStdString(rate.Warum));
+            return false;
+        }
+    }
     std::string fehler;
     std::unique_ptr<TLinienQuelle> datei = OeffneVcdQuelle(pfad.toStdString(), fehler);
     if (!datei) {
@@ -31,9 +41,9 @@ bool TMonitorFenster::OeffneVcd(const QString& pfad) {
         return false;
     }
     Beobachte(std::move(datei), QStringLiteral("Datei ") + QFileInfo(pfad).fileName());
-    // The rate the recording was made at, unless the user chose one.
-    if (const std::optional<std::int32_t> baud = LiesBaudAusVcdDatei(pfad.toStdString()); baud && !FBaudGewaehlt) {
-        SetzeBaud(*baud);
+    if (rate.Baud) {
+        FRatenHerkunft = QString::fromStdString(rate.Warum);
+        SetzeBaud(*rate.Baud);
     }
     return true;
 }

@@ -9,10 +9,15 @@ namespace {
 
 std::size_t Groesse(const TDekodierterRahmen& r) { return sizeof(r) + r.Grund.capacity(); }
 
+// The window keeps every frame it is shown: a line held at 1 comes as one span.
+std::unique_ptr<TDekoder> NeuerDekoder(std::int64_t bitzeitNs) {
+    return std::make_unique<TDekoder>(bitzeitNs, TDekoder::TDauer1::AlsSpanne);
+}
+
 }  // namespace
 
 TMonitorDaten::TMonitorDaten(std::int64_t bitzeitNs)
-    : FDekoder(std::make_unique<TDekoder>(bitzeitNs)), FBitzeitNs(bitzeitNs) {}
+    : FDekoder(NeuerDekoder(bitzeitNs)), FBitzeitNs(bitzeitNs) {}
 
 TMonitorDaten::~TMonitorDaten() = default;
 
@@ -23,7 +28,14 @@ void TMonitorDaten::Leere() {
     FRahmen.shrink_to_fit();
     FBeschaedigt.clear();
     FRahmenBytes = 0;
-    FDekoder = std::make_unique<TDekoder>(FBitzeitNs);
+    FDekoder = NeuerDekoder(FBitzeitNs);
+    FAbgeschlossen = false;
+}
+
+void TMonitorDaten::Schluss() {
+    Dekodiere();
+    FAbgeschlossen = true;
+    Uebernimm(FDekoder->Schluss(FAufzeichnung.EndeNs()));
 }
 
 std::size_t TMonitorDaten::Nimm(TUebergabe& uebergabe) {
@@ -67,12 +79,15 @@ std::int64_t TMonitorDaten::VergissAeltestes() {
 
 void TMonitorDaten::SetzeBitzeit(std::int64_t bitzeitNs) {
     FBitzeitNs = bitzeitNs;
-    FDekoder = std::make_unique<TDekoder>(bitzeitNs);
+    FDekoder = NeuerDekoder(bitzeitNs);
     FRahmen.clear();
     FBeschaedigt.clear();
     FRahmenBytes = 0;
     FDekodiertBis = FAufzeichnung.Erster();
     Dekodiere();
+    if (FAbgeschlossen) {
+        Schluss();
+    }
 }
 
 std::pair<std::size_t, std::size_t> TMonitorDaten::RahmenIm(std::int64_t vonNs, std::int64_t bisNs) const {

@@ -34,6 +34,9 @@ public:
     // Forgets the oldest quarter of the entries and the frames that began
     // before the first entry left; returns that entry's time.
     std::int64_t VergissAeltestes();
+    // The recording ends (a file is read): the frames the decoder held for
+    // more of the line are decided, a cut one shown as cut. Nothing follows.
+    void Schluss();
     // Decodes the whole recording again at another bit time.
     void SetzeBitzeit(std::int64_t bitzeitNs);
 
@@ -64,6 +67,7 @@ private:
     std::unique_ptr<TDekoder> FDekoder;
     std::int64_t FBitzeitNs;
     std::size_t FRahmenBytes = 0;
+    bool FAbgeschlossen = false;  // Schluss was called: a decode again ends there too
 };
 
 }  // namespace linkwart

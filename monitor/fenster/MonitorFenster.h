@@ -88,6 +88,7 @@ private:
     QString FOffeneLeitung;  // the line the live source watches, as typed
     std::int32_t FBaudWert;
     bool FBaudGewaehlt;  // by the user (command line or box): a recording's own rate does not replace it
+    QString FRatenHerkunft;  // why a recording is read at its rate, for the status line
     QTimer FTakt;
     QElapsedTimer FSeitGezeichnet;   // since the view last took what the line delivered
     bool FUngezeichnet = false;      // the line moved on since then

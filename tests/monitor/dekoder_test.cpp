@@ -146,12 +146,53 @@ TEST(Dekoder, AWrongCheckValueAndAHeldLineSayWhy) {
     EXPECT_EQ(rahmen[10].Felder.Zeichen, 'X');
 }
 
+// A reader that keeps what it is shown takes a held line as one span, fed
+// in one piece or as it goes, however long the line is held: the frames
+// around it stay as they are.
+TEST(Dekoder, AHeldLineIsOneSpanForAReaderThatKeepsWhatItShows) {
+    const Welle welle = Umgekehrt(Sende({{4 * T, 3, 3, 'W', 14}, {350 * T, 3, 3, 'X'}}, T), 100 * T, 300 * T);
+    TDekoder dekoder(T, TDekoder::TDauer1::AlsSpanne);
+    std::vector<TDekodierterRahmen> rahmen = dekoder.Fuettere(NachRuhe(welle, T), welle.back().ZeitNs + 30 * T);
+    ASSERT_EQ(rahmen.size(), 5u);
+    EXPECT_EQ(rahmen[1].StartNs, 100 * T);
+    EXPECT_FALSE(rahmen[1].Dauer1);
+    EXPECT_TRUE(rahmen[2].Dauer1);
+    EXPECT_EQ(rahmen[2].Grund, kGrundDauer1);
+    EXPECT_EQ(rahmen[2].StartNs, 124 * T);
+    EXPECT_EQ(rahmen[2].EndeNs, 292 * T);
+    EXPECT_EQ(rahmen[3].StartNs, 292 * T);
+    EXPECT_EQ(rahmen[3].Felder.Zeichen, 0);
+    EXPECT_TRUE(rahmen[4].Intakt);
+
+    // Held for 10^7 frames' time, fed a piece at a time: nothing grows.
+    TDekoder lange(T, TDekoder::TDauer1::AlsSpanne);
+    rahmen = lange.Fuettere({{0, false}, {40 * T, true}}, 40 * T);
+    for (std::int64_t bis = T; bis < 240'000'000 * T; bis += 240'000 * T) {
+        const std::vector<TDekodierterRahmen> neue = lange.Fuettere({}, bis);
+        rahmen.insert(rahmen.end(), neue.begin(), neue.end());
+    }
+    EXPECT_LE(rahmen.size(), 1u);
+    const std::vector<TDekodierterRahmen> rest = lange.Schluss(240'000'000 * T);
+    ASSERT_GE(rest.size(), 1u);
+    EXPECT_TRUE(rest[0].Dauer1);
+}
+
 TEST(Dekoder, ALineFoundAtOneIsNotAStartUntilItRested) {
     const Welle welle = {{0, true}, {5 * T, false}, {7 * T, true}, {8 * T, false}, {20 * T, true}, {21 * T, false}};
     const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T);
     ASSERT_EQ(rahmen.size(), 1u);
     EXPECT_EQ(rahmen[0].StartNs, 20 * T);
-    EXPECT_TRUE(rahmen[0].Intakt);  // a start bit alone: all 0, which is intact
+    // A start bit alone reads all 0, a valid frame, but so does any 1 before
+    // a frame's time of rest: after less than a long rest it is in doubt.
+    EXPECT_FALSE(rahmen[0].Intakt);
+    EXPECT_EQ(rahmen[0].Grund, kGrundNurRuhe);
+    // After a long rest, or on the raster of a frame that passed, it is a frame.
+    const Welle nachRuhe = {{0, false}, {30 * T, true}, {31 * T, false}};
+    EXPECT_TRUE(DekodiereRahmen(nachRuhe, T).at(0).Intakt);
+    const std::vector<TDekodierterRahmen> folge =
+        DekodiereRahmen(NachRuhe(Sende({{4 * T, 0, 0, 'A'}, {28 * T, 0, 0, 0}}, T), T), T);
+    ASSERT_EQ(folge.size(), 2u);
+    EXPECT_TRUE(folge[1].Intakt);
 }
 
 struct Stoerung {
@@ -393,9 +434,17 @@ TEST(Dekoder, AHoleInTheRecordingDropsTheFrameItCut) {
     }
 }
 
-TEST(Dekoder, AFrameNotFinishedWhenTheRecordingEndsIsNotReported) {
+// A frame the end of the recording cuts off is shown as cut, with what was
+// read of it, not as damaged and not left out.
+TEST(Dekoder, AFrameCutByTheEndOfTheRecordingIsShownAsCut) {
     const Welle welle = NachRuhe(Sende(Textzeichen("ab", T), T), T);
-    EXPECT_EQ(Text(DekodiereRahmen(welle, T, 10 * T + 24 * T + 23 * T)), "a");
+    const std::vector<TDekodierterRahmen> rahmen = DekodiereRahmen(welle, T, 10 * T + 24 * T + 23 * T);
+    EXPECT_EQ(Text(rahmen), "ab~");
+    ASSERT_EQ(rahmen.size(), 2u);
+    EXPECT_FALSE(rahmen[0].Abgeschnitten);
+    EXPECT_TRUE(rahmen[1].Abgeschnitten);
+    EXPECT_EQ(rahmen[1].Grund, kGrundAbgeschnitten);
+    EXPECT_EQ(rahmen[1].StartNs, 10 * T + 24 * T);
     EXPECT_EQ(Text(DekodiereRahmen(welle, T, 10 * T + 48 * T)), "ab");
     EXPECT_TRUE(DekodiereRahmen({}, T).empty());
     EXPECT_TRUE(DekodiereRahmen(welle, 0).empty());

@@ -240,6 +240,18 @@ TEST(FeindlicheAufnahme, DekodierenBleibtBeschraenktUndZitiertHarmlos) {
          },
          1, "zu groß"},
         {"150000 Rahmen", [](std::ostream& o) { SchreibeRahmen(o, 150'000); }, 0, "", 150'000},
+        // The frame its rise starts, the span of the held line, the frame the end cuts.
+        {"eine Leitung 10^17 ns auf 1",
+         [](std::ostream& o) { o << kKopf << "#0\n0!\n#100\n1!\n#100000000000000000\n"; }, 0, "", 3},
+        {"5 Millionen Wechsel zu einer Zeit",
+         [](std::ostream& o) {
+             o << kKopf << "#0\n0!\n#100\n";
+             for (int i = 0; i < 2'500'000; ++i) {
+                 o << "1!\n0!\n";
+             }
+             o << "#100000000\n";
+         },
+         0, "", 0},
     };
     for (const auto& f : faelle) {
         std::remove(pfad.c_str());

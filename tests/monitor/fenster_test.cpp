@@ -134,6 +134,28 @@ TEST(FensterDaten, PiecesDecodeAsTheWhole) {
     EXPECT_GT(daten.Bytes(), welle.size() * sizeof(TPegelwechsel));
 }
 
+// A file that ends 6 t after its last frame: the end decides that frame,
+// also after a decode at another bit time, and a frame the end cuts is shown cut.
+TEST(FensterDaten, TheEndOfAFileDecidesItsLastFrames) {
+    const Welle welle = Sende(Zeichenfolge("ab", kBit100), kBit100);
+    const std::int64_t letzter = welle.back().ZeitNs;  // the last frame's fall
+    TMonitorDaten daten(kBit100);
+    daten.Haenge(welle, letzter + 6 * kBit100);
+    daten.Schluss();
+    ASSERT_EQ(daten.Rahmen().size(), 2u);
+    EXPECT_TRUE(daten.Rahmen()[1].Intakt);
+    daten.SetzeBitzeit(kBit1000);
+    daten.SetzeBitzeit(kBit100);
+    ASSERT_EQ(daten.Rahmen().size(), 2u);
+    EXPECT_TRUE(daten.Rahmen()[1].Intakt);
+
+    TMonitorDaten geschnitten(kBit100);
+    geschnitten.Haenge(welle, letzter - 3 * kBit100);
+    geschnitten.Schluss();
+    ASSERT_EQ(geschnitten.Rahmen().size(), 2u);
+    EXPECT_TRUE(geschnitten.Rahmen()[1].Abgeschnitten);
+}
+
 // Recorded from an idle line on: 'x', alone before the gap, is known for a start.
 TEST(FensterDaten, OtherBitTimeDecodesAgainAndGapsSplitTheRecording) {
     const Welle welle = NachRuhe(Sende(Zeichenfolge("xyz", kBit100), kBit100), kBit100);

@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "Bezugswelle.h"
@@ -172,6 +174,50 @@ TEST(Programm, DecodesARecordingOfKnownFramesToCsv) {
         SCOPED_TRACE(imKopf ? "rate in the file" : "rate given");
         ASSERT_EQ(SchreibeVcdDatei(datei, aufzeichnung, TZeiteinheit::Nanosekunde, "", imKopf ? 250 : 0), "");
         PruefeDekodiert(Starte("--decode '" + datei + (imKopf ? "'" : "' --baud 250")), zeichen, text);
+    }
+    std::remove(datei.c_str());
+}
+
+// The rate: --baud, else the file's $comment Baud where it is usable, else
+// the one whose bit time the edges show; said on standard error every time,
+// and a file where none fits is refused.
+TEST(Programm, TheRateComesFromTheCallTheFileOrItsEdgesAndIsSaid) {
+    const std::int64_t T = 1'000'000;  // rate 1000
+    std::vector<Gesendet> zeichen = Textzeichen("Rate 1000, ohne ein Wort im Kopf.", T);
+    const Welle welle = Sende(zeichen, T);
+    TAufzeichnung text, flach;
+    text.Lege(welle, {0, welle.back().ZeitNs + 30 * T, 0});
+    flach.Lege({{0, false}, {5 * T, true}, {9 * T, false}}, {0, 100 * T, 0});
+    const std::string datei = ::testing::TempDir() + "lwmon-rate-" + std::to_string(getpid()) + ".vcd";
+    const struct {
+        const TAufzeichnung& Aufnahme;
+        std::int32_t ImKopf;  // 0: none
+        const char* Kommentar;  // instead of it, where given
+        const char* Aufruf;
+        int Status;
+        const char* Meldung;
+    } faelle[] = {
+        {text, 0, nullptr, "", 0, "Die Aufnahme nennt keine Rate; Rate 1000 aus den Flanken geschätzt."},
+        {text, 1000, nullptr, "", 0, "Rate 1000 (aus „$comment Baud“ der Aufnahme)."},
+        {text, 1000, nullptr, " --baud 1000", 0, "Rate 1000 (--baud)."},
+        {text, 0, "abc", "", 0, "„$comment Baud abc“ ist keine verwendbare Rate; Rate 1000 aus den Flanken"},
+        {text, 0, "0", "", 0, "„$comment Baud 0“ ist keine verwendbare Rate; Rate 1000 aus den Flanken"},
+        {text, 0, "5000", "", 0, "„$comment Baud 5000“ ist keine verwendbare Rate; Rate 1000 aus den Flanken"},
+        {flach, 0, nullptr, "", 1, "aus den Flanken passt keine Rate. Bitte mit --baud angeben."},
+    };
+    for (const auto& f : faelle) {
+        ASSERT_EQ(SchreibeVcdDatei(datei, f.Aufnahme, TZeiteinheit::Nanosekunde, "", f.ImKopf), "");
+        if (f.Kommentar != nullptr) {
+            std::ifstream alt(datei);
+            const std::string inhalt{std::istreambuf_iterator<char>(alt), {}};
+            std::ofstream(datei) << "$comment Baud " << f.Kommentar << " $end\n" << inhalt;
+        }
+        const Lauf lauf = Starte("--decode '" + datei + "'" + f.Aufruf);
+        EXPECT_EQ(lauf.Status, f.Status) << f.Meldung << lauf.Fehler;
+        EXPECT_NE(lauf.Fehler.find(f.Meldung), std::string::npos) << lauf.Fehler;
+        if (f.Status == 0) {
+            EXPECT_EQ(std::count(lauf.Aus.begin(), lauf.Aus.end(), '\n'), static_cast<long>(zeichen.size() + 1));
+        }
     }
     std::remove(datei.c_str());
 }

@@ -19,6 +19,9 @@ constexpr std::int64_t T = 10'000'000;  // rate 100
 
 struct Paar {
     std::uint8_t Quelle, Ziel;
+    // A start inside the header passes its check for every character: every
+    // text of this pair fits a second raster, whatever its characters.
+    bool Zwilling = false;
 };
 
 // The window's sample text and other texts a user sends.
@@ -81,14 +84,14 @@ std::size_t IntaktBis(const Welle& teil, const std::vector<Gesendet>& ganz, std:
     return intakt;
 }
 
-// Joins at every quarter bit over three frames: in step within three whole
-// frames (the frames read meanwhile shown then), never a character shown
-// intact that was not sent, and no frame sent after the join lost. The address
-// pairs include those for which a start inside the header passes its check
-// for every character.
+// Joins at every quarter bit over three frames: never a character shown
+// intact that was not sent, and no frame sent after the join lost. A text
+// with one raster is in step within two whole frames (the frames read
+// meanwhile shown then). For the pairs whose every text fits a second raster
+// the line decides only where the text ends: until then nothing is shown intact.
 TEST(Phase, JoinsAtEveryQuarterBitAreInStepWithinTwoFrames) {
-    const Paar paare[] = {{3, 3}, {1, 3}, {9, 15}, {1, 2}, {2, 6}, {3, 6}};
-    int joins = 0, inZwei = 0, inDrei = 0;
+    const Paar paare[] = {{3, 3}, {1, 3}, {9, 15}, {1, 2, true}, {2, 6, true}, {3, 6, true}};
+    int joins = 0, inZwei = 0;
     for (const auto& [name, text] : Texte()) {
         for (const Paar p : paare) {
             const std::vector<Gesendet> gesendet = Zeichen(text, p);
@@ -107,18 +110,15 @@ TEST(Phase, JoinsAtEveryQuarterBitAreInStepWithinTwoFrames) {
                     return r.Intakt && r.StartNs >= ab;
                 });
                 EXPECT_EQ(static_cast<std::size_t>(intakt), ganz.size()) << wo << ": frames lost";
-                ++joins;
-                inZwei += IntaktBis(teil, ganz, 2) == 2 ? 1 : 0;
-                inDrei += IntaktBis(teil, ganz, 3) == 3 ? 1 : 0;
+                if (!p.Zwilling) {
+                    ++joins;
+                    inZwei += IntaktBis(teil, ganz, 2) == 2 ? 1 : 0;
+                }
             }
         }
     }
-    // For the pairs whose start inside the header passes, the phase started
-    // there stays in doubt until its next frame's addresses are read; where
-    // two neighbouring characters are alike (prose's "ll") that takes a third frame.
-    EXPECT_GE(inZwei * 100, joins * 99) << inZwei << " of " << joins;
-    EXPECT_EQ(inDrei, joins);
-    std::cout << "in step within 2 frames: " << inZwei << " of " << joins << ", within 3: " << inDrei << "\n";
+    EXPECT_EQ(inZwei, joins);
+    std::cout << "one raster, in step within 2 frames: " << inZwei << " of " << joins << "\n";
 }
 
 // As a receiver reads the line: fed each bit time, until 3 frames after the wave's end.
