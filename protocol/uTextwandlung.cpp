@@ -33,16 +33,12 @@ std::string TextFuerLeitung(const std::u32string& text) {
     return bytes;
 }
 
-std::u32string TEmpfangsZeichen::Anzeige(const std::string& frameText) {
-    // A frame contributes nothing, its character, or its character and the
-    // damage mark.
-    const bool beschaedigt = frameText.size() == 2 && frameText[1] == kFehlerMarke;
-    std::u32string anzeige;
-    for (std::size_t i = 0; i < frameText.size(); ++i) {
-        const bool markiert = beschaedigt && i == 0;
-        anzeige += Zeichen(static_cast<unsigned char>(frameText[i]), markiert);
+std::u32string TEmpfangsZeichen::Anzeige(const TEmpfangenerRahmen& Rahmen) {
+    if (!Rahmen.Intakt) {
+        std::u32string anzeige = Zeichen(Rahmen.Zeichen, true);
+        return anzeige + Zeichen(kFehlerMarke, false);
     }
-    return anzeige;
+    return Rahmen.FuerStation ? Zeichen(Rahmen.Zeichen, false) : std::u32string();
 }
 
 std::u32string TEmpfangsZeichen::Zeichen(unsigned char b, bool beschaedigt) {

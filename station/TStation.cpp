@@ -86,9 +86,9 @@ void TStation::Starte(std::int32_t Baud, std::uint8_t EAdr) {
     FEmpfaenger->SetNetz(FNetz.get());
     // The text travels with the notification: the receiver never waits for
     // the view, and a frame shown later is still the right one.
-    FEmpfaenger->SetOnEmpfang([this, lebt = FLebt](const std::string& Text) {
+    FEmpfaenger->SetOnEmpfang([this, lebt = FLebt](const std::string& Text, const TEmpfangenerRahmen& Rahmen) {
         if (*lebt) {
-            Rufe(FMeldungen.Empfang, Text);
+            Rufe(FMeldungen.Empfang, Text, Rahmen);
         }
     });
     FEmpfaenger->Resume();
@@ -106,18 +106,22 @@ void TStation::SchliessePort() {
     FPortOffen = false;
 }
 
-bool TStation::Sende(const std::string& Text, const TSendeWerte& Werte) {
+TAnnahme TStation::Sende(const std::string& Text, const TSendeWerte& Werte) {
     if (!FPortOffen) {
-        return false;
+        return TAnnahme::KeinPort;
+    }
+    if (FSender && (FWartend.size() >= kHoechstWartend || FWartendBytes + Text.size() > kHoechstWartendBytes)) {
+        return TAnnahme::Voll;
     }
     FWerte = Werte;
     if (FSender) {
         FWartend.push_back(Text);
+        FWartendBytes += Text.size();
         Rufe(FMeldungen.Warteschlange, FWartend.size());
     } else {
         StarteSender(Text);
     }
-    return true;
+    return TAnnahme::Angenommen;
 }
 
 void TStation::StarteSender(const std::string& Text) {
@@ -151,18 +155,21 @@ void TStation::SenderBeendet() {
     FSendet = false;
     if (ende == TSendeEnde::LeitungBelegt || ende == TSendeEnde::KeinDurchkommen) {
         FWartend.clear();
+        FWartendBytes = 0;
     }
     Rufe(FMeldungen.SenderFertig, ende, FWartend.size());
     // The view may have stopped, sent or changed the port meanwhile.
     if (!FSender && !FWartend.empty() && FPortOffen) {
         const std::string naechster = FWartend.front();
         FWartend.pop_front();
+        FWartendBytes -= naechster.size();
         StarteSender(naechster);
     }
 }
 
 void TStation::Stoppe() {
     FWartend.clear();
+    FWartendBytes = 0;
     Rufe(FMeldungen.Warteschlange, FWartend.size());
     if (FSender) {
         FSender->Terminate();

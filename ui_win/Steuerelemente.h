@@ -29,6 +29,7 @@ enum TId : int {
     bLoesche,
     mEmpf,
     lStatus,
+    lBitzeit,
 };
 
 // The window's title, by which tests find it as well.
