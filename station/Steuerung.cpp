@@ -48,10 +48,15 @@ void TSteuerung::FormCreate() {
 
 void TSteuerung::FormDestroy() { FStation.reset(); }
 
+// Each press that finds a wrong field says so again.
 void TSteuerung::bSendeClick() {
-    if (!FStation) {
-        return;  // before FormCreate or after FormDestroy
+    if (FStation) {
+        Sende();
+        FGemeldet.reset();
     }
+}
+
+void TSteuerung::Sende() {
     if (!FPortwahl.PruefeOffen(*FStation)) {
         return;
     }
@@ -141,11 +146,14 @@ bool TSteuerung::Pruefe(TPortFeld Feld) {
     if (Uebernimm(Feld)) {
         return true;
     }
-    // The box takes the focus from the field, which some toolkits report as
-    // leaving it: one box at a time.
-    if (!FMeldet) {
+    // Said once for a text: the click on "sende Text" leaves the field
+    // first, and the box itself takes the focus from the field, which some
+    // toolkits report as leaving it.
+    const std::pair<TPortFeld, std::string> gemeldet{Feld, FAnsicht.Feldtext(Feld)};
+    if (!FMeldet && FGemeldet != gemeldet) {
         FMeldet = true;
-        ShowMessage(KeinFeldwert(Feld, FAnsicht.Feldtext(Feld)));
+        FGemeldet = gemeldet;
+        ShowMessage(KeinFeldwert(Feld, gemeldet.second));
         FMeldet = false;
     }
     return false;

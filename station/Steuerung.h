@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Ansicht.h"
 #include "Clock.h"
@@ -82,6 +83,7 @@ private:
     void ZeigeStatuszeile() override;
     std::string Beschreibe(const std::string& Geraet) const override;
 
+    void Sende();
     void OeffnePort(std::uint8_t Nr);
     void ZeigePortwerte();
     void ZeigeAktiv();
@@ -104,6 +106,8 @@ private:
     int FBeschaedigt = 0;  // damaged frames in a row
     std::string FHinweis;  // what the status line adds about the line
     bool FMeldet = false;  // a field's message is being shown
+    // The field and text last said to be no value, until the next send.
+    std::optional<std::pair<TPortFeld, std::string>> FGemeldet;
 };
 
 }  // namespace linkwart

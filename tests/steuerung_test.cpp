@@ -197,6 +197,25 @@ TEST_P(EingabeTest, KeepsTheLastValidValueAndExplainsOnLeaving) {
     }
 }
 
+// A wrong text is said once, whether the field is left or "sende Text"
+// pressed (which leaves it first); each further press says it again.
+TEST_F(SteuerungTest, SaysAWrongTextOnceAndAgainAtEachPress) {
+    Oeffne();
+    Tippe(TPortFeld::ZielAdresse, "16");
+    Steuerung->FeldVerlassen(TPortFeld::ZielAdresse);
+    Steuerung->FeldVerlassen(TPortFeld::ZielAdresse);
+    Steuerung->bSendeClick();
+    EXPECT_EQ(Meldungen.size(), 1u);
+    Steuerung->bSendeClick();
+    EXPECT_EQ(Meldungen.size(), 2u);
+    Tippe(TPortFeld::ZielAdresse, "17");
+    Steuerung->FeldVerlassen(TPortFeld::ZielAdresse);
+    EXPECT_EQ(Meldungen, (std::vector<std::string>{kZiel + "16" + kAdressen, kZiel + "16" + kAdressen,
+                                                   kZiel + "17" + kAdressen}));
+    Pumpe.PumpFor(50ms);
+    EXPECT_TRUE(View.Aktiv.empty());
+}
+
 // The bit time really used shows beside the rate, and the rate it really
 // gives where a typed one rounds; a rate refused leaves both as they were.
 TEST_F(SteuerungTest, ShowsTheBitTimeAndTheRateReallyUsed) {

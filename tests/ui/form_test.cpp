@@ -135,10 +135,6 @@ void PrintTo(const Fehleingabe& fall, std::ostream* os) { *os << fall.Name; }
 
 class FehleingabeTest : public FormTest, public ::testing::WithParamInterface<Fehleingabe> {};
 
-// A field is checked when it is left, so the click on "sende Text" checks
-// it twice: once leaving the field, once to send.
-std::vector<QString> Zweimal(const QString& meldung) { return {meldung, meldung}; }
-
 const QString kAdressen = QStringLiteral("“ ist keine Zahl von 0 bis 15.");
 const QString kRaten = QStringLiteral("“ ist keine Zahl von 1 bis 1999.");
 
@@ -149,12 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Fehleingabe{"EmptyOwnAddressWhileTyping", "eEAdr", "", Aktion::Tippen, {}},
         Fehleingabe{"EmptyOwnAddressThenEnter", "eEAdr", "", Aktion::Enter, {"eigene Adresse: „" + kAdressen}},
-        Fehleingabe{"OwnAddress16ThenSend", "eEAdr", "16", Aktion::Senden, Zweimal("eigene Adresse: „16" + kAdressen)},
+        Fehleingabe{"OwnAddress16ThenSend", "eEAdr", "16", Aktion::Senden, {"eigene Adresse: „16" + kAdressen}},
         Fehleingabe{"EmptyDestinationWhileTyping", "eZAdr", "", Aktion::Tippen, {}},
-        Fehleingabe{"DestinationHexThenSend", "eZAdr", "$3", Aktion::Senden, Zweimal("Ziel-Adresse: „$3" + kAdressen)},
+        Fehleingabe{"DestinationHexThenSend", "eZAdr", "$3", Aktion::Senden, {"Ziel-Adresse: „$3" + kAdressen}},
         Fehleingabe{"LettersInRateWhileTyping", "cbBaud", "abc", Aktion::Tippen, {}},
         Fehleingabe{"LettersInRateThenEnter", "cbBaud", "abc", Aktion::Enter, {"Baud: „abc" + kRaten}},
-        Fehleingabe{"MarkupInRateThenSend", "cbBaud", "<b>9</b>", Aktion::Senden, Zweimal("Baud: „<b>9</b>" + kRaten)}),
+        Fehleingabe{"MarkupInRateThenSend", "cbBaud", "<b>9</b>", Aktion::Senden, {"Baud: „<b>9</b>" + kRaten}}),
     [](const ::testing::TestParamInfo<Fehleingabe>& info) { return std::string(info.param.Name); });
 
 TEST_P(FehleingabeTest, ExplainsOnLeavingAndSendsNothing) {
