@@ -204,6 +204,16 @@ std::string WiederholtText(std::uint32_t Wiederholt) {
                            : " – nach Kollisionen neu gesendet: " + std::to_string(Wiederholt) + " Rahmen";
 }
 
+std::string PriorityBoostFehler() { return "Fehler beim Abschalten des PriorityBoost"; }
+
+std::string LeitungBelegt() {
+    return "Leitung belegt: die Leitung steht dauernd auf 1, der Text wurde nicht gesendet.";
+}
+
+std::string KeinDurchkommen() {
+    return "Der Text wurde abgebrochen: andere Stationen belegten die Leitung bei jedem Versuch.";
+}
+
 std::string VieleBeschaedigt() { return " – viele beschädigte Rahmen – gleiche Baudrate wie der Sender?"; }
 
 std::string WarteschlangeVoll(std::size_t Wartend, std::size_t Bytes) {

@@ -82,6 +82,13 @@ std::string WiederholtText(std::uint32_t Wiederholt);
 // Added to the status line after several damaged frames in a row.
 std::string VieleBeschaedigt();
 
+// A sender or receiver thread could not be set up for steady timing.
+std::string PriorityBoostFehler();
+
+// A text given up: the line stayed at 1, or other stations took it at every try.
+std::string LeitungBelegt();
+std::string KeinDurchkommen();
+
 // Shown when a text is refused because `Wartend` texts (`Bytes` bytes)
 // already wait, the most the window keeps.
 std::string WarteschlangeVoll(std::size_t Wartend, std::size_t Bytes);

@@ -53,9 +53,9 @@ std::string BitzeitAnzeige(std::int32_t Baud) {
 std::string SendeEndeMeldung(TSendeEnde Ende) {
     switch (Ende) {
         case TSendeEnde::LeitungBelegt:
-            return "Leitung belegt: die Leitung steht dauernd auf 1, der Text wurde nicht gesendet.";
+            return LeitungBelegt();
         case TSendeEnde::KeinDurchkommen:
-            return "Der Text wurde abgebrochen: andere Stationen belegten die Leitung bei jedem Versuch.";
+            return KeinDurchkommen();
         default:
             return {};
     }

@@ -2,12 +2,11 @@
 
 #include <chrono>
 
+#include "Meldungen.h"
 #include "Timing.h"
 
 namespace linkwart {
 namespace {
-
-const char* const kBoostFehler = "Fehler beim Abschalten des PriorityBoost";
 
 void WarteAufEnde(const TThread& worker) {
     const std::shared_ptr<const ThreadExit> ende = worker.ExitSignal();
@@ -78,7 +77,7 @@ void TStation::Starte(std::int32_t Baud, std::uint8_t EAdr) {
     FEmpfaenger = std::make_unique<TEmpfaenger>(FUhr);
     FEmpfaenger->SetFreeOnTerminate(false);
     if (!SetThreadPriorityBoost(FEmpfaenger->Handle(), true)) {
-        Rufe(FMeldungen.Hinweis, std::string(kBoostFehler));
+        Rufe(FMeldungen.Hinweis, PriorityBoostFehler());
     }
     FWerte.Baud = Baud;
     FEmpfaenger->SetBaud(Baud);
@@ -129,7 +128,7 @@ void TStation::StarteSender(const std::string& Text) {
     FSender->SetFreeOnTerminate(false);
     FSender->SetOhneWarten(true);
     if (!SetThreadPriorityBoost(FSender->Handle(), true)) {
-        Rufe(FMeldungen.Hinweis, std::string(kBoostFehler));
+        Rufe(FMeldungen.Hinweis, PriorityBoostFehler());
     }
     FSender->SetBaud(FWerte.Baud);
     FSender->SetZAdr(FWerte.ZAdr);
