@@ -204,6 +204,10 @@ std::string WiederholtText(std::uint32_t Wiederholt) {
                            : " – nach Kollisionen neu gesendet: " + std::to_string(Wiederholt) + " Rahmen";
 }
 
+std::string NichtGespeichert(const std::string& Pfad, int Fehler) {
+    return "Empfangenes nicht gespeichert: " + Zitat(Pfad) + ": " + DateiUrsache(Fehler);
+}
+
 std::string PriorityBoostFehler() { return "Fehler beim Abschalten des PriorityBoost"; }
 
 std::string LeitungBelegt() {

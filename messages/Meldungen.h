@@ -82,6 +82,9 @@ std::string WiederholtText(std::uint32_t Wiederholt);
 // Added to the status line after several damaged frames in a row.
 std::string VieleBeschaedigt();
 
+// "Empfangenes speichern" could not write `Pfad` (errno `Fehler`).
+std::string NichtGespeichert(const std::string& Pfad, int Fehler);
+
 // A sender or receiver thread could not be set up for steady timing.
 std::string PriorityBoostFehler();
 

@@ -33,6 +33,29 @@ std::string TextFuerLeitung(const std::u32string& text) {
     return bytes;
 }
 
+std::string AlsUtf8(const std::u32string& text) {
+    std::string utf8;
+    utf8.reserve(text.size());
+    for (const char32_t c : text) {
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xF0 | (c >> 18));
+            utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
 std::u32string TEmpfangsZeichen::Anzeige(const TEmpfangenerRahmen& Rahmen) {
     if (!Rahmen.Intakt) {
         std::u32string anzeige = Zeichen(Rahmen.Zeichen, true);

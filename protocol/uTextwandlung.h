@@ -15,6 +15,9 @@ namespace linkwart {
 // page cannot hold becomes '?', one per character.
 std::string TextFuerLeitung(const std::u32string& text);
 
+// `text` in UTF-8.
+std::string AlsUtf8(const std::u32string& text);
+
 // Turns received frames, one at a time, into text to append to a plain-text
 // view: a frame adds nothing (intact, for another station), its character,
 // or its character and "~" (damaged); U'\n' stands for a line break.

@@ -1,11 +1,19 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "Comm.h"
 #include "Einstellungen.h"
 
 namespace linkwart {
+
+// Where "Empfangenes speichern" writes, and how: the received text as shown
+// (UTF-8, with its "~" marks), or its frames as CSV.
+struct TSpeicherziel {
+    std::string Pfad;  // UTF-8
+    bool Csv = false;
+};
 
 // What the window controller (TSteuerung) needs of a window: its controls,
 // read and written with its own toolkit. A window implements it by wiring
@@ -34,6 +42,9 @@ public:
     // The port chooser shows `Geraet`, the device of port `Nr`, and lets the
     // user pick another only where `Waehlbar`.
     virtual void ZeigePortwahl(int Nr, const PortDevice& Geraet, bool Waehlbar) = 0;
+    // Asks the user where to save what arrived; empty when cancelled.
+    virtual std::optional<TSpeicherziel> Speicherziel() = 0;
+
     // What the window's list of devices says of `Geraet`, or empty.
     virtual std::string Beschreibe(const std::string& Geraet) const = 0;
 

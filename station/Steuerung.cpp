@@ -1,6 +1,12 @@
 #include "Steuerung.h"
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
 #include "Dialogs.h"
+#include "uCsv.h"
 #include "Eingaben.h"
 #include "Meldungen.h"
 
@@ -28,7 +34,8 @@ std::int32_t TSteuerung::Wert(TPortFeld Feld) const { return FWerte.at(static_ca
 
 void TSteuerung::FormCreate() {
     TStationsMeldungen meldungen;
-    meldungen.Empfang = [this](const std::string&, const TEmpfangenerRahmen& Rahmen) { EmpfangAnzeigen(Rahmen); };
+    meldungen.Empfang = [this](const std::string&, const TEmpfangenerRahmen& Rahmen,
+                               const TDekodierterRahmen& Gelesen) { EmpfangAnzeigen(Rahmen, Gelesen); };
     meldungen.SenderAktiv = [this](std::size_t) { SenderAktiv(); };
     meldungen.SenderFertig = [this](TSendeEnde Ende, std::size_t) { SenderFertig(Ende); };
     meldungen.Warteschlange = [this](std::size_t) { ZeigeAktiv(); };
@@ -90,7 +97,34 @@ void TSteuerung::bStopClick() {
     }
 }
 
-void TSteuerung::bLoescheClick() { FAnsicht.LeereEmpfang(); }
+void TSteuerung::bLoescheClick() {
+    FAnsicht.LeereEmpfang();
+    FEmpfangen.clear();
+    FGelesen.clear();
+}
+
+void TSteuerung::bSpeichernClick() {
+    const std::optional<TSpeicherziel> ziel = FAnsicht.Speicherziel();
+    if (!ziel) {
+        return;
+    }
+    std::ofstream datei(std::filesystem::u8path(ziel->Pfad), std::ios::binary | std::ios::trunc);
+    if (datei && ziel->Csv) {
+        const std::vector<TDekodierterRahmen> rahmen(FGelesen.begin(), FGelesen.end());
+        SchreibeCsv(datei, rahmen, rahmen.empty() ? 0 : rahmen.front().StartNs);
+    } else if (datei) {
+        std::u32string text;
+        for (const std::u32string& stueck : FEmpfangen) {
+            text += stueck;
+        }
+        datei << AlsUtf8(text);
+    }
+    const int fehler = errno;
+    datei.close();
+    if (!datei) {
+        ShowMessage(NichtGespeichert(ziel->Pfad, fehler));
+    }
+}
 
 void TSteuerung::cbVermeidenClick() {
     if (!FStation) {
@@ -244,10 +278,16 @@ void TSteuerung::ZeigeAktiv() {
     ZeigeStatuszeile();
 }
 
-void TSteuerung::EmpfangAnzeigen(const TEmpfangenerRahmen& Rahmen) {
+void TSteuerung::EmpfangAnzeigen(const TEmpfangenerRahmen& Rahmen, const TDekodierterRahmen& Gelesen) {
     const std::u32string neu = FEmpfangsZeichen.Anzeige(Rahmen);
     if (!neu.empty()) {
         FAnsicht.HaengeEmpfangAn(neu);
+    }
+    FEmpfangen.push_back(neu);
+    FGelesen.push_back(Gelesen);
+    if (FGelesen.size() > kGemerkteRahmen) {
+        FEmpfangen.pop_front();
+        FGelesen.pop_front();
     }
     FBeschaedigt = Rahmen.Intakt ? 0 : FBeschaedigt + 1;
     const std::string hinweis = FBeschaedigt >= kBeschaedigtInFolge ? VieleBeschaedigt() : std::string();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ class TSteuerung : private TPortAnzeige {
 public:
     // Several damaged frames in a row hint at a rate other than the sender's.
     static constexpr int kBeschaedigtInFolge = 4;
+    // What arrived is kept for saving up to this many frames, the newest.
+    static constexpr std::size_t kGemerkteRahmen = 200'000;
 
     // The ports' devices come from `Quellen` and the user's saved choices;
     // the station's ports from `Oeffner`, its workers' time from `Uhr`.
@@ -50,6 +53,9 @@ public:
     // The running text stops after its current character; those waiting are dropped.
     void bStopClick();
     void bLoescheClick();
+    // "Empfangenes speichern": what arrived since the text was last cleared,
+    // as text or as CSV with the columns of the monitor's --decode.
+    void bSpeichernClick();
     // Applies to texts sent from now on.
     void cbVermeidenClick();
     // Run when the selection moves to that port.
@@ -67,7 +73,7 @@ public:
     void cbGeraetSelect(const std::string& Geraet);
 
     // Notification targets.
-    void EmpfangAnzeigen(const TEmpfangenerRahmen& Rahmen);
+    void EmpfangAnzeigen(const TEmpfangenerRahmen& Rahmen, const TDekodierterRahmen& Gelesen = {});
     void SenderAktiv();
     // A text given up is explained.
     void SenderFertig(TSendeEnde Ende);
@@ -104,6 +110,9 @@ private:
     // address, destination.
     std::array<std::int32_t, 3> FWerte{kStandardBaud, 3, 3};
     int FBeschaedigt = 0;  // damaged frames in a row
+    // What arrived since the text was last cleared, the newest kGemerkteRahmen frames.
+    std::deque<std::u32string> FEmpfangen;
+    std::deque<TDekodierterRahmen> FGelesen;
     std::string FHinweis;  // what the status line adds about the line
     bool FMeldet = false;  // a field's message is being shown
     // The field and text last said to be no value, until the next send.

@@ -85,9 +85,10 @@ void TStation::Starte(std::int32_t Baud, std::uint8_t EAdr) {
     FEmpfaenger->SetNetz(FNetz.get());
     // The text travels with the notification: the receiver never waits for
     // the view, and a frame shown later is still the right one.
-    FEmpfaenger->SetOnEmpfang([this, lebt = FLebt](const std::string& Text, const TEmpfangenerRahmen& Rahmen) {
+    FEmpfaenger->SetOnEmpfang([this, lebt = FLebt](const std::string& Text, const TEmpfangenerRahmen& Rahmen,
+                                                   const TDekodierterRahmen& Gelesen) {
         if (*lebt) {
-            Rufe(FMeldungen.Empfang, Text, Rahmen);
+            Rufe(FMeldungen.Empfang, Text, Rahmen, Gelesen);
         }
     });
     FEmpfaenger->Resume();

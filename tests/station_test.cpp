@@ -41,7 +41,7 @@ std::string Name(TSendeEnde ende) {
 
 TStationsMeldungen Zeichne(Gesehen& g) {
     TStationsMeldungen m;
-    m.Empfang = [&g](const std::string& text, const TEmpfangenerRahmen&) { g.Text += text; };
+    m.Empfang = [&g](const std::string& text, const TEmpfangenerRahmen&, const TDekodierterRahmen&) { g.Text += text; };
     m.SenderAktiv = [&g](std::size_t n) { g.Ereignisse.push_back("aktiv " + std::to_string(n)); };
     m.SenderFertig = [&g](TSendeEnde e, std::size_t n) {
         g.Ereignisse.push_back("fertig " + Name(e) + " " + std::to_string(n));

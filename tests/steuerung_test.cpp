@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +58,7 @@ public:
         Portwahl = "Com" + std::to_string(Nr) + " " + Geraet.device;
     }
     std::string Beschreibe(const std::string&) const override { return {}; }
+    std::optional<TSpeicherziel> Speicherziel() override { return Ziel; }
 
     std::map<TPortFeld, std::string> Felder = {
         {TPortFeld::Baud, "100"}, {TPortFeld::EigeneAdresse, "3"}, {TPortFeld::ZielAdresse, "3"}};
@@ -64,6 +69,7 @@ public:
     std::string Bitzeit;
     std::u32string Empfangen;
     std::string Portwahl;
+    std::optional<TSpeicherziel> Ziel;
 };
 
 class SteuerungTest : public ::testing::Test {
@@ -313,6 +319,60 @@ TEST_F(SteuerungTest, ManyDamagedFramesInARowHintAtTheRate) {
     Steuerung->EmpfangAnzeigen(Empfangen("\n"));
     Steuerung->EmpfangAnzeigen(Empfangen("W~"));
     EXPECT_EQ(View.Empfangen, U"\nW~");
+}
+
+std::string Lies(const std::filesystem::path& Pfad) {
+    std::ifstream datei(Pfad, std::ios::binary);
+    std::ostringstream inhalt;
+    inhalt << datei.rdbuf();
+    return inhalt.str();
+}
+
+// "Empfangenes speichern": the text as shown, in UTF-8 with its "~" marks,
+// or one CSV line per frame with the monitor's --decode columns, from the
+// first frame kept; cleared with the memo. A path that cannot be written is
+// explained.
+TEST_F(SteuerungTest, SavesWhatArrivedAsTextOrCsv) {
+    Oeffne();
+    const auto gelesen = [](std::int64_t startNs, std::uint8_t ziel, std::uint8_t quelle, char zeichen,
+                            std::uint8_t pruefsumme, bool intakt) {
+        TDekodierterRahmen r;
+        r.StartNs = startNs;
+        r.Felder = {ziel, quelle, static_cast<std::uint8_t>(zeichen), pruefsumme};
+        r.Intakt = intakt;
+        return r;
+    };
+    Steuerung->EmpfangAnzeigen(Empfangen("x"), gelesen(5'000'000, 3, 7, 'x', 1, true));  // cleared below
+    Steuerung->bLoescheClick();
+    Steuerung->EmpfangAnzeigen(Empfangen("\xC4"), gelesen(1'000'000'000, 3, 7, '\xC4', 9, true));
+    Steuerung->EmpfangAnzeigen(Empfangen(""), gelesen(1'240'000'000, 4, 7, 'y', 2, true));
+    Steuerung->EmpfangAnzeigen(Empfangen("W~"), gelesen(1'480'123'456, 3, 7, 'W', 0, false));
+    Steuerung->EmpfangAnzeigen(Empfangen("\r"), gelesen(1'720'000'000, 3, 7, '\r', 4, true));
+
+    const std::filesystem::path ordner = std::filesystem::temp_directory_path() /
+                                         ("linkwart-speichern-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(ordner);
+    View.Ziel = TSpeicherziel{(ordner / "empfangen.txt").string(), false};
+    Steuerung->bSpeichernClick();
+    EXPECT_EQ(Lies(ordner / "empfangen.txt"), "\xC3\x84W~\n");
+    View.Ziel = TSpeicherziel{(ordner / "empfangen.csv").string(), true};
+    Steuerung->bSpeichernClick();
+    EXPECT_EQ(Lies(ordner / "empfangen.csv"),
+              "zeit_ms,ziel,quelle,zeichen,pruefsumme,intakt\n"
+              "0.000,3,7,196,9,1\n"
+              "240.000,4,7,121,2,1\n"
+              "480.123,3,7,87,0,0\n"
+              "720.000,3,7,13,4,1\n");
+    EXPECT_TRUE(Meldungen.empty());
+
+    View.Ziel = TSpeicherziel{(ordner / "fehlt" / "x.txt").string(), false};
+    Steuerung->bSpeichernClick();
+    ASSERT_EQ(Meldungen.size(), 1u);
+    EXPECT_EQ(Meldungen[0].rfind("Empfangenes nicht gespeichert: ", 0), 0u) << Meldungen[0];
+    View.Ziel.reset();  // cancelled: nothing happens
+    Steuerung->bSpeichernClick();
+    EXPECT_EQ(Meldungen.size(), 1u);
+    std::filesystem::remove_all(ordner);
 }
 
 // The station is the one record of whether a text goes out: a start the

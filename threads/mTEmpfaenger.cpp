@@ -19,7 +19,7 @@ void TEmpfaenger::SetNetz(TNetzHW* Wert) { FNetz = Wert; }
 void TEmpfaenger::SetText(const std::string& Wert) {
     FText = Wert;
     if (FOnEmpfang) {
-        FOnEmpfang(Wert, FRahmen);
+        FOnEmpfang(Wert, FRahmen, FGelesen);
     }
 }
 
@@ -107,9 +107,12 @@ void TEmpfaenger::Melde(const TDekodierterRahmen& Rahmen) {
     }
     FRahmenstart.store(Rahmen.StartNs);
     FRahmen = Empfange(rahmen, GetEAdr(), Rahmen.Intakt);
+    FGelesen = Rahmen;
     FText = EmpfangenerText(FRahmen);
     if (FOnEmpfang) {
-        Queue([melde = FOnEmpfang, text = FText, empfangen = FRahmen] { melde(text, empfangen); });
+        Queue([melde = FOnEmpfang, text = FText, empfangen = FRahmen, gelesen = Rahmen] {
+            melde(text, empfangen, gelesen);
+        });
     }
 }
 

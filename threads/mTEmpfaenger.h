@@ -17,8 +17,11 @@
 namespace linkwart {
 
 // Hands the window what one frame contributes to the received text, and the
-// frame itself as a value, so that no window has to read the text back.
-using TEmpfangsMeldung = std::function<void(const std::string& Text, const TEmpfangenerRahmen& Rahmen)>;
+// frame itself as a value, so that no window has to read the text back; and
+// the frame as the decoder read it (its fields and its start), for a window
+// that keeps what arrived.
+using TEmpfangsMeldung = std::function<void(const std::string& Text, const TEmpfangenerRahmen& Rahmen,
+                                            const TDekodierterRahmen& Gelesen)>;
 
 // Listens on the line driver's input for the whole run, on a thread of its
 // own: follows the line's record of changes (TNetzHW::LiesWechsel), feeds
@@ -98,6 +101,7 @@ private:
     std::atomic<std::int32_t> FBaud{0};
     std::string FText;
     TEmpfangenerRahmen FRahmen;  // the frame FText was derived from
+    TDekodierterRahmen FGelesen;  // and as the decoder read it
     TNetzHW* FNetz = nullptr;
     TEmpfangsMeldung FOnEmpfang;
 

@@ -1,6 +1,7 @@
 #include "uLinkwart3.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,7 @@ TForm1::TForm1(const TPortQuellen& Quellen, const TGeraeteQuellen& Geraete, QWid
     disconnect(cbBaud->lineEdit(), &QLineEdit::editingFinished, cbBaud, nullptr);
     auto* tasten = new TTasten(this);
     for (QAbstractButton* knopf : {static_cast<QAbstractButton*>(bSende), static_cast<QAbstractButton*>(bStop),
-                                   static_cast<QAbstractButton*>(bLoesche)}) {
+                                   static_cast<QAbstractButton*>(bLoesche), static_cast<QAbstractButton*>(bSpeichern)}) {
         tasten->EnterDrueckt(knopf);
     }
     tasten->StrgEnterDrueckt(mSend, bSende);
@@ -95,6 +96,7 @@ void TForm1::Anordnen() {
         {lAktiv, {W::Fest, S::Fest}},          {bStop, {W::Fest, S::Fest}},
         {mSend, {W::Breiter, S::ObenHoeher}},  {gbEmpf, {W::Breiter, S::UntenBereich}},
         {bLoesche, {W::Fest, S::Fest}},        {mEmpf, {W::Breiter, S::UntenHoeher}},
+        {bSpeichern, {W::Fest, S::Fest}},
         {lStatus, {W::Breiter, S::Boden}},     {cbVermeiden, {W::Fest, S::Fest}},
         {lBitzeit, {W::Fest, S::Fest}},
     };
@@ -163,6 +165,7 @@ void TForm1::Verbinde() {
     connect(bSende, &QPushButton::clicked, this, handler(&TSteuerung::bSendeClick));
     connect(bStop, &QPushButton::clicked, this, handler(&TSteuerung::bStopClick));
     connect(bLoesche, &QPushButton::clicked, this, handler(&TSteuerung::bLoescheClick));
+    connect(bSpeichern, &QPushButton::clicked, this, handler(&TSteuerung::bSpeichernClick));
     connect(rbCom1, &QRadioButton::toggled, this, beiAuswahl(&TSteuerung::rbCom1Click));
     connect(rbCom2, &QRadioButton::toggled, this, beiAuswahl(&TSteuerung::rbCom2Click));
     connect(cbBaud, &QComboBox::activated, this, handler(&TSteuerung::cbBaudSelect));
@@ -225,6 +228,18 @@ void TForm1::HaengeEmpfangAn(const std::u32string& Text) {
 }
 
 void TForm1::LeereEmpfang() { mEmpf->Leeren(); }
+
+std::optional<TSpeicherziel> TForm1::Speicherziel() {
+    const QString text = QStringLiteral("Text, UTF-8 (*.txt)");
+    const QString csv = QStringLiteral("CSV wie linkwart-monitor --decode (*.csv)");
+    QString filter = text;
+    const QString pfad = QFileDialog::getSaveFileName(this, QStringLiteral("Empfangenes speichern"), QString(),
+                                                      text + QStringLiteral(";;") + csv, &filter);
+    if (pfad.isEmpty()) {
+        return std::nullopt;
+    }
+    return TSpeicherziel{pfad.toStdString(), filter == csv || pfad.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)};
+}
 
 std::string TForm1::Beschreibe(const std::string& Geraet) const { return Beschreibung(cbGeraet->Quellen(), Geraet); }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include <commdlg.h>
+
 #include "WinText.h"
 #include "uBaudraten.h"
 
@@ -272,6 +274,8 @@ void TForm1::Befehl(int id, int code) {
                 return klick ? steuerung.bStopClick() : void();
             case bLoesche:
                 return klick ? steuerung.bLoescheClick() : void();
+            case bSpeichern:
+                return klick ? steuerung.bSpeichernClick() : void();
             case cbVermeiden:
                 return klick ? steuerung.cbVermeidenClick() : void();
             case rbCom1:
@@ -403,6 +407,31 @@ void TForm1::HaengeEmpfangAn(const std::u32string& Text) {
 }
 
 void TForm1::LeereEmpfang() { SetWindowTextW(Steuerelement(mEmpf), L""); }
+
+std::optional<TSpeicherziel> TForm1::Speicherziel() {
+    // Two filters, each ended by a 0, the list by another.
+    static const wchar_t kFilter[] = L"Text, UTF-8 (*.txt)\0*.txt\0CSV wie linkwart-monitor --decode (*.csv)\0*.csv\0";
+    std::wstring pfad(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = FFenster;
+    dialog.lpstrFilter = kFilter;
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = pfad.data();
+    dialog.nMaxFile = static_cast<DWORD>(pfad.size());
+    dialog.lpstrTitle = L"Empfangenes speichern";
+    dialog.lpstrDefExt = L"txt";
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    if (!GetSaveFileNameW(&dialog)) {
+        return std::nullopt;
+    }
+    pfad.resize(pfad.find(L'\0'));
+    const std::string utf8 = Utf8(pfad);
+    const bool csv = dialog.nFilterIndex == 2 ||
+                     (utf8.size() >= 4 && (utf8.compare(utf8.size() - 4, 4, ".csv") == 0 ||
+                                           utf8.compare(utf8.size() - 4, 4, ".CSV") == 0));
+    return TSpeicherziel{utf8, csv};
+}
 
 // The last port of that device in the list, as Windows lists it.
 std::string TForm1::Beschreibe(const std::string& Geraet) const {

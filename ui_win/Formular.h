@@ -68,6 +68,7 @@ private:
     void HaengeEmpfangAn(const std::u32string& Text) override;
     void LeereEmpfang() override;
     void ZeigePortwahl(int Nr, const PortDevice& Geraet, bool Waehlbar) override;
+    std::optional<TSpeicherziel> Speicherziel() override;
     std::string Beschreibe(const std::string& Geraet) const override;
 
     HWND FFenster = nullptr;

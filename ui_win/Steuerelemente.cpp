@@ -29,6 +29,7 @@ const TSteuerelement kSteuerelemente[] = {
     // The order Tab goes in.
     {mEmpf, TArt::Lesememo, "", In(kEmpfaenger, 104, 24, 545, 89), {W::Breiter, S::UntenHoeher}},
     {bLoesche, TArt::Knopf, "loesche Text", In(kEmpfaenger, 16, 24, 75, 25), {W::Fest, S::Fest}},
+    {bSpeichern, TArt::Knopf, "speichern…", In(kEmpfaenger, 16, 56, 75, 24), {W::Fest, S::Fest}},
     {bSende, TArt::Knopf, "sende Text", In(kSender, 16, 24, 75, 25), {W::Fest, S::Fest}},
     {mSend,
      TArt::Memo,

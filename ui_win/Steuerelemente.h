@@ -30,6 +30,7 @@ enum TId : int {
     mEmpf,
     lStatus,
     lBitzeit,
+    bSpeichern,
 };
 
 // The window's title, by which tests find it as well.

@@ -56,6 +56,7 @@ TEST_F(FormTest, StartsWithTheControlsDefaultsAndOrderOfTheLayout) {
         {"mSend", "gbSend", {104, 24, 545, 89}, kErsteZeile + "\n" + kZweiteZeile + "\n"},
         {"gbEmpf", "Form1", {8, 236, 665, 129}, "Empfaenger"},
         {"bLoesche", "gbEmpf", {16, 24, 75, 25}, "loesche Text"},
+        {"bSpeichern", "gbEmpf", {16, 56, 75, 24}, "speichern…"},
         {"mEmpf", "gbEmpf", {104, 24, 545, 89}, ""},
     };
     EXPECT_EQ(Form->objectName(), "Form1");
@@ -98,7 +99,7 @@ TEST_F(FormTest, StartsWithTheControlsDefaultsAndOrderOfTheLayout) {
 
     // Tab order: group boxes in the order received, sender, settings, then
     // the destination field; inside each its own order.
-    const QStringList soll = {"mEmpf", "bLoesche", "bSende", "mSend", "bStop", "rbCom1", "cbVermeiden", "eEAdr", "cbBaud", "eZAdr"};
+    const QStringList soll = {"mEmpf", "bLoesche", "bSpeichern", "bSende", "mSend", "bStop", "rbCom1", "cbVermeiden", "eEAdr", "cbBaud", "eZAdr"};
     QStringList reihe;
     Form->mEmpf->setFocus();
     ASSERT_TRUE(WarteBis([this] { return Form->mEmpf->hasFocus(); }));
