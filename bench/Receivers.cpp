@@ -22,7 +22,9 @@ public:
         // Without a dispatcher the notification runs on the receiver's thread,
         // right after it showed the frame whose start it names.
         worker_->SetOnEmpfang(
-            [this](const std::string& text) { Report(text, Clock::Time{worker_->RahmenstartNs()}); });
+            [this](const std::string& text, const TEmpfangenerRahmen&, const TDekodierterRahmen&) {
+                Report(text, Clock::Time{worker_->RahmenstartNs()});
+            });
         exit_ = worker_->ExitSignal();
         worker_->Resume();
     }

@@ -31,7 +31,7 @@ void RunEvents(std::chrono::milliseconds duration) {
 // than half a bit is a rejected start, which ends that wait as well.
 void PickRate(TForm1& form, TNetzHW& line, std::int32_t rate) {
     form.cbBaud->setCurrentText(QString::number(rate));
-    form.cbBaudSelect();
+    form.Steuerung().cbBaudSelect();
     line.SetzeLeitung(true);
     std::this_thread::sleep_for(1ms);
     line.SetzeLeitung(false);

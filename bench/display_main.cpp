@@ -6,6 +6,7 @@
 // Qt's offscreen platform; prints Markdown.
 //
 //   linkwart-bench-display [--quick]
+#include "Empfangen.h"
 #include "Empfangsmemo.h"
 #include "Goal.h"
 #include "LineName.h"
@@ -30,7 +31,7 @@ namespace {
 
 using Show = std::function<void(TForm1&, const std::string&)>;
 
-void ShowOurs(TForm1& form, const std::string& text) { form.ZeigeEmpfang(text); }
+void ShowOurs(TForm1& form, const std::string& text) { form.ZeigeEmpfang(test::Empfangen(text)); }
 
 void ShowLiteral(TForm1& form, const std::string& text) {
     form.mEmpf->setPlainText(form.mEmpf->toPlainText() + QString::fromLatin1(text.c_str()));
@@ -144,7 +145,7 @@ void MeasureLongLine(TForm1& form, bool quick) {
         std::vector<double> us;
         for (int i = 0; i < count; ++i) {
             const auto start = std::chrono::steady_clock::now();
-            form.ZeigeEmpfang("y");
+            form.ZeigeEmpfang(test::Empfangen("y"));
             QCoreApplication::processEvents();
             us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         }

@@ -186,3 +186,60 @@ std::string KeinStartgeraet(int Nr) {
 }
 
 }  // namespace linkwart
+
+namespace linkwart {
+
+std::string KeineZahlVonBis(const std::string& Feld, const std::string& Text, long long Von, long long Bis) {
+    return Feld + ": „" + Zitat(Text) + "“ ist keine Zahl von " + std::to_string(Von) + " bis " +
+           std::to_string(Bis) + ".";
+}
+
+std::string BitzeitText(int BitzeitMs, long long Baud, long long Wirklich) {
+    const std::string bitzeit = std::to_string(BitzeitMs) + " ms je Bit";
+    return Baud == Wirklich ? bitzeit : bitzeit + " = " + std::to_string(Wirklich) + " Baud";
+}
+
+std::string AktivText(bool Sendet, std::size_t Wartend) {
+    if (!Sendet) {
+        return {};
+    }
+    return Wartend == 0 ? "aktiv" : "aktiv +" + std::to_string(Wartend);
+}
+
+std::string SendetAufText(int Nr, std::size_t Wartend) {
+    std::string text = " – sendet auf Com" + std::to_string(Nr);
+    if (Wartend == 1) {
+        text += ", 1 Text wartet";
+    } else if (Wartend > 1) {
+        text += ", " + std::to_string(Wartend) + " Texte warten";
+    }
+    return text;
+}
+
+std::string WiederholtText(std::uint32_t Wiederholt) {
+    return Wiederholt == 0 ? std::string()
+                           : " – nach Kollisionen neu gesendet: " + std::to_string(Wiederholt) + " Rahmen";
+}
+
+std::string NichtGespeichert(const std::string& Pfad, int Fehler) {
+    return "Empfangenes nicht gespeichert: " + Zitat(Pfad) + ": " + DateiUrsache(Fehler);
+}
+
+std::string PriorityBoostFehler() { return "Fehler beim Abschalten des PriorityBoost"; }
+
+std::string LeitungBelegt() {
+    return "Leitung belegt: die Leitung steht dauernd auf 1, der Text wurde nicht gesendet.";
+}
+
+std::string KeinDurchkommen() {
+    return "Der Text wurde abgebrochen: andere Stationen belegten die Leitung bei jedem Versuch.";
+}
+
+std::string VieleBeschaedigt() { return " – viele beschädigte Rahmen – gleiche Baudrate wie der Sender?"; }
+
+std::string WarteschlangeVoll(std::size_t Wartend, std::size_t Bytes) {
+    return "Text nicht angenommen: " + std::to_string(Wartend) + " Texte mit " + std::to_string(Bytes) +
+           " Zeichen warten schon, mehr nimmt der Sender nicht an.";
+}
+
+}  // namespace linkwart

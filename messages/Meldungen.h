@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace linkwart {
@@ -60,5 +61,49 @@ std::string Statuszeile(int Nr, const std::string& Geraet, const std::string& Be
 // The status line for port `Nr` where nobody named a device and this machine
 // offers none to take without asking: what the user can do.
 std::string KeinStartgeraet(int Nr);
+
+}  // namespace linkwart
+
+namespace linkwart {
+
+// What the station's window says about its fields and its sending, in every
+// toolkit alike.
+
+// A field that holds no whole number from `Von` to `Bis`:
+// "eigene Adresse: „16“ ist keine Zahl von 0 bis 15." `Text` is quoted (Zitat).
+std::string KeineZahlVonBis(const std::string& Feld, const std::string& Text, long long Von, long long Bis);
+
+// The bit time a rate gives, shown beside the rate: "10 ms je Bit", and
+// where the rate typed is not the one that bit time makes, the rate really
+// used: "1 ms je Bit = 1000 Baud".
+std::string BitzeitText(int BitzeitMs, long long Baud, long long Wirklich);
+
+// The "aktiv" label: empty, "aktiv", or "aktiv +2" with texts waiting
+// (short enough for the label at the window's default size).
+std::string AktivText(bool Sendet, std::size_t Wartend);
+
+// Added to the status line while a text goes out: the port it goes on, and
+// how many wait behind it.
+std::string SendetAufText(int Nr, std::size_t Wartend);
+
+// Added to the status line once frames went out again after giving way.
+std::string WiederholtText(std::uint32_t Wiederholt);
+
+// Added to the status line after several damaged frames in a row.
+std::string VieleBeschaedigt();
+
+// "Empfangenes speichern" could not write `Pfad` (errno `Fehler`).
+std::string NichtGespeichert(const std::string& Pfad, int Fehler);
+
+// A sender or receiver thread could not be set up for steady timing.
+std::string PriorityBoostFehler();
+
+// A text given up: the line stayed at 1, or other stations took it at every try.
+std::string LeitungBelegt();
+std::string KeinDurchkommen();
+
+// Shown when a text is refused because `Wartend` texts (`Bytes` bytes)
+// already wait, the most the window keeps.
+std::string WarteschlangeVoll(std::size_t Wartend, std::size_t Bytes);
 
 }  // namespace linkwart

@@ -26,7 +26,7 @@ std::uint8_t LiesFeld(const TRahmenBits& bits, int first, int width) {
 }  // namespace
 
 std::uint16_t Pruefwort(std::uint8_t ZAdr, std::uint8_t QAdr, std::uint8_t Zeichen) {
-    const unsigned adressen = (ZAdr * 16U + QAdr) % 256U;
+    const unsigned adressen = (ZAdr & 15U) * 16U + (QAdr & 15U);
     return static_cast<std::uint16_t>(adressen * 256U + Zeichen);
 }
 

@@ -24,8 +24,10 @@ struct TRahmen {
     std::uint8_t Pruefsumme = 0;
 };
 
-// ((destination * 16 + source) mod 256) * 256 + data, in 16 bits. The sender
-// passes its stored addresses, so values above 15 reach the word as they are.
+// (destination * 16 + source) * 256 + data, in 16 bits, of the addresses as
+// the line carries them (their low four bits): a larger stored address
+// would otherwise reach the check value but not the line, and every frame
+// would arrive damaged.
 std::uint16_t Pruefwort(std::uint8_t ZAdr, std::uint8_t QAdr, std::uint8_t Zeichen);
 
 // Bits 1-4 destination, 5-8 source, 9-16 data, 17-20 check value, each most

@@ -33,16 +33,35 @@ std::string TextFuerLeitung(const std::u32string& text) {
     return bytes;
 }
 
-std::u32string TEmpfangsZeichen::Anzeige(const std::string& frameText) {
-    // A frame contributes nothing, its character, or its character and the
-    // damage mark.
-    const bool beschaedigt = frameText.size() == 2 && frameText[1] == kFehlerMarke;
-    std::u32string anzeige;
-    for (std::size_t i = 0; i < frameText.size(); ++i) {
-        const bool markiert = beschaedigt && i == 0;
-        anzeige += Zeichen(static_cast<unsigned char>(frameText[i]), markiert);
+std::string AlsUtf8(const std::u32string& text) {
+    std::string utf8;
+    utf8.reserve(text.size());
+    for (const char32_t c : text) {
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xF0 | (c >> 18));
+            utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
     }
-    return anzeige;
+    return utf8;
+}
+
+std::u32string TEmpfangsZeichen::Anzeige(const TEmpfangenerRahmen& Rahmen) {
+    if (!Rahmen.Intakt) {
+        std::u32string anzeige = Zeichen(Rahmen.Zeichen, true);
+        return anzeige + Zeichen(kFehlerMarke, false);
+    }
+    return Rahmen.FuerStation ? Zeichen(Rahmen.Zeichen, false) : std::u32string();
 }
 
 std::u32string TEmpfangsZeichen::Zeichen(unsigned char b, bool beschaedigt) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "uCP1252.h"
+#include "uRahmen.h"
 
 namespace linkwart {
 
@@ -14,8 +15,12 @@ namespace linkwart {
 // page cannot hold becomes '?', one per character.
 std::string TextFuerLeitung(const std::u32string& text);
 
-// Turns the texts of received frames, one frame at a time, into text to
-// append to a plain-text view; U'\n' stands for a line break.
+// `text` in UTF-8.
+std::string AlsUtf8(const std::u32string& text);
+
+// Turns received frames, one at a time, into text to append to a plain-text
+// view: a frame adds nothing (intact, for another station), its character,
+// or its character and "~" (damaged); U'\n' stands for a line break.
 //
 // 13 followed by 10 is one line break, also when the two bytes arrive in two
 // frames; a lone 13 or 10 is one as well. Other control bytes show as their
@@ -25,7 +30,7 @@ std::string TextFuerLeitung(const std::u32string& text);
 // shown as a picture.
 class TEmpfangsZeichen {
 public:
-    std::u32string Anzeige(const std::string& frameText);
+    std::u32string Anzeige(const TEmpfangenerRahmen& Rahmen);
 
 private:
     std::u32string Zeichen(unsigned char b, bool beschaedigt);

@@ -5,41 +5,57 @@
 #include "uRahmen.h"
 
 namespace linkwart {
+namespace {
 
-std::int32_t Zahl(const std::string& text, const char* feld) {
+std::int32_t Kleinste(TPortFeld Feld) { return Feld == TPortFeld::Baud ? 1 : 0; }
+std::int32_t Groesste(TPortFeld Feld) { return Feld == TPortFeld::Baud ? kHoechsteBaud : kHoechsteAdresse; }
+
+}  // namespace
+
+const char* Feldname(TPortFeld Feld) {
+    switch (Feld) {
+        case TPortFeld::Baud:
+            return kFeldBaud;
+        case TPortFeld::EigeneAdresse:
+            return kFeldEigene;
+        case TPortFeld::ZielAdresse:
+            break;
+    }
+    return kFeldZiel;
+}
+
+std::optional<std::int32_t> Feldwert(TPortFeld Feld, const std::string& Text) {
+    std::int32_t zahl = 0;
     try {
-        return StrToInt(text);
-    } catch (const EConvertError& fehler) {
-        throw EConvertError(std::string(feld) + ": " + fehler.what());
+        zahl = StrToInt(Text);
+    } catch (const EConvertError&) {
+        return std::nullopt;
     }
+    if (zahl < Kleinste(Feld) || zahl > Groesste(Feld)) {
+        return std::nullopt;
+    }
+    return zahl;
 }
 
-std::uint8_t Adresse(const std::string& text, const char* feld) { return static_cast<std::uint8_t>(Zahl(text, feld)); }
-
-std::int32_t Baud(const std::string& text) {
-    const std::int32_t baud = Zahl(text, kFeldBaud);
-    if (!Bitzeit(baud)) {
-        throw EBaudrate(BaudNichtVerwendbar(baud));
-    }
-    return baud;
+std::string KeinFeldwert(TPortFeld Feld, const std::string& Text) {
+    return KeineZahlVonBis(Feldname(Feld), Text, Kleinste(Feld), Groesste(Feld));
 }
 
-TSendeWerte SendeWerte(const std::string& Baudtext, const std::string& ZAdrText, const std::string& EAdrText,
-                       bool Vermeiden) {
-    TSendeWerte werte;
-    werte.Baud = Baud(Baudtext);
-    werte.ZAdr = Adresse(ZAdrText, kFeldZiel);
-    werte.EAdr = Adresse(EAdrText, kFeldEigene);
-    werte.Vermeiden = Vermeiden;
-    return werte;
+std::int32_t WirklicheBaud(std::int32_t Baud) {
+    const int bitzeit = Bitzeit(Baud).value_or(1);
+    return (2000 / bitzeit + 1) / 2;  // 1000 / bit time, halves up: 6 ms is 167
+}
+
+std::string BitzeitAnzeige(std::int32_t Baud) {
+    return BitzeitText(Bitzeit(Baud).value_or(1), Baud, WirklicheBaud(Baud));
 }
 
 std::string SendeEndeMeldung(TSendeEnde Ende) {
     switch (Ende) {
         case TSendeEnde::LeitungBelegt:
-            return "Leitung belegt: die Leitung steht dauernd auf 1, der Text wurde nicht gesendet.";
+            return LeitungBelegt();
         case TSendeEnde::KeinDurchkommen:
-            return "Der Text wurde abgebrochen: andere Stationen belegten die Leitung bei jedem Versuch.";
+            return KeinDurchkommen();
         default:
             return {};
     }

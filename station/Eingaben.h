@@ -1,22 +1,16 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
+#include <optional>
 #include <string>
 
-#include "TStation.h"
+#include "Einstellungen.h"
 #include "mTSender.h"
 
 namespace linkwart {
 
-// What a view reads from its fields and says about a text's end: the same
-// rules and words in every window, whatever its toolkit.
-
-// Raised for a rate typed by hand that gives no usable bit time.
-class EBaudrate : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// What a window's number fields may hold, and what the user is told when
+// one holds something else: the same rules and words in every window.
 
 // The captions of the window's three number fields: a message names the
 // field that holds the text as the user sees it.
@@ -24,20 +18,26 @@ inline constexpr const char* kFeldEigene = "eigene Adresse";
 inline constexpr const char* kFeldZiel = "Ziel-Adresse";
 inline constexpr const char* kFeldBaud = "Baud";
 
-// The number in `text`; EConvertError, naming `feld`, when it holds none.
-std::int32_t Zahl(const std::string& text, const char* feld);
+// The line carries an address in four bits: larger ones would reach the
+// check value but not the line, and every frame would arrive damaged.
+inline constexpr std::int32_t kHoechsteAdresse = 15;
+// The workers cannot time a frame without a bit time of at least 1 ms.
+inline constexpr std::int32_t kHoechsteBaud = 1999;
 
-// An address goes to the threads as its low eight bits.
-std::uint8_t Adresse(const std::string& text, const char* feld);
+// The value of `Text` for `Feld`: a whole number, 0 to 15 for an address,
+// 1 to 1999 for a rate; empty for anything else.
+std::optional<std::int32_t> Feldwert(TPortFeld Feld, const std::string& Text);
 
-// The workers cannot time a frame without a bit time of at least 1 ms, so
-// such a rate is refused (EBaudrate) before any worker sees it.
-std::int32_t Baud(const std::string& text);
+// What the user is told when `Text` is no value for `Feld`.
+std::string KeinFeldwert(TPortFeld Feld, const std::string& Text);
 
-// What a text goes out with, read from the fields' texts in this order:
-// the first that holds no usable value raises, naming its field.
-TSendeWerte SendeWerte(const std::string& Baudtext, const std::string& ZAdrText, const std::string& EAdrText,
-                       bool Vermeiden);
+// The caption of `Feld`.
+const char* Feldname(TPortFeld Feld);
+
+// The rate a bit time of round(1000 / `Baud`) ms really gives, and the text
+// shown beside the rate box.
+std::int32_t WirklicheBaud(std::int32_t Baud);
+std::string BitzeitAnzeige(std::int32_t Baud);
 
 // What the user is told when a text was given up; empty for the other ends.
 std::string SendeEndeMeldung(TSendeEnde Ende);

@@ -1,7 +1,6 @@
 #include "Einstellungen.h"
 
-#include "SysUtils.h"
-#include "uRahmen.h"
+#include "Eingaben.h"
 
 namespace linkwart {
 namespace {
@@ -16,14 +15,6 @@ std::string Schluessel(int nr, TPortFeld feld) {
 }
 
 const std::string kVermeiden = "Senden/KollisionenVermeiden";
-
-std::optional<std::int32_t> AlsZahl(const std::string& text) {
-    try {
-        return text.empty() ? std::nullopt : std::optional{StrToInt(text)};
-    } catch (const EConvertError&) {
-        return std::nullopt;
-    }
-}
 
 }  // namespace
 
@@ -46,11 +37,7 @@ std::string TEinstellungen::GespeicherterWert(int Nr, TPortFeld Feld) const {
 
 std::optional<std::string> TEinstellungen::Portwert(int Nr, TPortFeld Feld) const {
     const std::string wert = GespeicherterWert(Nr, Feld);
-    const std::optional<std::int32_t> zahl = AlsZahl(wert);
-    if (!zahl || (Feld == TPortFeld::Baud && !Bitzeit(*zahl))) {
-        return std::nullopt;
-    }
-    return wert;
+    return Feldwert(Feld, wert) ? std::optional{wert} : std::nullopt;
 }
 
 // Kept without the blanks around it, which a field's number ignores anyway.

@@ -2,12 +2,11 @@
 
 #include <chrono>
 
+#include "Meldungen.h"
 #include "Timing.h"
 
 namespace linkwart {
 namespace {
-
-const char* const kBoostFehler = "Fehler beim Abschalten des PriorityBoost";
 
 void WarteAufEnde(const TThread& worker) {
     const std::shared_ptr<const ThreadExit> ende = worker.ExitSignal();
@@ -78,7 +77,7 @@ void TStation::Starte(std::int32_t Baud, std::uint8_t EAdr) {
     FEmpfaenger = std::make_unique<TEmpfaenger>(FUhr);
     FEmpfaenger->SetFreeOnTerminate(false);
     if (!SetThreadPriorityBoost(FEmpfaenger->Handle(), true)) {
-        Rufe(FMeldungen.Hinweis, std::string(kBoostFehler));
+        Rufe(FMeldungen.Hinweis, PriorityBoostFehler());
     }
     FWerte.Baud = Baud;
     FEmpfaenger->SetBaud(Baud);
@@ -86,9 +85,10 @@ void TStation::Starte(std::int32_t Baud, std::uint8_t EAdr) {
     FEmpfaenger->SetNetz(FNetz.get());
     // The text travels with the notification: the receiver never waits for
     // the view, and a frame shown later is still the right one.
-    FEmpfaenger->SetOnEmpfang([this, lebt = FLebt](const std::string& Text) {
+    FEmpfaenger->SetOnEmpfang([this, lebt = FLebt](const std::string& Text, const TEmpfangenerRahmen& Rahmen,
+                                                   const TDekodierterRahmen& Gelesen) {
         if (*lebt) {
-            Rufe(FMeldungen.Empfang, Text);
+            Rufe(FMeldungen.Empfang, Text, Rahmen, Gelesen);
         }
     });
     FEmpfaenger->Resume();
@@ -106,18 +106,22 @@ void TStation::SchliessePort() {
     FPortOffen = false;
 }
 
-bool TStation::Sende(const std::string& Text, const TSendeWerte& Werte) {
+TAnnahme TStation::Sende(const std::string& Text, const TSendeWerte& Werte) {
     if (!FPortOffen) {
-        return false;
+        return TAnnahme::KeinPort;
+    }
+    if (FSender && (FWartend.size() >= kHoechstWartend || FWartendBytes + Text.size() > kHoechstWartendBytes)) {
+        return TAnnahme::Voll;
     }
     FWerte = Werte;
     if (FSender) {
         FWartend.push_back(Text);
+        FWartendBytes += Text.size();
         Rufe(FMeldungen.Warteschlange, FWartend.size());
     } else {
         StarteSender(Text);
     }
-    return true;
+    return TAnnahme::Angenommen;
 }
 
 void TStation::StarteSender(const std::string& Text) {
@@ -125,7 +129,7 @@ void TStation::StarteSender(const std::string& Text) {
     FSender->SetFreeOnTerminate(false);
     FSender->SetOhneWarten(true);
     if (!SetThreadPriorityBoost(FSender->Handle(), true)) {
-        Rufe(FMeldungen.Hinweis, std::string(kBoostFehler));
+        Rufe(FMeldungen.Hinweis, PriorityBoostFehler());
     }
     FSender->SetBaud(FWerte.Baud);
     FSender->SetZAdr(FWerte.ZAdr);
@@ -151,18 +155,21 @@ void TStation::SenderBeendet() {
     FSendet = false;
     if (ende == TSendeEnde::LeitungBelegt || ende == TSendeEnde::KeinDurchkommen) {
         FWartend.clear();
+        FWartendBytes = 0;
     }
     Rufe(FMeldungen.SenderFertig, ende, FWartend.size());
     // The view may have stopped, sent or changed the port meanwhile.
     if (!FSender && !FWartend.empty() && FPortOffen) {
         const std::string naechster = FWartend.front();
         FWartend.pop_front();
+        FWartendBytes -= naechster.size();
         StarteSender(naechster);
     }
 }
 
 void TStation::Stoppe() {
     FWartend.clear();
+    FWartendBytes = 0;
     Rufe(FMeldungen.Warteschlange, FWartend.size());
     if (FSender) {
         FSender->Terminate();

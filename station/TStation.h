@@ -19,7 +19,7 @@ namespace linkwart {
 // process's dispatcher, and carries what it is about; none runs once the
 // station is being destroyed. Any of them may be left empty.
 struct TStationsMeldungen {
-    // What one received frame contributes to the text, in order.
+    // What one received frame contributes to the text, and the frame, in order.
     TEmpfangsMeldung Empfang;
     // A text began to go out; `Wartend` texts wait behind it.
     std::function<void(std::size_t Wartend)> SenderAktiv;
@@ -43,6 +43,9 @@ struct TSendeWerte {
     std::uint8_t EAdr = 7;
     bool Vermeiden = false;  // listen before sending and give way
 };
+
+// Whether a text was taken (it goes out, or waits), and why not.
+enum class TAnnahme { Angenommen, KeinPort, Voll };
 
 // One station on the line: the line driver, the receiver that runs as long
 // as the station does, and one sender at a time with the texts waiting
@@ -80,10 +83,16 @@ public:
     // The receiver has read the port opened last.
     bool HoertPort() const { return FNetz->NeuerPortGelesen(); }
 
-    // Sends `Text` with `Werte`, or lets it wait behind the one going out;
-    // false, and nothing happens, without an open port. A waiting text goes
-    // out with the values current when it starts.
-    bool Sende(const std::string& Text, const TSendeWerte& Werte);
+    // At most this many texts, and this many bytes together, wait behind the
+    // one going out: a user pressing "sende Text" again and again must not
+    // fill the memory.
+    static constexpr std::size_t kHoechstWartend = 16;
+    static constexpr std::size_t kHoechstWartendBytes = std::size_t{1} << 20;
+
+    // Sends `Text` with `Werte`, or lets it wait behind the one going out.
+    // Nothing happens without an open port, or when the waiting texts are at
+    // their bound. A waiting text goes out with the values current when it starts.
+    TAnnahme Sende(const std::string& Text, const TSendeWerte& Werte);
     // Stops the running text after its current character and drops those waiting.
     void Stoppe();
 
@@ -99,6 +108,9 @@ public:
     // A text is going out: its start was reported and its end not yet.
     bool Sendet() const { return FSendet; }
     std::size_t Wartend() const { return FWartend.size(); }
+    std::size_t WartendBytes() const { return FWartendBytes; }
+    // Frames broken off to give way and sent again, since the station began.
+    std::uint32_t Wiederholt() const { return FWiederholt; }
 
 private:
     void StarteSender(const std::string& Text);
@@ -115,6 +127,7 @@ private:
     // The one sender, from its creation until its end was handled.
     std::unique_ptr<TSender> FSender;
     std::deque<std::string> FWartend;
+    std::size_t FWartendBytes = 0;
     TSendeWerte FWerte;
     bool FPortOffen = false;
     bool FSendet = false;

@@ -107,17 +107,18 @@ TEST(Rahmen, AllOnesFrameIsDamagedAndShownWithTilde) {
     EXPECT_EQ(EmpfangenerText(r, 3), std::string("\xFF~"));
 }
 
-// Stored addresses: only their low four bits travel, the check word takes them as stored.
+// Stored addresses above 15: only their low four bits travel, and the check
+// word takes them as they travel, so the frame arrives intact (a window lets
+// no such address through; this keeps any other caller's frames whole).
 TEST(Rahmen, StoredAddressesAboveFifteen) {
-    // Destination 17 travels as 1 and stays intact: (17*16) mod 256 keeps only its low bits.
     const TRahmen toOne = LiesRahmen(BildeRahmen(17, 3, 'x', BerechneCRC(Pruefwort(17, 3, 'x'))));
     EXPECT_EQ(toOne.ZAdr, 1);
     EXPECT_TRUE(PruefsummeOK(toOne));
 
-    // Source 19 changes the check word but travels as 3: damaged at the far end.
     const TRahmen fromNineteen = LiesRahmen(BildeRahmen(3, 19, 'x', BerechneCRC(Pruefwort(3, 19, 'x'))));
     EXPECT_EQ(fromNineteen.QAdr, 3);
-    EXPECT_FALSE(PruefsummeOK(fromNineteen));
+    EXPECT_TRUE(PruefsummeOK(fromNineteen));
+    EXPECT_EQ(Pruefwort(19, 16, 'x'), Pruefwort(3, 0, 'x'));
 }
 
 TEST(Rahmen, WhatAFrameContributes) {

@@ -62,6 +62,31 @@ TEST(TSender, WorkedFrameOfW) {
               "0");
 }
 
+// (own, destination) as stored -> what a plain reader finds on the line. The
+// line carries four bits of each address; the check value covers those, so
+// a larger stored address can no longer spoil every frame (the window lets
+// none through: it says which range it takes).
+TEST(TSender, AddressesOnTheLineAndIntact) {
+    struct Fall {
+        std::uint8_t eigene, ziel;
+        int quelle, zielAufLeitung;
+    };
+    const std::vector<Fall> tabelle = {
+        {3, 3, 3, 3}, {0, 15, 0, 15}, {15, 0, 15, 0}, {16, 2, 0, 2}, {3, 18, 3, 2}, {255, 255, 15, 15},
+    };
+    for (const Fall& fall : tabelle) {
+        SCOPED_TRACE(std::to_string(fall.eigene) + " -> " + std::to_string(fall.ziel));
+        const std::vector<ReadFrame> frames = ReadFrames(RunSender({"cd", 100, fall.ziel, fall.eigene, {}}).Wave(), 10ms);
+        ASSERT_EQ(frames.size(), 2u);
+        for (const ReadFrame& f : frames) {
+            EXPECT_EQ(f.source, fall.quelle);
+            EXPECT_EQ(f.dest, fall.zielAufLeitung);
+            EXPECT_TRUE(f.intact);
+        }
+        EXPECT_EQ(frames[1].data, 'd');
+    }
+}
+
 TEST(TSender, EmptyTextOnlyAnnouncesStartAndEnd) {
     const SenderRun run = RunSender({"", 100, 3, 3, {}});
     EXPECT_EQ(run.events, (std::vector<std::string>{"start", "ende"}));

@@ -41,7 +41,7 @@ std::string Name(TSendeEnde ende) {
 
 TStationsMeldungen Zeichne(Gesehen& g) {
     TStationsMeldungen m;
-    m.Empfang = [&g](const std::string& text) { g.Text += text; };
+    m.Empfang = [&g](const std::string& text, const TEmpfangenerRahmen&, const TDekodierterRahmen&) { g.Text += text; };
     m.SenderAktiv = [&g](std::size_t n) { g.Ereignisse.push_back("aktiv " + std::to_string(n)); };
     m.SenderFertig = [&g](TSendeEnde e, std::size_t n) {
         g.Ereignisse.push_back("fertig " + Name(e) + " " + std::to_string(n));
@@ -93,9 +93,9 @@ TEST_F(StationTest, SendsToAnotherStationAndToAll) {
     auto sender = Station(a, 1);
     auto empfaenger = Station(b, 3);
     Bereit();
-    ASSERT_TRUE(sender->Sende("Hallo", An(3, 1)));
+    ASSERT_EQ(sender->Sende("Hallo", An(3, 1)), TAnnahme::Angenommen);
     ASSERT_TRUE(Bis(Endet(a, "fertig Gesendet 0")));
-    ASSERT_TRUE(sender->Sende("!", An(15, 1)));
+    ASSERT_EQ(sender->Sende("!", An(15, 1)), TAnnahme::Angenommen);
     ASSERT_TRUE(Bis([&] { return b.Text == "Hallo!" && a.Text == "!"; })) << b.Text << " / " << a.Text;
     // The sender's end comes after the receivers' decision on its last frame.
     ASSERT_TRUE(Bis([&] { return a.Ereignisse.size() == 4; }));
@@ -111,7 +111,7 @@ TEST_F(StationTest, TextsSentWhileOneGoesOutWaitAndFollowInOrder) {
     auto empfaenger = Station(b, 3);
     Bereit();
     for (const char* text : {"abc", "de", "f"}) {
-        ASSERT_TRUE(sender->Sende(text, An(3, 1)));
+        ASSERT_EQ(sender->Sende(text, An(3, 1)), TAnnahme::Angenommen);
     }
     EXPECT_EQ(sender->Wartend(), 2U);
     ASSERT_TRUE(Bis(Endet(a, "fertig Gesendet 0")));
@@ -129,8 +129,8 @@ TEST_F(StationTest, StopEndsTheTextAfterItsCharacterAndDropsThoseWaiting) {
     auto empfaenger = Station(b, 3);
     Bereit();
     const std::string text = "0123456789";
-    ASSERT_TRUE(sender->Sende(text, An(3, 1)));
-    ASSERT_TRUE(sender->Sende("wartet", An(3, 1)));
+    ASSERT_EQ(sender->Sende(text, An(3, 1)), TAnnahme::Angenommen);
+    ASSERT_EQ(sender->Sende("wartet", An(3, 1)), TAnnahme::Angenommen);
     ASSERT_TRUE(Bis([&] { return b.Text.size() >= 2; }));
     sender->Stoppe();
     ASSERT_TRUE(Bis(Endet(a, "fertig Abgebrochen 0")));
@@ -151,7 +151,7 @@ TEST_F(StationTest, APortChangeUnderTrafficMovesTheStation) {
     auto aufLinie2 = Station(c, 3, 2);
     Bereit();
     const std::string text = "abcdefghij";
-    ASSERT_TRUE(sender->Sende(text, An(3, 1)));
+    ASSERT_EQ(sender->Sende(text, An(3, 1)), TAnnahme::Angenommen);
     ASSERT_TRUE(Bis([&] { return b.Text.size() >= 2; }));
     ASSERT_EQ(sender->OeffnePort(Line2.Device()), 0);
     ASSERT_TRUE(Bis(Endet(a, "fertig Gesendet 0")));
@@ -160,9 +160,9 @@ TEST_F(StationTest, APortChangeUnderTrafficMovesTheStation) {
     EXPECT_LT(b.Text.size(), text.size());
 
     const std::size_t vorher = b.Text.size();
-    ASSERT_TRUE(sender->Sende("z", An(3, 1)));
+    ASSERT_EQ(sender->Sende("z", An(3, 1)), TAnnahme::Angenommen);
     EXPECT_TRUE(Bis([&] { return c.Text.size() >= 1 && c.Text.back() == 'z'; })) << c.Text;
-    ASSERT_TRUE(aufLinie2->Sende("y", An(1, 3)));
+    ASSERT_EQ(aufLinie2->Sende("y", An(1, 3)), TAnnahme::Angenommen);
     EXPECT_TRUE(Bis([&] { return a.Text.size() >= 1 && a.Text.back() == 'y'; })) << a.Text;
     EXPECT_EQ(b.Text.size(), vorher);
 }
@@ -173,7 +173,7 @@ TEST_F(StationTest, APortChangeUnderTrafficMovesTheStation) {
 TEST_F(StationTest, DestroyedWhileATextGoesOutEndsWithinASecond) {
     Gesehen a;
     auto sender = Station(a, 15, 1, 10);
-    ASSERT_TRUE(sender->Sende("abc", An(15, 15, 10)));  // the line at 1 for the first 900 ms
+    ASSERT_EQ(sender->Sende("abc", An(15, 15, 10)), TAnnahme::Angenommen);  // the line at 1 for the first 900 ms
     ASSERT_TRUE(Bis(Endet(a, "aktiv 0")));
     Pumpe.PumpFor(400ms);
     TNetzHW beobachter;
@@ -196,7 +196,7 @@ TEST_F(StationTest, WithoutAPortNothingIsSent) {
     station.Starte(kBaud, 1);
     EXPECT_EQ(station.OeffnePort(Line1.Device()), ENOENT);
     EXPECT_FALSE(station.PortOffen());
-    EXPECT_FALSE(station.Sende("x", An(3, 1)));
+    EXPECT_EQ(station.Sende("x", An(3, 1)), TAnnahme::KeinPort);
     Pumpe.PumpFor(50ms);
     EXPECT_TRUE(a.Ereignisse.empty());
 }

@@ -19,7 +19,7 @@ void TEmpfaenger::SetNetz(TNetzHW* Wert) { FNetz = Wert; }
 void TEmpfaenger::SetText(const std::string& Wert) {
     FText = Wert;
     if (FOnEmpfang) {
-        FOnEmpfang(Wert);
+        FOnEmpfang(Wert, FRahmen, FGelesen);
     }
 }
 
@@ -106,9 +106,13 @@ void TEmpfaenger::Melde(const TDekodierterRahmen& Rahmen) {
         FRasterVerworfen += Rahmen.PauseNull && !Rahmen.ImRaster ? 1 : 0;
     }
     FRahmenstart.store(Rahmen.StartNs);
-    FText = EmpfangenerText(rahmen, GetEAdr(), Rahmen.Intakt);
+    FRahmen = Empfange(rahmen, GetEAdr(), Rahmen.Intakt);
+    FGelesen = Rahmen;
+    FText = EmpfangenerText(FRahmen);
     if (FOnEmpfang) {
-        Queue([melde = FOnEmpfang, text = FText] { melde(text); });
+        Queue([melde = FOnEmpfang, text = FText, empfangen = FRahmen, gelesen = Rahmen] {
+            melde(text, empfangen, gelesen);
+        });
     }
 }
 

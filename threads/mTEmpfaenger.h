@@ -16,8 +16,12 @@
 
 namespace linkwart {
 
-// Hands the window what one frame contributes to the received text.
-using TEmpfangsMeldung = std::function<void(const std::string& Text)>;
+// Hands the window what one frame contributes to the received text, and the
+// frame itself as a value, so that no window has to read the text back; and
+// the frame as the decoder read it (its fields and its start), for a window
+// that keeps what arrived.
+using TEmpfangsMeldung = std::function<void(const std::string& Text, const TEmpfangenerRahmen& Rahmen,
+                                            const TDekodierterRahmen& Gelesen)>;
 
 // Listens on the line driver's input for the whole run, on a thread of its
 // own: follows the line's record of changes (TNetzHW::LiesWechsel), feeds
@@ -54,7 +58,8 @@ public:
     virtual void SetPruefsumme(std::uint8_t Wert);
     virtual void SetZeichen(char Wert);
     virtual void SetEAdr(std::uint8_t Wert);
-    // Stores the text, then calls OnEmpfang with it on the calling thread.
+    // Stores the text, then calls OnEmpfang with it on the calling thread
+    // (and with the frame last decided).
     virtual void SetText(const std::string& Wert);
     virtual void SetZAdr(std::uint8_t Wert);
     virtual void SetNetz(TNetzHW* Wert);
@@ -95,6 +100,8 @@ private:
     std::atomic<std::uint8_t> FZAdr{0};
     std::atomic<std::int32_t> FBaud{0};
     std::string FText;
+    TEmpfangenerRahmen FRahmen;  // the frame FText was derived from
+    TDekodierterRahmen FGelesen;  // and as the decoder read it
     TNetzHW* FNetz = nullptr;
     TEmpfangsMeldung FOnEmpfang;
 

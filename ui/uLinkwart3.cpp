@@ -1,29 +1,21 @@
 #include "uLinkwart3.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
 
-#include "Ansicht.h"
-#include "Dialogs.h"
-#include "Eingaben.h"
 #include "Geraeteliste.h"
 #include "Portspeicher.h"
 #include "QtDialogs.h"
 #include "QtDispatcher.h"
 #include "SysUtils.h"
 #include "Tasten.h"
-#include "Timing.h"
+#include "uBaudraten.h"
 
 namespace linkwart {
 namespace {
-
-// The sources with the devices the user chose at earlier starts.
-TPortQuellen MitGespeichertenGeraeten(TPortQuellen Quellen) {
-    LadeGewaehlteGeraete(Quellen);
-    return Quellen;
-}
 
 constexpr int kSchrift = 11;                                    // pixels, window and labels
 constexpr int kSchriftAktiv = 16;                               // pixels, the "aktiv" label
@@ -41,11 +33,13 @@ int Schriftpixel(int pixel, double faktor) { return static_cast<int>(std::floor(
 }  // namespace
 
 TForm1::TForm1(const TPortQuellen& Quellen, const TGeraeteQuellen& Geraete, QWidget* parent)
-    : QWidget(parent),
-      FEinstellungen(QtEinstellungsspeicher()),
-      FPortwahl(MitGespeichertenGeraeten(Quellen), *this, Geraete) {
+    : QWidget(parent), FEinstellungen(QtEinstellungsspeicher()) {
     setObjectName(QStringLiteral("Form1"));
     setupUi(this);
+    for (const std::int32_t rate : kBaudraten) {
+        cbBaud->addItem(QString::number(rate));
+    }
+    cbBaud->setCurrentText(QString::number(kStandardBaud));
     cbGeraet->SetzeQuellen(Geraete);
     lAktiv->setText(QString(18, ' '));  // a form file cannot keep a text of blanks only
     Anordnen();
@@ -62,19 +56,29 @@ TForm1::TForm1(const TPortQuellen& Quellen, const TGeraeteQuellen& Geraete, QWid
     disconnect(cbBaud->lineEdit(), &QLineEdit::editingFinished, cbBaud, nullptr);
     auto* tasten = new TTasten(this);
     for (QAbstractButton* knopf : {static_cast<QAbstractButton*>(bSende), static_cast<QAbstractButton*>(bStop),
-                                   static_cast<QAbstractButton*>(bLoesche)}) {
+                                   static_cast<QAbstractButton*>(bLoesche), static_cast<QAbstractButton*>(bSpeichern)}) {
         tasten->EnterDrueckt(knopf);
     }
     tasten->StrgEnterDrueckt(mSend, bSende);
 
-    cbVermeiden->setChecked(FEinstellungen.KollisionenVermeiden());
     InstallQtPlatform();
     QtMainThreadDispatcher::Instance().Open();
-    FormCreate();
+    FSteuerung = std::make_unique<TSteuerung>(static_cast<TAnsicht&>(*this), FEinstellungen, Quellen, Geraete);
+    RunEventHandler([this] { FSteuerung->FormCreate(); });
     Verbinde();
 }
 
-TForm1::~TForm1() { FormDestroy(); }
+// The station stops its workers and waits for them; no notification of it
+// runs afterwards.
+TForm1::~TForm1() {
+    // The fields lose focus as the window goes, which would hand their
+    // values to a station that is already stopping.
+    disconnect(cbBaud->lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+    disconnect(eEAdr, &QLineEdit::editingFinished, this, nullptr);
+    disconnect(eZAdr, &QLineEdit::editingFinished, this, nullptr);
+    FSteuerung->FormDestroy();
+    QtMainThreadDispatcher::Instance().Close();
+}
 
 // The window's layout in pixels at the usual desktop font; a larger desktop
 // font scales it. Width and height the user adds go to the memos.
@@ -92,7 +96,9 @@ void TForm1::Anordnen() {
         {lAktiv, {W::Fest, S::Fest}},          {bStop, {W::Fest, S::Fest}},
         {mSend, {W::Breiter, S::ObenHoeher}},  {gbEmpf, {W::Breiter, S::UntenBereich}},
         {bLoesche, {W::Fest, S::Fest}},        {mEmpf, {W::Breiter, S::UntenHoeher}},
+        {bSpeichern, {W::Fest, S::Fest}},
         {lStatus, {W::Breiter, S::Boden}},     {cbVermeiden, {W::Fest, S::Fest}},
+        {lBitzeit, {W::Fest, S::Fest}},
     };
     for (const auto& [steuerelement, regel] : regeln) {
         FAnordnung->Erfasse(steuerelement, regel);
@@ -142,179 +148,114 @@ void TForm1::SetzeSchriften() {
 }
 
 void TForm1::Verbinde() {
-    const auto handler = [this](void (TForm1::*methode)()) {
-        return [this, methode] { RunEventHandler([this, methode] { (this->*methode)(); }); };
+    TSteuerung* const steuerung = FSteuerung.get();
+    const auto handler = [steuerung](void (TSteuerung::*methode)()) {
+        return [steuerung, methode] { RunEventHandler([steuerung, methode] { (steuerung->*methode)(); }); };
     };
-    const auto beiAuswahl = [this](void (TForm1::*methode)()) {
-        return [this, methode](bool gewaehlt) {
+    const auto beiAuswahl = [steuerung](void (TSteuerung::*methode)()) {
+        return [steuerung, methode](bool gewaehlt) {
             if (gewaehlt) {
-                RunEventHandler([this, methode] { (this->*methode)(); });
+                RunEventHandler([steuerung, methode] { (steuerung->*methode)(); });
             }
         };
     };
-    connect(bSende, &QPushButton::clicked, this, handler(&TForm1::bSendeClick));
-    connect(bStop, &QPushButton::clicked, this, handler(&TForm1::bStopClick));
-    connect(bLoesche, &QPushButton::clicked, this, handler(&TForm1::bLoescheClick));
-    connect(rbCom1, &QRadioButton::toggled, this, beiAuswahl(&TForm1::rbCom1Click));
-    connect(rbCom2, &QRadioButton::toggled, this, beiAuswahl(&TForm1::rbCom2Click));
-    connect(cbBaud, &QComboBox::activated, this, handler(&TForm1::cbBaudSelect));
-    // A typed rate reaches the receiver as a picked one does, once the user
-    // is done typing: a rate half typed ("1" of "100") would be refused or
-    // mistimed.
-    connect(cbBaud->lineEdit(), &QLineEdit::editingFinished, this, handler(&TForm1::cbBaudSelect));
-    connect(eEAdr, &QLineEdit::textChanged, this, handler(&TForm1::eEAdrChange));
-    connect(eZAdr, &QLineEdit::textChanged, this, handler(&TForm1::eZAdrChange));
-    connect(cbVermeiden, &QCheckBox::toggled, this, handler(&TForm1::cbVermeidenClick));
-    connect(cbGeraet, &TGeraeteWahl::Gewaehlt, this,
-            [this](const QString& geraet) { RunEventHandler([this, geraet] { cbGeraetSelect(geraet); }); });
+    const auto verlassen = [steuerung](TPortFeld feld) {
+        return [steuerung, feld] { RunEventHandler([steuerung, feld] { steuerung->FeldVerlassen(feld); }); };
+    };
+    connect(bSende, &QPushButton::clicked, this, handler(&TSteuerung::bSendeClick));
+    connect(bStop, &QPushButton::clicked, this, handler(&TSteuerung::bStopClick));
+    connect(bLoesche, &QPushButton::clicked, this, handler(&TSteuerung::bLoescheClick));
+    connect(bSpeichern, &QPushButton::clicked, this, handler(&TSteuerung::bSpeichernClick));
+    connect(rbCom1, &QRadioButton::toggled, this, beiAuswahl(&TSteuerung::rbCom1Click));
+    connect(rbCom2, &QRadioButton::toggled, this, beiAuswahl(&TSteuerung::rbCom2Click));
+    connect(cbBaud, &QComboBox::activated, this, handler(&TSteuerung::cbBaudSelect));
+    connect(cbBaud->lineEdit(), &QLineEdit::editingFinished, this, verlassen(TPortFeld::Baud));
+    connect(eEAdr, &QLineEdit::textChanged, this, handler(&TSteuerung::eEAdrChange));
+    connect(eZAdr, &QLineEdit::textChanged, this, handler(&TSteuerung::eZAdrChange));
+    connect(eEAdr, &QLineEdit::editingFinished, this, verlassen(TPortFeld::EigeneAdresse));
+    connect(eZAdr, &QLineEdit::editingFinished, this, verlassen(TPortFeld::ZielAdresse));
+    connect(cbVermeiden, &QCheckBox::toggled, this, handler(&TSteuerung::cbVermeidenClick));
+    connect(cbGeraet, &TGeraeteWahl::Gewaehlt, this, [steuerung](const QString& geraet) {
+        RunEventHandler([steuerung, geraet] { steuerung->cbGeraetSelect(geraet.toStdString()); });
+    });
 }
 
-void TForm1::FormCreate() {
-    FStation = std::make_unique<TStation>(MeldungenFuer(*this, FStand));
-    OeffnePort(1);
-    FStation->Starte(Zahl(cbBaud->currentText().toStdString(), kFeldBaud),
-                     Adresse(eEAdr->text().toStdString(), kFeldEigene));
-    FStand.Sendet = false;
-}
-
-// The station stops its workers and waits for them; no notification of it
-// runs afterwards.
-void TForm1::FormDestroy() {
-    if (!FStation) {
-        return;
+QLineEdit* TForm1::Feld(TPortFeld Feld) const {
+    switch (Feld) {
+        case TPortFeld::Baud:
+            return cbBaud->lineEdit();
+        case TPortFeld::EigeneAdresse:
+            return eEAdr;
+        case TPortFeld::ZielAdresse:
+            break;
     }
-    // The rate box loses focus as the window goes, which would hand its
-    // rate to a station that is already stopping.
-    disconnect(cbBaud->lineEdit(), &QLineEdit::editingFinished, this, nullptr);
-    FStation.reset();
-    QtMainThreadDispatcher::Instance().Close();
+    return eZAdr;
 }
 
-void TForm1::bSendeClick() {
-    if (!FPortwahl.PruefeOffen(*FStation)) {
-        return;
-    }
-    const TSendeWerte werte = SendeWerte(cbBaud->currentText().toStdString(), eZAdr->text().toStdString(),
-                                         eEAdr->text().toStdString(), cbVermeiden->isChecked());
-    FStation->Sende(TextFuerLeitung(mSend->document()->toRawText()), werte);
-}
+std::string TForm1::Feldtext(TPortFeld Feld) const { return this->Feld(Feld)->text().toStdString(); }
 
-// The running text stops after its current character; those waiting are dropped.
-void TForm1::bStopClick() { FStation->Stoppe(); }
-
-void TForm1::bLoescheClick() { mEmpf->Leeren(); }
-
-void TForm1::rbCom1Click() { OeffnePort(1); }
-
-void TForm1::rbCom2Click() { OeffnePort(2); }
-
-// The rate and addresses the user last had on this port come back with it;
-// a saved text that is no usable number is left out.
-void TForm1::ZeigePortwerte() {
-    if (const auto baud = FEinstellungen.Portwert(FPortwahl.Nr(), TPortFeld::Baud)) {
-        cbBaud->setCurrentText(QString::fromStdString(*baud));
-        if (FStation->Empfaengt()) {
-            cbBaudSelect();
-        }
-    }
-    for (const auto& [feld, zeile] :
-         {std::pair{TPortFeld::EigeneAdresse, eEAdr}, std::pair{TPortFeld::ZielAdresse, eZAdr}}) {
-        if (const auto wert = FEinstellungen.Portwert(FPortwahl.Nr(), feld)) {
-            zeile->setText(QString::fromStdString(*wert));
-        }
+void TForm1::SetzeFeldtext(TPortFeld Feld, const std::string& Text) {
+    if (Feld == TPortFeld::Baud) {
+        cbBaud->setCurrentText(QString::fromStdString(Text));
+    } else {
+        this->Feld(Feld)->setText(QString::fromStdString(Text));
     }
 }
 
-// The port's saved rate and addresses come back before it opens.
-void TForm1::OeffnePort(std::uint8_t Nr) {
-    FPortwahl.Waehle(Nr);
-    ZeigePortwerte();
-    FPortwahl.Oeffne(*FStation);
+std::u32string TForm1::Sendetext() const {
+    const QList<uint> zeichen = mSend->document()->toRawText().toUcs4();
+    return std::u32string(zeichen.begin(), zeichen.end());
 }
 
-void TForm1::LeitungGestoert(int Fehler) { FPortwahl.Gestoert(*FStation, Fehler); }
+bool TForm1::Vermeiden() const { return cbVermeiden->isChecked(); }
 
-std::string TForm1::Beschreibe(const std::string& Geraet) const { return Beschreibung(cbGeraet->Quellen(), Geraet); }
+void TForm1::SetzeVermeiden(bool An) { cbVermeiden->setChecked(An); }
 
-void TForm1::ZeigeStatuszeile() {
-    const QString zeile = QString::fromStdString(FPortwahl.Statuszeile() + WiederholtText(FStand));
+void TForm1::ZeigeAktiv(const std::string& Text) { lAktiv->setText(QString::fromStdString(Text)); }
+
+void TForm1::ZeigeStatus(const std::string& Text) {
+    const QString zeile = QString::fromStdString(Text);
     lStatus->setText(zeile);
     lStatus->setToolTip(zeile);
 }
 
-void TForm1::cbVermeidenClick() {
-    FStation->SetVermeiden(cbVermeiden->isChecked());
-    FEinstellungen.SpeichereKollisionenVermeiden(cbVermeiden->isChecked());
+void TForm1::ZeigeBitzeit(const std::string& Text) { lBitzeit->setText(QString::fromStdString(Text)); }
+
+// Appends at the end without reading the text back, so a frame costs the
+// same however much the memo holds.
+void TForm1::HaengeEmpfangAn(const std::u32string& Text) {
+    mEmpf->Anhaengen(QString::fromUcs4(Text.data(), static_cast<qsizetype>(Text.size())));
 }
+
+void TForm1::LeereEmpfang() { mEmpf->Leeren(); }
+
+std::optional<TSpeicherziel> TForm1::Speicherziel() {
+    const QString text = QStringLiteral("Text, UTF-8 (*.txt)");
+    const QString csv = QStringLiteral("CSV wie linkwart-monitor --decode (*.csv)");
+    QString filter = text;
+    const QString pfad = QFileDialog::getSaveFileName(this, QStringLiteral("Empfangenes speichern"), QString(),
+                                                      text + QStringLiteral(";;") + csv, &filter);
+    if (pfad.isEmpty()) {
+        return std::nullopt;
+    }
+    return TSpeicherziel{pfad.toStdString(), filter == csv || pfad.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)};
+}
+
+std::string TForm1::Beschreibe(const std::string& Geraet) const { return Beschreibung(cbGeraet->Quellen(), Geraet); }
 
 // The chooser shows the selected port's device; a device named on the
 // command line or in the environment holds for this run, so the chooser
 // then only shows it.
-void TForm1::ZeigePortwahl() {
-    const PortDevice geraet = FPortwahl.Geraet();
-    cbGeraet->Zeige(QString::fromStdString(geraet.device));
-    const bool waehlbar = FPortwahl.Waehlbar();
-    cbGeraet->setEnabled(waehlbar);
-    const QString nr = QString::number(FPortwahl.Nr());
-    cbGeraet->setToolTip(waehlbar ? QStringLiteral("Gerät für Com%1: aus der Liste wählen oder einen Pfad eingeben "
+void TForm1::ZeigePortwahl(int Nr, const PortDevice& Geraet, bool Waehlbar) {
+    cbGeraet->Zeige(QString::fromStdString(Geraet.device));
+    cbGeraet->setEnabled(Waehlbar);
+    const QString nr = QString::number(Nr);
+    cbGeraet->setToolTip(Waehlbar ? QStringLiteral("Gerät für Com%1: aus der Liste wählen oder einen Pfad eingeben "
                                                    "und Enter drücken; gilt auch beim nächsten Start")
                                         .arg(nr)
-                         : geraet.source == PortSource::Environment
+                         : Geraet.source == PortSource::Environment
                              ? QStringLiteral("Für diesen Lauf festgelegt durch LINKWART_COM%1").arg(nr)
                              : QStringLiteral("Für diesen Lauf festgelegt durch --com%1").arg(nr));
-}
-
-void TForm1::cbGeraetSelect(const QString& Geraet) {
-    FEinstellungen.SpeichereGewaehltesGeraet(FPortwahl.Nr(), Geraet.toStdString());
-    FPortwahl.SetzeGewaehlt(Geraet.toStdString());
-    OeffnePort(FPortwahl.Nr());
-}
-
-void TForm1::cbBaudSelect() {
-    FStation->SetBaud(Baud(cbBaud->currentText().toStdString()));
-    FEinstellungen.SpeichereWert(FPortwahl.Nr(), TPortFeld::Baud, cbBaud->currentText().toStdString());
-}
-
-void TForm1::eEAdrChange() {
-    FStation->SetEAdr(Adresse(eEAdr->text().toStdString(), kFeldEigene));
-    FEinstellungen.SpeichereWert(FPortwahl.Nr(), TPortFeld::EigeneAdresse, eEAdr->text().toStdString());
-}
-
-// The receiver has no destination address: while nothing is sent, the field
-// is not even read.
-void TForm1::eZAdrChange() {
-    // Kept as typed; a text that is no number is not brought back.
-    FEinstellungen.SpeichereWert(FPortwahl.Nr(), TPortFeld::ZielAdresse, eZAdr->text().toStdString());
-    if (FStand.Sendet) {
-        FStation->SetZAdr(Adresse(eZAdr->text().toStdString(), kFeldZiel));
-    }
-}
-
-void TForm1::EmpfangAnzeigen(const std::string& Text) { ZeigeEmpfang(Text); }
-
-// Appends at the end without reading the text back, so a frame costs the
-// same however much the memo holds.
-void TForm1::ZeigeEmpfang(const std::string& FrameText) {
-    const QString neu = FEmpfangsText.Anzeige(FrameText);
-    if (!neu.isEmpty()) {
-        mEmpf->Anhaengen(neu);
-    }
-}
-
-void TForm1::SenderAktiv() {
-    FStand.Sendet = true;
-    ZeigeAktiv();
-}
-
-void TForm1::ZeigeAktiv() { lAktiv->setText(QString::fromStdString(AktivText(FStand))); }
-
-// "aktiv" goes until the next text reports its start.
-void TForm1::SenderFertig(TSendeEnde Ende) {
-    FStand.Sendet = false;
-    ZeigeAktiv();
-    if (const std::string meldung = SendeEndeMeldung(Ende); !meldung.empty()) {
-        ShowMessage(meldung);
-    }
 }
 
 }  // namespace linkwart

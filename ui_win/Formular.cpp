@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <exception>
 
-#include "Ansicht.h"
-#include "Dialogs.h"
-#include "Eingaben.h"
+#include <commdlg.h>
+
 #include "WinText.h"
+#include "uBaudraten.h"
 
 namespace linkwart::win {
 namespace {
@@ -18,9 +18,6 @@ constexpr int kListenhoehe = 200;  // pixels a combo box's open list takes below
 // Not WS_CLIPCHILDREN: the group boxes leave their inside to the window.
 constexpr DWORD kFensterstil = WS_OVERLAPPEDWINDOW;
 constexpr DWORD kFensterstilEx = WS_EX_CONTROLPARENT;
-const wchar_t* const kBaudraten[] = {L"1000", L"500", L"333", L"250", L"200", L"167",
-                                     L"125",  L"100", L"63",  L"50",  L"20",  L"10"};
-constexpr int kBaudStandard = 7;  // 100
 
 struct TKlasse {
     const wchar_t* Name;
@@ -139,22 +136,18 @@ void Fuehre(HWND fenster, Handler&& handler) {
     }
 }
 
-// The sources with the devices the user chose at earlier starts.
-TPortQuellen MitGespeichertenGeraeten(const TEinstellungen& einstellungen, TPortQuellen quellen) {
-    einstellungen.LadeGewaehlteGeraete(quellen);
-    return quellen;
-}
-
 }  // namespace
 
 TForm1::TForm1(HINSTANCE instanz, const TPortQuellen& Quellen)
-    : FPortwahl(MitGespeichertenGeraeten(FEinstellungen, Quellen), *this) {
+    : FSteuerung(std::make_unique<TSteuerung>(static_cast<TAnsicht&>(*this), FEinstellungen, Quellen)) {
     Erzeuge(instanz);
-    Fuehre(FFenster, [this] { FormCreate(); });
+    FBereit = true;
+    Fuehre(FFenster, [this] { FSteuerung->FormCreate(); });
 }
 
 TForm1::~TForm1() {
-    FormDestroy();
+    FBereit = false;
+    FSteuerung->FormDestroy();
     if (FFenster != nullptr) {
         SetWindowLongPtrW(FFenster, GWLP_USERDATA, 0);
         DestroyWindow(FFenster);
@@ -186,10 +179,14 @@ void TForm1::Erzeuge(HINSTANCE instanz) {
         }
         FSteuerelemente[e.Id] = steuerelement;
     }
-    for (const wchar_t* baud : kBaudraten) {
-        SendMessageW(Steuerelement(cbBaud), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(baud));
+    for (const std::int32_t baud : kBaudraten) {
+        SendMessageW(Steuerelement(cbBaud), CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(Wide(std::to_string(baud)).c_str()));
+        if (baud == kStandardBaud) {
+            SendMessageW(Steuerelement(cbBaud), CB_SETCURSEL,
+                         SendMessageW(Steuerelement(cbBaud), CB_GETCOUNT, 0, 0) - 1, 0);
+        }
     }
-    SendMessageW(Steuerelement(cbBaud), CB_SETCURSEL, kBaudStandard, 0);
     FPorts = SeriellePorts();
     for (const TPort& port : FPorts) {
         SendMessageW(Steuerelement(cbGeraet), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(port.Name).c_str()));
@@ -197,8 +194,6 @@ void TForm1::Erzeuge(HINSTANCE instanz) {
     SendMessageW(Steuerelement(mEmpf), EM_SETLIMITTEXT, 0, 0);
     SendMessageW(Steuerelement(mSend), EM_SETLIMITTEXT, 0, 0);
     SendMessageW(Steuerelement(rbCom1), BM_SETCHECK, BST_CHECKED, 0);
-    SendMessageW(Steuerelement(cbVermeiden), BM_SETCHECK, FEinstellungen.KollisionenVermeiden() ? BST_CHECKED : BST_UNCHECKED,
-                 0);
 }
 
 LRESULT CALLBACK TForm1::Fensterfunktion(HWND fenster, UINT nachricht, WPARAM w, LPARAM l) {
@@ -242,7 +237,8 @@ LRESULT TForm1::Nachricht(UINT nachricht, WPARAM w, LPARAM l) {
             }
             break;
         case WM_DESTROY:
-            FormDestroy();
+            FBereit = false;
+            FSteuerung->FormDestroy();
             PostQuitMessage(0);
             return 0;
         default:
@@ -262,9 +258,10 @@ void TForm1::Ordne(int breite, int hoehe) {
 }
 
 void TForm1::Befehl(int id, int code) {
-    if (!FStation) {
+    if (!FBereit) {
         return;  // the controls' own notifications while they are made or go
     }
+    TSteuerung& steuerung = *FSteuerung;
     const bool klick = code == BN_CLICKED;
     const auto gewaehlt = [&] {
         return klick && SendMessageW(Steuerelement(static_cast<TId>(id)), BM_GETCHECK, 0, 0) == BST_CHECKED;
@@ -272,45 +269,56 @@ void TForm1::Befehl(int id, int code) {
     Fuehre(FFenster, [&] {
         switch (id) {
             case bSende:
-                return klick ? bSendeClick() : void();
+                return klick ? steuerung.bSendeClick() : void();
             case bStop:
-                return klick ? bStopClick() : void();
+                return klick ? steuerung.bStopClick() : void();
             case bLoesche:
-                return klick ? bLoescheClick() : void();
+                return klick ? steuerung.bLoescheClick() : void();
+            case bSpeichern:
+                return klick ? steuerung.bSpeichernClick() : void();
             case cbVermeiden:
-                return klick ? cbVermeidenClick() : void();
+                return klick ? steuerung.cbVermeidenClick() : void();
             case rbCom1:
-                return gewaehlt() && FPortwahl.Nr() != 1 ? rbCom1Click() : void();
+                return gewaehlt() && steuerung.Portwahl().Nr() != 1 ? steuerung.rbCom1Click() : void();
             case rbCom2:
-                return gewaehlt() && FPortwahl.Nr() != 2 ? rbCom2Click() : void();
+                return gewaehlt() && steuerung.Portwahl().Nr() != 2 ? steuerung.rbCom2Click() : void();
             case eEAdr:
-                return code == EN_CHANGE ? eEAdrChange() : void();
-            case eZAdr:
-                return code == EN_CHANGE ? eZAdrChange() : void();
+            case eZAdr: {
+                const TPortFeld feld = id == eEAdr ? TPortFeld::EigeneAdresse : TPortFeld::ZielAdresse;
+                if (code == EN_CHANGE) {
+                    id == eEAdr ? steuerung.eEAdrChange() : steuerung.eZAdrChange();
+                } else if (code == EN_KILLFOCUS) {
+                    steuerung.FeldVerlassen(feld);
+                }
+                return;
+            }
             case cbBaud:
                 if (code == CBN_SELCHANGE) {
                     const LRESULT nr = SendMessageW(Steuerelement(cbBaud), CB_GETCURSEL, 0, 0);
-                    if (nr != CB_ERR) {
-                        SetWindowTextW(Steuerelement(cbBaud), kBaudraten[nr]);
+                    if (nr != CB_ERR && static_cast<std::size_t>(nr) < kBaudraten.size()) {
+                        SetzeText(cbBaud, std::to_string(kBaudraten[static_cast<std::size_t>(nr)]));
                     }
                 }
-                // A typed rate counts once the user is done typing: a rate
-                // half typed ("1" of "100") would be refused or mistimed.
-                return code == CBN_SELCHANGE || code == CBN_KILLFOCUS ? cbBaudSelect() : void();
+                return code == CBN_SELCHANGE ? steuerung.cbBaudSelect()
+                       : code == CBN_KILLFOCUS ? steuerung.FeldVerlassen(TPortFeld::Baud)
+                                               : void();
             case cbGeraet:
                 if (code == CBN_SELCHANGE) {
                     const LRESULT nr = SendMessageW(Steuerelement(cbGeraet), CB_GETCURSEL, 0, 0);
                     if (nr != CB_ERR && static_cast<std::size_t>(nr) < FPorts.size()) {
-                        cbGeraetSelect(FPorts[static_cast<std::size_t>(nr)].Geraet);
+                        steuerung.cbGeraetSelect(FPorts[static_cast<std::size_t>(nr)].Geraet);
                     }
                 }
                 return;
             case IDOK: {  // Enter in a field of one line
                 const HWND fokus = GetFocus();
                 if (Gehoert(fokus, cbBaud)) {
-                    cbBaudSelect();
+                    steuerung.FeldVerlassen(TPortFeld::Baud);
+                } else if (Gehoert(fokus, eEAdr) || Gehoert(fokus, eZAdr)) {
+                    steuerung.FeldVerlassen(Gehoert(fokus, eEAdr) ? TPortFeld::EigeneAdresse
+                                                                  : TPortFeld::ZielAdresse);
                 } else if (Gehoert(fokus, cbGeraet)) {
-                    cbGeraetSelect(Text(cbGeraet));
+                    steuerung.cbGeraetSelect(Text(cbGeraet));
                 }
                 return;
             }
@@ -324,7 +332,7 @@ bool TForm1::Taste(MSG& nachricht) {
     const bool taste = nachricht.message == WM_KEYDOWN;
     const bool memo = Gehoert(nachricht.hwnd, mSend) || Gehoert(nachricht.hwnd, mEmpf);
     if (taste && nachricht.wParam == VK_RETURN && GetKeyState(VK_CONTROL) < 0 && Gehoert(nachricht.hwnd, mSend)) {
-        Fuehre(FFenster, [this] { bSendeClick(); });
+        Fuehre(FFenster, [this] { FSteuerung->bSendeClick(); });
         return true;
     }
     // Tab leaves a memo, as it leaves every other control.
@@ -349,95 +357,81 @@ bool TForm1::Gehoert(HWND fenster, TId id) const {
     return fenster != nullptr && (fenster == steuerelement || IsChild(steuerelement, fenster));
 }
 
-void TForm1::FormCreate() {
-    FStation = std::make_unique<TStation>(MeldungenFuer(*this, FStand));
-    OeffnePort(1);
-    FStation->Starte(Zahl(Text(cbBaud), kFeldBaud), Adresse(Text(eEAdr), kFeldEigene));
-    FStand.Sendet = false;
+bool TForm1::Angekreuzt(TId id) const { return SendMessageW(Steuerelement(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+namespace {
+
+TId Feld(TPortFeld Feld) {
+    switch (Feld) {
+        case TPortFeld::Baud:
+            return cbBaud;
+        case TPortFeld::EigeneAdresse:
+            return eEAdr;
+        case TPortFeld::ZielAdresse:
+            break;
+    }
+    return eZAdr;
 }
 
-// The station stops its workers and waits for them; no notification of it
-// runs afterwards.
-void TForm1::FormDestroy() { FStation.reset(); }
+}  // namespace
 
-void TForm1::bSendeClick() {
-    if (!FPortwahl.PruefeOffen(*FStation)) {
-        return;
-    }
+std::string TForm1::Feldtext(TPortFeld Feld) const { return Text(win::Feld(Feld)); }
+
+void TForm1::SetzeFeldtext(TPortFeld Feld, const std::string& Text) { SetzeText(win::Feld(Feld), Text); }
+
+std::u32string TForm1::Sendetext() const {
     const HWND memo = Steuerelement(mSend);
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(memo)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(memo, text.data(), static_cast<int>(text.size()))));
-    const TSendeWerte werte = SendeWerte(Text(cbBaud), Text(eZAdr), Text(eEAdr), Angekreuzt(cbVermeiden));
-    FStation->Sende(TextFuerLeitung(Zeichen(text)), werte);
+    return Zeichen(text);
 }
 
-// The running text stops after its current character; those waiting are dropped.
-void TForm1::bStopClick() { FStation->Stoppe(); }
+bool TForm1::Vermeiden() const { return Angekreuzt(cbVermeiden); }
 
-void TForm1::bLoescheClick() { SetWindowTextW(Steuerelement(mEmpf), L""); }
-
-void TForm1::rbCom1Click() { OeffnePort(1); }
-
-void TForm1::rbCom2Click() { OeffnePort(2); }
-
-bool TForm1::Angekreuzt(TId id) const { return SendMessageW(Steuerelement(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
-
-void TForm1::cbVermeidenClick() {
-    FStation->SetVermeiden(Angekreuzt(cbVermeiden));
-    FEinstellungen.SpeichereKollisionenVermeiden(Angekreuzt(cbVermeiden));
+void TForm1::SetzeVermeiden(bool An) {
+    SendMessageW(Steuerelement(cbVermeiden), BM_SETCHECK, An ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void TForm1::cbBaudSelect() {
-    FStation->SetBaud(Baud(Text(cbBaud)));
-    FEinstellungen.SpeichereWert(FPortwahl.Nr(), TPortFeld::Baud, Text(cbBaud));
+void TForm1::ZeigeAktiv(const std::string& Text) { SetzeText(lAktiv, Text); }
+
+void TForm1::ZeigeStatus(const std::string& Text) { SetzeText(lStatus, Text); }
+
+void TForm1::ZeigeBitzeit(const std::string& Text) { SetzeText(lBitzeit, Text); }
+
+// Appended at the end without reading the text back.
+void TForm1::HaengeEmpfangAn(const std::u32string& Text) {
+    const HWND memo = Steuerelement(mEmpf);
+    const int ende = GetWindowTextLengthW(memo);
+    SendMessageW(memo, EM_SETSEL, ende, ende);
+    SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(FuerEdit(Text).c_str()));
 }
 
-void TForm1::eEAdrChange() {
-    FStation->SetEAdr(Adresse(Text(eEAdr), kFeldEigene));
-    FEinstellungen.SpeichereWert(FPortwahl.Nr(), TPortFeld::EigeneAdresse, Text(eEAdr));
-}
+void TForm1::LeereEmpfang() { SetWindowTextW(Steuerelement(mEmpf), L""); }
 
-// The receiver has no destination address: while nothing is sent, the field
-// is not even read.
-void TForm1::eZAdrChange() {
-    // Kept as typed; a text that is no number is not brought back.
-    FEinstellungen.SpeichereWert(FPortwahl.Nr(), TPortFeld::ZielAdresse, Text(eZAdr));
-    if (FStand.Sendet) {
-        FStation->SetZAdr(Adresse(Text(eZAdr), kFeldZiel));
+std::optional<TSpeicherziel> TForm1::Speicherziel() {
+    // Two filters, each ended by a 0, the list by another.
+    static const wchar_t kFilter[] = L"Text, UTF-8 (*.txt)\0*.txt\0CSV wie linkwart-monitor --decode (*.csv)\0*.csv\0";
+    std::wstring pfad(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = FFenster;
+    dialog.lpstrFilter = kFilter;
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = pfad.data();
+    dialog.nMaxFile = static_cast<DWORD>(pfad.size());
+    dialog.lpstrTitle = L"Empfangenes speichern";
+    dialog.lpstrDefExt = L"txt";
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+    if (!GetSaveFileNameW(&dialog)) {
+        return std::nullopt;
     }
+    pfad.resize(pfad.find(L'\0'));
+    const std::string utf8 = Utf8(pfad);
+    const bool csv = dialog.nFilterIndex == 2 ||
+                     (utf8.size() >= 4 && (utf8.compare(utf8.size() - 4, 4, ".csv") == 0 ||
+                                           utf8.compare(utf8.size() - 4, 4, ".CSV") == 0));
+    return TSpeicherziel{utf8, csv};
 }
-
-void TForm1::cbGeraetSelect(const std::string& Geraet) {
-    FEinstellungen.SpeichereGewaehltesGeraet(FPortwahl.Nr(), Geraet);
-    FPortwahl.SetzeGewaehlt(Geraet);
-    OeffnePort(FPortwahl.Nr());
-}
-
-// The rate and addresses the user last had on this port come back with it;
-// a saved text that is no usable number is left out.
-void TForm1::ZeigePortwerte() {
-    if (const auto baud = FEinstellungen.Portwert(FPortwahl.Nr(), TPortFeld::Baud)) {
-        SetzeText(cbBaud, *baud);
-        if (FStation->Empfaengt()) {
-            cbBaudSelect();
-        }
-    }
-    for (const TId feld : {eEAdr, eZAdr}) {
-        if (const auto wert = FEinstellungen.Portwert(FPortwahl.Nr(), feld == eEAdr ? TPortFeld::EigeneAdresse
-                                                                                    : TPortFeld::ZielAdresse)) {
-            SetzeText(feld, *wert);
-        }
-    }
-}
-
-// The port's saved rate and addresses come back before it opens.
-void TForm1::OeffnePort(std::uint8_t Nr) {
-    FPortwahl.Waehle(Nr);
-    ZeigePortwerte();
-    FPortwahl.Oeffne(*FStation);
-}
-
-void TForm1::LeitungGestoert(int Fehler) { FPortwahl.Gestoert(*FStation, Fehler); }
 
 // The last port of that device in the list, as Windows lists it.
 std::string TForm1::Beschreibe(const std::string& Geraet) const {
@@ -448,42 +442,12 @@ std::string TForm1::Beschreibe(const std::string& Geraet) const {
     return beschreibung;
 }
 
-void TForm1::ZeigeStatuszeile() { SetzeText(lStatus, FPortwahl.Statuszeile() + WiederholtText(FStand)); }
-
 // The chooser shows the selected port's device; a device named on the
 // command line or in the environment holds for this run, so the chooser
 // then only shows it.
-void TForm1::ZeigePortwahl() {
-    SetzeText(cbGeraet, FPortwahl.Geraet().device);
-    EnableWindow(Steuerelement(cbGeraet), FPortwahl.Waehlbar());
-}
-
-void TForm1::EmpfangAnzeigen(const std::string& Text) {
-    const std::u32string neu = FEmpfangsText.Anzeige(Text);
-    if (neu.empty()) {
-        return;
-    }
-    // Appended at the end without reading the text back.
-    const HWND memo = Steuerelement(mEmpf);
-    const int ende = GetWindowTextLengthW(memo);
-    SendMessageW(memo, EM_SETSEL, ende, ende);
-    SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(FuerEdit(neu).c_str()));
-}
-
-void TForm1::SenderAktiv() {
-    FStand.Sendet = true;
-    ZeigeAktiv();
-}
-
-void TForm1::ZeigeAktiv() { SetzeText(lAktiv, AktivText(FStand)); }
-
-// "aktiv" goes until the next text reports its start.
-void TForm1::SenderFertig(TSendeEnde Ende) {
-    FStand.Sendet = false;
-    ZeigeAktiv();
-    if (const std::string meldung = SendeEndeMeldung(Ende); !meldung.empty()) {
-        ShowMessage(meldung);
-    }
+void TForm1::ZeigePortwahl(int, const PortDevice& Geraet, bool Waehlbar) {
+    SetzeText(cbGeraet, Geraet.device);
+    EnableWindow(Steuerelement(cbGeraet), Waehlbar);
 }
 
 }  // namespace linkwart::win

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,27 +8,25 @@
 #include "Ansicht.h"
 #include "Einstellungen.h"
 #include "Portliste.h"
-#include "Portwahl.h"
-#include "Steuerelemente.h"
 #include "Portquellen.h"
-#include "TStation.h"
+#include "Steuerelemente.h"
+#include "Steuerung.h"
 #include "Win32.h"
 #include "WinEinstellungen.h"
-#include "uTextwandlung.h"
 
 namespace linkwart::win {
 
-// The program's window on Windows, made of Windows' own controls: a view of
-// one station (TStation), as the Qt window is on Linux. Its controls drive
-// the station; the station's notifications, which the dispatcher runs in
-// this thread's message loop, end in the notification targets below.
-// Everything here runs on the thread that made the window.
-class TForm1 : private TPortAnzeige {
+// The program's window on Windows, made of Windows' own controls, as the
+// Qt window is on Linux: its controls, laid out and wired to the window
+// controller (TSteuerung), which holds the handlers and the notification
+// targets and drives one station. The station's notifications run in this
+// thread's message loop. Everything here runs on the thread that made the window.
+class TForm1 : private TAnsicht {
 public:
     // Makes the window and its controls on the ports `Quellen` name (the
-    // command line and the environment; the saved choices are added here)
-    // and runs FormCreate: opens port 1 and starts the station's receiver.
-    // Not shown yet.
+    // command line and the environment; the saved choices are added by the
+    // controller) and runs FormCreate: opens port 1 and starts the station's
+    // receiver. Not shown yet.
     TForm1(HINSTANCE instanz, const TPortQuellen& Quellen);
     ~TForm1();
 
@@ -44,32 +40,8 @@ public:
     // passes it on only when not.
     bool Taste(MSG& nachricht);
 
-    // Event handlers, each run for its control's event. An error raised in
-    // one leaves it at that point and shows the error in a message box.
-    void FormCreate();
-    void FormDestroy();
-    void bSendeClick();
-    void bStopClick();
-    void cbVermeidenClick();
-    void bLoescheClick();
-    void rbCom1Click();
-    void rbCom2Click();
-    void cbBaudSelect();
-    void eEAdrChange();
-    void eZAdrChange();
-    // A port picked or a device typed in the chooser for the selected port:
-    // it holds for this run and is opened at once.
-    void cbGeraetSelect(const std::string& Geraet);
-
-    // Notification targets.
-    void EmpfangAnzeigen(const std::string& Text);
-    void SenderAktiv();
-    void SenderFertig(TSendeEnde Ende);
-    void LeitungGestoert(int Fehler);
-    // "aktiv", and how many texts wait behind the one going out.
-    void ZeigeAktiv();
-    // The port's status and how many frames went out again after giving way.
-    void ZeigeStatuszeile() override;
+    // The handlers and notification targets.
+    TSteuerung& Steuerung() { return *FSteuerung; }
 
 private:
     static LRESULT CALLBACK Fensterfunktion(HWND fenster, UINT nachricht, WPARAM w, LPARAM l);
@@ -82,11 +54,21 @@ private:
     std::string Text(TId id) const;
     void SetzeText(TId id, const std::string& text);
     bool Gehoert(HWND fenster, TId id) const;
-
-    void OeffnePort(std::uint8_t Nr);
-    void ZeigePortwerte();
     bool Angekreuzt(TId id) const;
-    void ZeigePortwahl() override;
+
+    // TAnsicht
+    std::string Feldtext(TPortFeld Feld) const override;
+    void SetzeFeldtext(TPortFeld Feld, const std::string& Text) override;
+    std::u32string Sendetext() const override;
+    bool Vermeiden() const override;
+    void SetzeVermeiden(bool An) override;
+    void ZeigeAktiv(const std::string& Text) override;
+    void ZeigeStatus(const std::string& Text) override;
+    void ZeigeBitzeit(const std::string& Text) override;
+    void HaengeEmpfangAn(const std::u32string& Text) override;
+    void LeereEmpfang() override;
+    void ZeigePortwahl(int Nr, const PortDevice& Geraet, bool Waehlbar) override;
+    std::optional<TSpeicherziel> Speicherziel() override;
     std::string Beschreibe(const std::string& Geraet) const override;
 
     HWND FFenster = nullptr;
@@ -99,13 +81,10 @@ private:
     // Qt build for Windows would keep them too.
     TRegistrySpeicher FSpeicher;
     TEinstellungen FEinstellungen{FSpeicher};
-    // The port selected in the window and its device: the command line and
-    // the environment, read once, the saved choices and what the user chose
-    // in this run.
-    TPortwahl FPortwahl;
-    std::unique_ptr<TStation> FStation;
-    TSendestand FStand;  // as the station last reported
-    TEmpfangsZeichen FEmpfangsText;
+    std::unique_ptr<TSteuerung> FSteuerung;
+    // Set once the controls are made: their own notifications before that
+    // reach no handler.
+    bool FBereit = false;
 };
 
 }  // namespace linkwart::win

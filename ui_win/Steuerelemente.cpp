@@ -25,9 +25,11 @@ const TSteuerelement kSteuerelemente[] = {
     {lZAdr, TArt::Beschriftung, "Ziel-Adresse", In(kEinstellungen, 543, 28, 63, 14), {W::Links, S::Fest}},
     {lAktiv, TArt::Beschriftung, "", In(kSender, 18, 61, 72, 19), {W::Fest, S::Fest}},
     {lStatus, TArt::Beschriftung, "", {8, 370, 665, 16}, {W::Breiter, S::Boden}},
+    {lBitzeit, TArt::Beschriftung, "", In(kEinstellungen, 184, 56, 228, 14), {W::Fest, S::Fest}},
     // The order Tab goes in.
     {mEmpf, TArt::Lesememo, "", In(kEmpfaenger, 104, 24, 545, 89), {W::Breiter, S::UntenHoeher}},
     {bLoesche, TArt::Knopf, "loesche Text", In(kEmpfaenger, 16, 24, 75, 25), {W::Fest, S::Fest}},
+    {bSpeichern, TArt::Knopf, "speichern…", In(kEmpfaenger, 16, 56, 75, 24), {W::Fest, S::Fest}},
     {bSende, TArt::Knopf, "sende Text", In(kSender, 16, 24, 75, 25), {W::Fest, S::Fest}},
     {mSend,
      TArt::Memo,

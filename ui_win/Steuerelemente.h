@@ -29,6 +29,8 @@ enum TId : int {
     bLoesche,
     mEmpf,
     lStatus,
+    lBitzeit,
+    bSpeichern,
 };
 
 // The window's title, by which tests find it as well.

@@ -22,6 +22,7 @@
 #include "DateiDialog.h"
 #include "RahmenModell.h"
 #include "Wellenform.h"
+#include "uBaudraten.h"
 #include "uVcdBaud.h"
 
 namespace linkwart {
@@ -44,8 +45,6 @@ constexpr const char* kBedienung =
     "Ende oder „Live“: wieder den neuesten Daten folgen\n"
     "Punkte auf der Spur: wo ein idealer Empfänger abtastet\n"
     "Rot: beschädigter Rahmen (der Tooltip sagt, warum); schraffiert: Lücke, die der Monitor nicht sah";
-constexpr std::int32_t kRaten[] = {1000, 500, 333, 250, 200, 167, 125, 100, 63, 50, 20, 10};
-
 QComboBox* Auswahl(QWidget* parent, int breite) {
     auto* feld = new QComboBox(parent);
     feld->setEditable(true);
@@ -161,7 +160,7 @@ QWidget* TMonitorFenster::BaueLeiste() {
         Knopf(QStringLiteral("Beobachten"), QStringLiteral("Die Leitung öffnen und aufzeichnen"), leiste);
     connect(beobachten, &QPushButton::clicked, this, &TMonitorFenster::OeffneLeitung);
     FBaud = Auswahl(leiste, 90);
-    for (const std::int32_t rate : kRaten) {
+    for (const std::int32_t rate : kBaudraten) {
         FBaud->addItem(QString::number(rate));
     }
     FBaud->setCurrentText(QString::number(FBaudWert));

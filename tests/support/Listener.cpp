@@ -8,7 +8,7 @@ Listener::Listener(TNetzHW& netz, std::int32_t baud, std::uint8_t eAdr) : receiv
     receiver_->SetBaud(baud);
     receiver_->SetEAdr(eAdr);
     receiver_->SetNetz(&netz);
-    receiver_->SetOnEmpfang([this](const std::string& text) {
+    receiver_->SetOnEmpfang([this](const std::string& text, const TEmpfangenerRahmen&, const TDekodierterRahmen&) {
         std::lock_guard<std::mutex> lock(mutex_);
         texts_.push_back(text);
         arrived_.notify_all();

@@ -50,7 +50,7 @@ ReceiverRun RunReceiver(const ReceiverSetup& setup) {
     receiver->SetBaud(setup.baud);
     receiver->SetEAdr(setup.eAdr);
     receiver->SetNetz(&netz);
-    receiver->SetOnEmpfang([&](const std::string& text) {
+    receiver->SetOnEmpfang([&](const std::string& text, const TEmpfangenerRahmen&, const TDekodierterRahmen&) {
         std::lock_guard<std::mutex> lock(textsMutex);
         run.texts.push_back(text);
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Empfangen.h"
 #include "LineName.h"
 #include "uLinkwart3.h"
 

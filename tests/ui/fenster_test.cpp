@@ -180,7 +180,7 @@ TEST_F(FormTest, AVariableFixesThePortForThisRun) {
 // so, and "sende Text" no longer pretends to send.
 TEST_F(FormTest, ALineFailureInUseIsExplained) {
     OeffneFenster();
-    Form->LeitungGestoert(EIO);
+    Form->Steuerung().LeitungGestoert(EIO);
     ASSERT_TRUE(WarteBis([this] { return Boxen->Gesehen.size() == 1; }));
     EXPECT_EQ(Boxen->Gesehen[0].Text.toStdString(),
               "Fehler: 5\n" + Line1.Device() +
@@ -221,7 +221,7 @@ TEST_F(FormTest, WritesTheMessageToStandardError) {
 // sends and adds no line break; Return there still does.
 TEST_F(FormTest, KeysPressButtonsAndSend) {
     OeffneFenster();
-    Form->ZeigeEmpfang("x");
+    Form->ZeigeEmpfang(Empfangen("x"));
     Form->bLoesche->setFocus();
     QTest::keyClick(Form->bLoesche, Qt::Key_Return);
     EXPECT_EQ(Form->mEmpf->Text(), "");
@@ -277,7 +277,7 @@ TEST_F(FormTest, ControlBytesAreDrawnVisibly) {
         EXPECT_GE(tinte(bild(QString(QChar(c)))), gross) << std::hex << int(c);
     }
     Form->mEmpf->Leeren();
-    Form->ZeigeEmpfang(std::string(1, '\0'));
+    Form->ZeigeEmpfang(Empfangen(std::string(1, '\0')));
     EXPECT_EQ(Form->mEmpf->Text(), QString(QChar(0x2400)));
 }
 

@@ -82,18 +82,6 @@ TEST_F(FormRealtimeTest, SendShowsTheTextBackWithAktivWhileSending) {
     EXPECT_TRUE(WarteAufText("ok"));
 }
 
-// One text of a station at a time: a second waits behind the first, the
-// window says how many wait, and it follows whole.
-TEST_F(FormRealtimeTest, ASecondTextWaitsBehindTheFirst) {
-    OeffneFenster();
-    Sende("Hallo");
-    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text() == "aktiv"; }));
-    Sende("Welt");
-    EXPECT_EQ(Form->lAktiv->text(), "aktiv, 1 warten");
-    EXPECT_TRUE(WarteAufText("HalloWelt", 10s));
-    EXPECT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }));
-}
-
 // "breche ab" ends the text going out after its character and drops those
 // waiting, which never ran beside it; the line falls quiet.
 TEST_F(FormRealtimeTest, StopEndsTheTextAfterItsCharacterAndDropsThoseWaiting) {
@@ -119,7 +107,7 @@ TEST_F(FormRealtimeTest, StopEndsTheTextAfterItsCharacterAndDropsThoseWaiting) {
             Sende(QString(60, 'Z'));
         }
         if (fall.wartend > 0) {
-            EXPECT_EQ(Form->lAktiv->text(), QString("aktiv, %1 warten").arg(fall.wartend));
+            EXPECT_EQ(Form->lAktiv->text(), QString("aktiv +%1").arg(fall.wartend));
         }
         ASSERT_TRUE(WarteBis([this] { return Form->mEmpf->toPlainText().size() >= 2; }));
         QTest::mouseClick(Form->bStop, Qt::LeftButton);
@@ -159,12 +147,13 @@ TEST_F(FormRealtimeTest, TypedRateReachesTheReceiverOnEnterAndOnLeavingTheBox) {
     EXPECT_TRUE(Boxen->Gesehen.empty());
 }
 
-// An own address deleted by mistake leaves the previous one in force; the
-// next number typed takes over.
+// An own address deleted by mistake leaves the previous one in force, and
+// says nothing while the field is being typed into; the next number typed
+// takes over.
 TEST_F(FormRealtimeTest, OwnAddressStaysUntilANumberIsTyped) {
     OeffneFenster();
     Tippe(Form->eEAdr, "");
-    ASSERT_EQ(Boxen->Gesehen.size(), 1u);
+    EXPECT_TRUE(Boxen->Gesehen.empty());
     SendeVonStation(Line1, 100, 3, 7, "a");
     // The receiver decides 1.5 bit times before the sender is done; a
     // receiver the host held up longer would decide under the new address.
@@ -173,59 +162,6 @@ TEST_F(FormRealtimeTest, OwnAddressStaysUntilANumberIsTyped) {
     SendeVonStation(Line1, 100, 3, 7, "b");
     SendeVonStation(Line1, 100, 5, 7, "c");
     EXPECT_TRUE(WarteAufText("ac"));
-}
-
-// Number forms the conversion accepts, and addresses beyond a byte or
-// beyond the line's four bits: addresses reach the threads as their low
-// eight bits, and the line carries the low four of those.
-TEST_F(FormRealtimeTest, AcceptedNumberFormsReachTheLineAsBytes) {
-    OeffneFenster();
-    struct EigeneAdresse {
-        QString eingabe;
-        QString gezeigt;  // of "x" to station 5 and "y" to everyone
-    };
-    const EigeneAdresse eigene[] = {{" 5 ", "xy"}, {"+5", "xy"}, {"261", "xy"}, {"-251", "xy"}, {"21", "y"}};
-    for (const EigeneAdresse& fall : eigene) {
-        QTest::mouseClick(Form->bLoesche, Qt::LeftButton);
-        Tippe(Form->eEAdr, fall.eingabe);
-        SendeVonStation(Line1, 100, 5, 7, "x");
-        SendeVonStation(Line1, 100, 15, 7, "y");
-        EXPECT_TRUE(WarteAufText(fall.gezeigt)) << "own address '" << fall.eingabe.toStdString() << "'";
-    }
-
-    Tippe(Form->eEAdr, "5");
-    struct Ziel {
-        QString eingabe;
-        QString gezeigt;  // of the window's own "x", heard back at address 5
-    };
-    const Ziel ziele[] = {{" 5 ", "x"}, {"+5", "x"}, {"261", "x"}, {"21", "x"}, {"4", ""}};
-    for (const Ziel& fall : ziele) {
-        QTest::mouseClick(Form->bLoesche, Qt::LeftButton);
-        Tippe(Form->eZAdr, fall.eingabe);
-        Sende("x");
-        // The sender may first wait for the line to rest after the station's frames.
-        ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text() == "aktiv"; }, 5s));
-        ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().trimmed().isEmpty(); }, 5s));
-        if (fall.gezeigt.isEmpty()) {
-            Warte(300ms);  // nothing is shown meanwhile, though a decision could still come
-        }
-        EXPECT_TRUE(WarteAufText(fall.gezeigt)) << "destination '" << fall.eingabe.toStdString() << "'";
-    }
-
-    QTest::mouseClick(Form->bLoesche, Qt::LeftButton);
-    Tippe(Form->eZAdr, "5");
-    Tippe(Form->cbBaud->lineEdit(), " 100 ");
-    Sende("r");
-    EXPECT_TRUE(WarteAufText("r"));
-    // Typed key by key, a lone blank or sign is not yet a number: the own
-    // address's every change is converted, and the one before stays in force.
-    std::vector<QString> meldungen;
-    for (const Meldung& box : Boxen->Gesehen) {
-        meldungen.push_back(box.Text);
-    }
-    EXPECT_EQ(meldungen, (std::vector<QString>{"eigene Adresse: ' ' ist kein gültiger Integerwert.",
-                                               "eigene Adresse: '+' ist kein gültiger Integerwert.",
-                                               "eigene Adresse: '-' ist kein gültiger Integerwert."}));
 }
 
 // Markup and terminal control sequences, typed and sent, come back as the

@@ -10,6 +10,7 @@
 #include <chrono>
 
 #include "FormHelfer.h"
+#include "Zeichensatz.h"
 
 namespace linkwart::test {
 namespace {
@@ -47,6 +48,7 @@ TEST_F(FormTest, StartsWithTheControlsDefaultsAndOrderOfTheLayout) {
         {"lZAdr", "gbSettings", {543, 28, 63, 14}, "Ziel-Adresse"},
         {"eZAdr", "Form1", {624, 32, 25, 21}, "3"},
         {"cbVermeiden", "gbSettings", {15, 54, 160, 17}, "Kollisionen vermeiden"},
+        {"lBitzeit", "gbSettings", {184, 56, 228, 14}, "10 ms je Bit"},
         {"gbSend", "Form1", {8, 100, 665, 129}, "Sender"},
         {"bSende", "gbSend", {16, 24, 75, 25}, "sende Text"},
         {"lAktiv", "gbSend", {18, 61, 72, 19}, QString(18, ' ')},
@@ -54,6 +56,7 @@ TEST_F(FormTest, StartsWithTheControlsDefaultsAndOrderOfTheLayout) {
         {"mSend", "gbSend", {104, 24, 545, 89}, kErsteZeile + "\n" + kZweiteZeile + "\n"},
         {"gbEmpf", "Form1", {8, 236, 665, 129}, "Empfaenger"},
         {"bLoesche", "gbEmpf", {16, 24, 75, 25}, "loesche Text"},
+        {"bSpeichern", "gbEmpf", {16, 56, 75, 24}, "speichern…"},
         {"mEmpf", "gbEmpf", {104, 24, 545, 89}, ""},
     };
     EXPECT_EQ(Form->objectName(), "Form1");
@@ -66,9 +69,13 @@ TEST_F(FormTest, StartsWithTheControlsDefaultsAndOrderOfTheLayout) {
         EXPECT_EQ(w->geometry(), soll.Lage);
         EXPECT_EQ(Inhalt(w), soll.Inhalt);
         // No caption is cut: the text fits its control, with room for the
-        // frame or the radio button's circle.
+        // frame or the radio button's circle; "aktiv" with the most texts
+        // waiting, and the longest bit time with a rate that rounds.
         const QFontMetrics schrift(w->font());
-        const int breite = schrift.horizontalAdvance(w == Form->lAktiv ? QStringLiteral("aktiv") : Inhalt(w));
+        const QString text = w == Form->lAktiv     ? QStringLiteral("aktiv +16")
+                             : w == Form->lBitzeit ? QStringLiteral("100 ms je Bit = 1000 Baud")
+                                                   : Inhalt(w);
+        const int breite = schrift.horizontalAdvance(text);
         if (qobject_cast<QLabel*>(w) != nullptr) {
             EXPECT_LE(breite, w->width());
             EXPECT_LE(schrift.height(), w->height());
@@ -92,7 +99,7 @@ TEST_F(FormTest, StartsWithTheControlsDefaultsAndOrderOfTheLayout) {
 
     // Tab order: group boxes in the order received, sender, settings, then
     // the destination field; inside each its own order.
-    const QStringList soll = {"mEmpf", "bLoesche", "bSende", "mSend", "bStop", "rbCom1", "cbVermeiden", "eEAdr", "cbBaud", "eZAdr"};
+    const QStringList soll = {"mEmpf", "bLoesche", "bSpeichern", "bSende", "mSend", "bStop", "rbCom1", "cbVermeiden", "eEAdr", "cbBaud", "eZAdr"};
     QStringList reihe;
     Form->mEmpf->setFocus();
     ASSERT_TRUE(WarteBis([this] { return Form->mEmpf->hasFocus(); }));
@@ -129,67 +136,25 @@ void PrintTo(const Fehleingabe& fall, std::ostream* os) { *os << fall.Name; }
 
 class FehleingabeTest : public FormTest, public ::testing::WithParamInterface<Fehleingabe> {};
 
-// A rate is read when the box loses focus, so the click on "sende Text"
-// reads it twice: once leaving the box, once to send.
-std::vector<QString> Zweimal(const QString& meldung) { return {meldung, meldung}; }
+const QString kAdressen = QStringLiteral("“ ist keine Zahl von 0 bis 15.");
+const QString kRaten = QStringLiteral("“ ist keine Zahl von 1 bis 1999.");
 
-const QString kRateText = QStringLiteral(" ist nicht verwendbar. Erlaubt sind 1 bis 1999 Baud.");
-
+// The rules are the controller's (steuerung_test); these rows check that
+// each field's typing, Enter and leaving reach it, and how a message shows.
 INSTANTIATE_TEST_SUITE_P(
     Tabelle, FehleingabeTest,
     ::testing::Values(
-        Fehleingabe{
-            "EmptyOwnAddress", "eEAdr", "", Aktion::Tippen, {"eigene Adresse: '' ist kein gültiger Integerwert."}},
-        Fehleingabe{
-            "EmptyOwnAddressThenSend",
-            "eEAdr",
-            "",
-            Aktion::Senden,
-            {"eigene Adresse: '' ist kein gültiger Integerwert.", "eigene Adresse: '' ist kein gültiger Integerwert."}},
-        // The destination is read only while a sender runs, or to send.
-        Fehleingabe{"EmptyDestination", "eZAdr", "", Aktion::Tippen, {}},
-        Fehleingabe{"EmptyDestinationThenSend",
-                    "eZAdr",
-                    "",
-                    Aktion::Senden,
-                    {"Ziel-Adresse: '' ist kein gültiger Integerwert."}},
-        Fehleingabe{"LettersInRate", "cbBaud", "abc", Aktion::Senden,
-                    Zweimal("Baud: 'abc' ist kein gültiger Integerwert.")},
-        Fehleingabe{"MarkupInRate", "cbBaud", "<b>9</b>", Aktion::Senden,
-                    Zweimal("Baud: '<b>9</b>' ist kein gültiger Integerwert.")},
-        Fehleingabe{
-            "LettersInRateThenEnter", "cbBaud", "abc", Aktion::Enter, {"Baud: 'abc' ist kein gültiger Integerwert."}},
-        Fehleingabe{"Rate2000ThenEnter", "cbBaud", "2000", Aktion::Enter, {"Die Baudrate 2000" + kRateText}},
-        Fehleingabe{"RateZero", "cbBaud", "0", Aktion::Senden, Zweimal("Die Baudrate 0" + kRateText)},
-        Fehleingabe{"RateNegative", "cbBaud", "-5", Aktion::Senden, Zweimal("Die Baudrate -5" + kRateText)},
-        Fehleingabe{"Rate2000", "cbBaud", "2000", Aktion::Senden, Zweimal("Die Baudrate 2000" + kRateText)},
-        Fehleingabe{"RateLargest", "cbBaud", "2147483647", Aktion::Senden,
-                    Zweimal("Die Baudrate 2147483647" + kRateText)},
-        Fehleingabe{"RateBeyond32Bits", "cbBaud", "4294967396", Aktion::Senden,
-                    Zweimal("Baud: '4294967396' ist kein gültiger Integerwert.")},
-        Fehleingabe{"RateHex", "cbBaud", "0x64", Aktion::Senden,
-                    Zweimal("Baud: '0x64' ist kein gültiger Integerwert.")},
-        Fehleingabe{"RateHexDollar", "cbBaud", "$64", Aktion::Senden,
-                    Zweimal("Baud: '$64' ist kein gültiger Integerwert.")},
-        Fehleingabe{"RateSignOnly", "cbBaud", "+", Aktion::Senden, Zweimal("Baud: '+' ist kein gültiger Integerwert.")},
-        Fehleingabe{
-            "BlankOwnAddress", "eEAdr", " ", Aktion::Tippen, {"eigene Adresse: ' ' ist kein gültiger Integerwert."}},
-        // Typed key by key: "1" and "1 " are numbers, only the whole is not.
-        Fehleingabe{"DigitsSplitByBlank",
-                    "eEAdr",
-                    "1 2",
-                    Aktion::Tippen,
-                    {"eigene Adresse: '1 2' ist kein gültiger Integerwert."}},
-        Fehleingabe{"OwnAddressBeyond32Bits",
-                    "eEAdr",
-                    "4294967299",
-                    Aktion::Tippen,
-                    {"eigene Adresse: '4294967299' ist kein gültiger Integerwert."}},
-        Fehleingabe{
-            "DestinationHex", "eZAdr", "$3", Aktion::Senden, {"Ziel-Adresse: '$3' ist kein gültiger Integerwert."}}),
+        Fehleingabe{"EmptyOwnAddressWhileTyping", "eEAdr", "", Aktion::Tippen, {}},
+        Fehleingabe{"EmptyOwnAddressThenEnter", "eEAdr", "", Aktion::Enter, {"eigene Adresse: „" + kAdressen}},
+        Fehleingabe{"OwnAddress16ThenSend", "eEAdr", "16", Aktion::Senden, {"eigene Adresse: „16" + kAdressen}},
+        Fehleingabe{"EmptyDestinationWhileTyping", "eZAdr", "", Aktion::Tippen, {}},
+        Fehleingabe{"DestinationHexThenSend", "eZAdr", "$3", Aktion::Senden, {"Ziel-Adresse: „$3" + kAdressen}},
+        Fehleingabe{"LettersInRateWhileTyping", "cbBaud", "abc", Aktion::Tippen, {}},
+        Fehleingabe{"LettersInRateThenEnter", "cbBaud", "abc", Aktion::Enter, {"Baud: „abc" + kRaten}},
+        Fehleingabe{"MarkupInRateThenSend", "cbBaud", "<b>9</b>", Aktion::Senden, {"Baud: „<b>9</b>" + kRaten}}),
     [](const ::testing::TestParamInfo<Fehleingabe>& info) { return std::string(info.param.Name); });
 
-TEST_P(FehleingabeTest, ShowsTheErrorBoxAndSendsNothing) {
+TEST_P(FehleingabeTest, ExplainsOnLeavingAndSendsNothing) {
     const Fehleingabe& fall = GetParam();
     OeffneFenster();
     auto* feld = Form->findChild<QWidget*>(fall.Feld);
@@ -206,7 +171,6 @@ TEST_P(FehleingabeTest, ShowsTheErrorBoxAndSendsNothing) {
     for (std::size_t i = 0; i < fall.Meldungen.size(); ++i) {
         const Meldung& box = Boxen->Gesehen[i];
         EXPECT_EQ(box.Text, fall.Meldungen[i]);
-        EXPECT_EQ(box.Symbol, QMessageBox::Critical);
         EXPECT_EQ(box.Titel, "Linkwart3");
         EXPECT_EQ(box.Format, Qt::PlainText);
         EXPECT_TRUE(box.Modal);
@@ -279,7 +243,7 @@ TEST_F(FormTest, StartsWithoutPort1AfterShowingTheDriversMessage) {
 TEST_F(FormTest, ShowsReceivedFramesAsPlainTextAndClears) {
     OeffneFenster();
     for (const char* frame : {"<", "b", ">", "\r", "\n", "\xC4", "~", "", "\x80", "\x01"}) {
-        Form->ZeigeEmpfang(frame);
+        Form->ZeigeEmpfang(Empfangen(frame));
     }
     EXPECT_EQ(Form->mEmpf->toPlainText(), QString::fromUtf8("<b>\nÄ~€\u2401"));
     EXPECT_EQ(Form->mEmpf->document()->blockCount(), 2);
@@ -288,7 +252,7 @@ TEST_F(FormTest, ShowsReceivedFramesAsPlainTextAndClears) {
     QTest::mouseClick(Form->bLoesche, Qt::LeftButton);
     EXPECT_EQ(Form->mEmpf->toPlainText(), "");
     EXPECT_EQ(Form->mSend->toPlainText(), gesendet);
-    Form->ZeigeEmpfang("x");
+    Form->ZeigeEmpfang(Empfangen("x"));
     EXPECT_EQ(Form->mEmpf->toPlainText(), "x");
 }
 
@@ -301,7 +265,7 @@ TEST_F(FormTest, AppendingAFrameCostsTheSameWhateverTheMemoHolds) {
         std::vector<std::chrono::nanoseconds> dauer;
         for (int i = 0; i < 101; ++i) {
             const auto start = std::chrono::steady_clock::now();
-            Form->ZeigeEmpfang(i % 20 == 19 ? "\r" : "x");
+            Form->ZeigeEmpfang(Empfangen(i % 20 == 19 ? "\r" : "x"));
             dauer.push_back(std::chrono::steady_clock::now() - start);
         }
         std::nth_element(dauer.begin(), dauer.begin() + 50, dauer.end());
@@ -316,27 +280,6 @@ TEST_F(FormTest, AppendingAFrameCostsTheSameWhateverTheMemoHolds) {
     const auto voll = proFrame();
     EXPECT_LT(voll, 20 * leer + std::chrono::microseconds{200});
     EXPECT_TRUE(Form->mEmpf->toPlainText().endsWith(QString(19, 'x') + "\n" + QString(19, 'x') + "\n" + "x"));
-}
-
-// A start the window hears of while its station runs no sender (as a late
-// notification would bring it): "aktiv" shows, and stop, rate and address
-// changes reach no sender and raise nothing (checked by the address
-// sanitizer build).
-TEST_F(FormTest, LateStartOfAnOlderSenderAddressesNoFreedSender) {
-    OeffneFenster();
-    QTest::mouseClick(Form->bStop, Qt::LeftButton);  // nothing runs: nothing happens
-    Form->mSend->clear();
-    QTest::mouseClick(Form->bSende, Qt::LeftButton);  // an empty text: start, end, gone
-    ASSERT_TRUE(WarteBis([this] { return Form->lAktiv->text().isEmpty(); }));  // blanks until the start
-
-    Form->SenderAktiv();
-    EXPECT_EQ(Form->lAktiv->text(), "aktiv");
-    QTest::mouseClick(Form->bStop, Qt::LeftButton);
-    WaehleRate(*Form, "500");
-    Tippe(Form->eEAdr, "4");
-    Tippe(Form->eZAdr, "5");
-    EXPECT_TRUE(Boxen->Gesehen.empty());
-    EXPECT_EQ(Form->lAktiv->text(), "aktiv");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // for the bytes of received frames.
 #include "Zeichensatz.h"
 
+#include "Empfangen.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -72,12 +74,13 @@ TEST(Zeichensatz, ShowsReceivedFramesWithoutCuttingOrHidingBytes) {
         {"Markup", {"<", "i", ">"}, "<i>"},
     };
     for (const Empfang& fall : tabelle) {
-        TEmpfangsText empfang;
-        QString angezeigt;
+        TEmpfangsZeichen empfang;
+        std::u32string angezeigt;
         for (const std::string& frame : fall.Frames) {
-            angezeigt += empfang.Anzeige(frame);
+            angezeigt += empfang.Anzeige(test::Empfangen(frame));
         }
-        EXPECT_EQ(angezeigt, fall.Anzeige) << fall.Name;
+        EXPECT_EQ(QString::fromUcs4(angezeigt.data(), static_cast<qsizetype>(angezeigt.size())), fall.Anzeige)
+            << fall.Name;
     }
 }
 
