@@ -115,7 +115,7 @@ ChangeRecord TNetzHW::LiesWechsel(std::vector<TPegelwechsel>& Neue) {
         MeldeFehler(FPort.get(), record.error);
         return {0, record.knownUpToNs, record.error};
     }
-    ChangeRecord gelesen{record.lost, record.knownUpToNs, 0};
+    ChangeRecord gelesen = record;
     if (FGelesen.load() != FOeffnung.load()) {
         FGelesen.store(FOeffnung.load());
         gelesen.lost = std::max<std::uint64_t>(gelesen.lost, 1);  // a new port starts anew

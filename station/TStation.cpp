@@ -91,6 +91,11 @@ void TStation::Starte(std::int32_t Baud, std::uint8_t EAdr) {
             Rufe(FMeldungen.Empfang, Text, Rahmen, Gelesen);
         }
     });
+    FEmpfaenger->SetOnHinweis([this, lebt = FLebt](const std::string& Text) {
+        if (*lebt) {
+            Rufe(FMeldungen.Hinweis, Text);
+        }
+    });
     FEmpfaenger->Resume();
 }
 

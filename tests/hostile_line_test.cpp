@@ -290,6 +290,10 @@ TEST(HostileLine, AOneNobodyDrivesIsClearedAndReported) {
         EXPECT_EQ(status, 0U) << c.what;
         EXPECT_EQ(foreign.Word64(ForeignWriter::kDriving), 0U) << c.what;
         EXPECT_NE(said.find("Leitung sim:" + line.Name() + c.said), std::string::npos) << c.what << ": " << said;
+        // The station's own reader hears of it with its next changes, once.
+        std::vector<TPegelwechsel> own;
+        EXPECT_EQ(idle->ReadChanges(own).notice, said.substr(0, said.find('\n'))) << c.what;
+        EXPECT_EQ(idle->ReadChanges(own).notice, "") << c.what;
         changes.clear();
         watcher->ReadChanges(changes);
         ASSERT_FALSE(changes.empty()) << c.what;

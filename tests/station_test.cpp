@@ -6,6 +6,8 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "LineName.h"
@@ -199,6 +201,43 @@ TEST_F(StationTest, WithoutAPortNothingIsSent) {
     EXPECT_EQ(station.Sende("x", An(3, 1)), TAnnahme::KeinPort);
     Pumpe.PumpFor(50ms);
     EXPECT_TRUE(a.Ereignisse.empty());
+}
+
+// A line that the port found wrong and put right once (a foreign write to a
+// virtual line): it says so with its changes, and the view hears it once.
+TEST_F(StationTest, WhatThePortPutRightReachesTheViewOnce) {
+    class MeldendePort final : public ComPort {
+    public:
+        bool EscapeCommFunction(CommFunction) override { return true; }
+        bool GetCommModemStatus(std::uint32_t& status) override {
+            status = 0;
+            return true;
+        }
+        void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds) override {
+            std::this_thread::sleep_for(std::min<std::chrono::nanoseconds>(timeout, 5ms));
+        }
+        ChangeRecord ReadChanges(std::vector<TPegelwechsel>& out) override {
+            const std::int64_t jetzt = SystemClock().Now().count();
+            ChangeRecord gelesen{0, jetzt, 0};
+            if (std::exchange(FErster, false)) {
+                out.push_back({jetzt, false});
+                gelesen.notice = "in Ordnung gebracht";
+            }
+            return gelesen;
+        }
+
+    private:
+        bool FErster = true;
+    };
+    Gesehen a;
+    TStationsMeldungen meldungen = Zeichne(a);
+    meldungen.Hinweis = [&a](const std::string& text) { a.Ereignisse.push_back("hinweis " + text); };
+    TStation station(meldungen, [](const std::string&) { return OpenResult{std::make_unique<MeldendePort>(), 0}; });
+    ASSERT_EQ(station.OeffnePort("test:line"), 0);
+    station.Starte(kBaud, 1);
+    EXPECT_TRUE(Bis([&a] { return !a.Ereignisse.empty(); }, 5s));
+    Pumpe.PumpFor(100ms);
+    EXPECT_EQ(a.Ereignisse, std::vector<std::string>{"hinweis in Ordnung gebracht"});
 }
 
 }  // namespace

@@ -59,6 +59,9 @@ void TEmpfaenger::Lies() {
     if (beobachtet.error != 0) {
         return;  // the driver reports it; the line counts as at rest
     }
+    if (!beobachtet.notice.empty() && FOnHinweis) {
+        Queue([melde = FOnHinweis, text = beobachtet.notice] { melde(text); });
+    }
     if (beobachtet.lost > 0) {
         FDekoder->Luecke();
         FSpaetVerworfen += FPegel ? 1 : 0;  // the first starting level is no loss

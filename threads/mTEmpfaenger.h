@@ -72,6 +72,9 @@ public:
 
     // Set before Resume; runs on the main thread, once per frame, in order.
     void SetOnEmpfang(TEmpfangsMeldung Wert) { FOnEmpfang = std::move(Wert); }
+    // Set before Resume; runs on the main thread with what the port found
+    // wrong with the line and put right (ChangeRecord::notice).
+    void SetOnHinweis(std::function<void(const std::string& Text)> Wert) { FOnHinweis = std::move(Wert); }
 
     // Holes in the record: the receiver came back later than the record
     // reaches, and a frame in progress was dropped. Any thread.
@@ -104,6 +107,7 @@ private:
     TDekodierterRahmen FGelesen;  // and as the decoder read it
     TNetzHW* FNetz = nullptr;
     TEmpfangsMeldung FOnEmpfang;
+    std::function<void(const std::string& Text)> FOnHinweis;
 
     // Receiver thread only.
     std::optional<int> FBitzeit;

@@ -19,9 +19,15 @@ enum CommFunction { SETRTS, CLRRTS, CLRDTR };
 
 // What one look at a port's record of its input brought besides the changes.
 struct ChangeRecord {
+    ChangeRecord(std::uint64_t lost = 0, std::int64_t knownUpToNs = 0, int error = 0)
+        : lost(lost), knownUpToNs(knownUpToNs), error(error) {}
+
     std::uint64_t lost = 0;         // changes lost before the new entries (the first of them starts anew)
     std::int64_t knownUpToNs = 0;   // the input is known up to here
     int error = 0;                  // errno: the port stopped answering
+    // Something wrong with the line that the port found and put right, for
+    // the user (German); each kind once. Empty normally.
+    std::string notice;
 };
 
 // One open port: the RTS and DTR outputs and the CTS input, nothing else.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <iostream>
 #include <mutex>
+#include <utility>
 
 #include "Meldungen.h"
 #include "VirtualLineFile.h"
@@ -104,6 +105,8 @@ public:
         if (!Intact()) {
             return {0, 0, errno};
         }
+        std::lock_guard<std::mutex> take(noticeLock_);
+        record.notice = std::exchange(notice_, {});
         return record;
     }
 
@@ -166,11 +169,13 @@ private:
         }
     }
 
-    // Told on standard error: the reader thread that finds it must not wait
-    // for a window.
-    static void Report(std::atomic<bool>& reported, const std::string& text) {
+    // Told on standard error, and to the reader with its next changes: the
+    // thread that finds it must not wait for a window.
+    void Report(std::atomic<bool>& reported, const std::string& text) {
         if (!reported.exchange(true)) {
             std::cerr << text << '\n';
+            std::lock_guard<std::mutex> keep(noticeLock_);
+            notice_ += (notice_.empty() ? "" : "\n") + text;
         }
     }
 
@@ -215,6 +220,8 @@ private:
     std::atomic<bool> drives_{false};  // what this station last set
     std::atomic<bool> foreignBitReported_{false};
     std::atomic<bool> undrivenReported_{false};
+    std::mutex noticeLock_;
+    std::string notice_;  // reported, not yet handed to the reader
     std::atomic<int> gone_{0};
     std::atomic<std::uint32_t> seenChanges_{0};
     std::atomic<std::int64_t> lastChangeNs_{kUnknown};
