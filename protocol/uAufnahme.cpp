@@ -82,10 +82,13 @@ bool TAufnahme::HaeltEins(std::vector<TPegelwechsel>::const_iterator Ab, std::in
     if (Ab == Wechsel.end() || Ab->ZeitNs >= Bis) {
         return true;
     }
+    const auto wieder = Ab + 1;
+    if (wieder == Wechsel.end()) {
+        return false;  // the 0 lasts as far as the line is known
+    }
     const bool einsVorher = Ab->ZeitNs - (Ab - 1)->ZeitNs >= Bitzeit / 4;
-    const std::int64_t wieder = Ab + 1 == Wechsel.end() ? BekanntBis : (Ab + 1)->ZeitNs;
-    const bool einsDanach = Ab + 2 == Wechsel.end() ? Ab + 1 != Wechsel.end() : (Ab + 2)->ZeitNs >= Bis;
-    return einsVorher && Ab + 1 != Wechsel.end() && wieder - Ab->ZeitNs < Bitzeit / 4 && wieder > Bis && einsDanach;
+    const bool einsDanach = wieder + 1 == Wechsel.end() || (wieder + 1)->ZeitNs >= Bis;
+    return einsVorher && wieder->ZeitNs - Ab->ZeitNs < Bitzeit / 4 && wieder->ZeitNs > Bis && einsDanach;
 }
 
 std::optional<std::int64_t> TAufnahme::Startflanke(std::int64_t Ab) const {
