@@ -14,7 +14,7 @@ TNetzHW::~TNetzHW() = default;
 
 void TNetzHW::SetzeLeitung(bool Wert) {
     std::shared_lock<std::shared_mutex> lock(portMutex_);
-    if (FPort && !FPort->EscapeCommFunction(Wert ? SETRTS : CLRRTS)) {
+    if (FPort && !FPort->SetOutput(Wert ? PortOutput::SetRts : PortOutput::ClearRts)) {
         MeldeFehler(FPort.get(), errno);
     }
 }
@@ -34,7 +34,7 @@ int TNetzHW::Oeffne(const std::string& Geraet) {
     SetzeLeitung(false);
     std::shared_lock<std::shared_mutex> lock(portMutex_);
     if (FPort) {
-        FPort->EscapeCommFunction(CLRDTR);
+        FPort->SetOutput(PortOutput::ClearDtr);
     }
     return 0;
 }
@@ -67,11 +67,11 @@ bool TNetzHW::LiesLeitung() {
     if (!FPort) {
         return false;
     }
-    if (!FPort->GetCommModemStatus(status)) {
+    if (!FPort->ReadModemStatus(status)) {
         MeldeFehler(FPort.get(), errno);
         return false;
     }
-    return (status & MS_CTS_ON) != 0;
+    return (status & kCtsBit) != 0;
 }
 
 bool TNetzHW::HoereLeitung(std::optional<std::chrono::nanoseconds>& seit) {
@@ -86,7 +86,7 @@ bool TNetzHW::HoereLeitung(std::optional<std::chrono::nanoseconds>& seit) {
         seit.reset();
         return false;
     }
-    return (status & MS_CTS_ON) != 0;
+    return (status & kCtsBit) != 0;
 }
 
 void TNetzHW::WarteAufAenderung(std::chrono::nanoseconds hoechstens, std::chrono::nanoseconds abfrage) {

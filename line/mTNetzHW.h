@@ -33,7 +33,7 @@ using TLeitungsfehler = std::function<void(int Fehler)>;
 class TNetzHW {
 public:
     // `opener` turns a device into a port; tests pass their own lines.
-    explicit TNetzHW(PortOpener opener = CreateFileA);
+    explicit TNetzHW(PortOpener opener = OpenPort);
     virtual ~TNetzHW();
 
     TNetzHW(const TNetzHW&) = delete;

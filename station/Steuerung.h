@@ -39,7 +39,7 @@ public:
     // a port that nothing names opens what `Geraete` finds (Startgeraet);
     // the station's ports from `Oeffner`, its workers' time from `Uhr`.
     TSteuerung(TAnsicht& Ansicht, TEinstellungen& Einstellungen, const TPortQuellen& Quellen,
-               const TGeraeteQuellen& Geraete = {}, PortOpener Oeffner = CreateFileA, Clock& Uhr = SystemClock());
+               const TGeraeteQuellen& Geraete = {}, PortOpener Oeffner = OpenPort, Clock& Uhr = SystemClock());
     ~TSteuerung();
 
     TSteuerung(const TSteuerung&) = delete;

@@ -60,7 +60,7 @@ enum class TAnnahme { Angenommen, KeinPort, Voll };
 class TStation {
 public:
     // `opener` turns a device into a port (the platform's by default).
-    explicit TStation(TStationsMeldungen Meldungen, PortOpener opener = CreateFileA, Clock& clock = SystemClock());
+    explicit TStation(TStationsMeldungen Meldungen, PortOpener opener = OpenPort, Clock& clock = SystemClock());
     // Stops the receiver and the running text, closes the port at once so the
     // line rests, and returns once every worker has ended: within a bit time
     // of the rate sent at, and within TEmpfaenger::kRuhepause.

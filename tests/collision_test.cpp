@@ -37,13 +37,13 @@ class SlowFirstRisePort final : public ComPort {
 public:
     SlowFirstRisePort(std::unique_ptr<ComPort> inner, Lockstep& steps, int worker, Clock::Time delay, bool dates)
         : inner_(std::move(inner)), steps_(steps), worker_(worker), delay_(delay), dates_(dates) {}
-    bool EscapeCommFunction(CommFunction function) override {
-        if (function == SETRTS && delay_ > 0ms) {
+    bool SetOutput(PortOutput function) override {
+        if (function == PortOutput::SetRts && delay_ > 0ms) {
             steps_.SleepUntil(worker_, steps_.Now() + std::exchange(delay_, 0ms));
         }
-        return inner_->EscapeCommFunction(function);
+        return inner_->SetOutput(function);
     }
-    bool GetCommModemStatus(std::uint32_t& status) override { return inner_->GetCommModemStatus(status); }
+    bool ReadModemStatus(std::uint32_t& status) override { return inner_->ReadModemStatus(status); }
     bool PeekInput(std::uint32_t& status, std::optional<std::chrono::nanoseconds>& since) override {
         const bool read = inner_->PeekInput(status, since);
         if (!dates_) {

@@ -201,7 +201,7 @@ TEST(HostileLine, AWatcherStopsWhereTheLineBroke) {
         UniqueLine line;
         auto [station, watcher] = AttachBoth(line);
         ASSERT_TRUE(station && watcher);
-        station->EscapeCommFunction(SETRTS);
+        station->SetOutput(PortOutput::SetRts);
         std::vector<TPegelwechsel> changes;
         watcher->ReadChanges(changes);
         watcher->Level();
@@ -228,7 +228,7 @@ TEST(HostileLine, ALockNoStationCanHoldIsTakenOver) {
         ForeignWriter foreign(line);
         foreign.Put32(ForeignWriter::kRingLock, holder);
         const std::int64_t start = NowNs();
-        EXPECT_TRUE(station.port->EscapeCommFunction(SETRTS)) << holder;
+        EXPECT_TRUE(station.port->SetOutput(PortOutput::SetRts)) << holder;
         EXPECT_LT(NowNs() - start, 500'000'000) << holder;
         EXPECT_EQ(foreign.Word32(ForeignWriter::kRingLock), 0U) << holder;
     }
@@ -244,7 +244,7 @@ TEST(HostileLine, TheDeadAreReleasedInOneStore) {
     ForeignWriter foreign(line);
     foreign.Put64(ForeignWriter::kDriving, ~std::uint64_t{1});
     std::uint32_t status = 0;
-    ASSERT_TRUE(station->GetCommModemStatus(status));
+    ASSERT_TRUE(station->ReadModemStatus(status));
     EXPECT_EQ(status, 0U);
     std::vector<TPegelwechsel> changes;
     watcher->ReadChanges(changes);
@@ -279,13 +279,13 @@ TEST(HostileLine, AOneNobodyDrivesIsClearedAndReported) {
         c.write(foreign);
         testing::internal::CaptureStderr();
         std::uint32_t status = 0;
-        EXPECT_TRUE(idle->GetCommModemStatus(status)) << c.what;
-        third.port->EscapeCommFunction(SETRTS);  // a start bit
-        idle->GetCommModemStatus(status);
-        third.port->GetCommModemStatus(status);
-        EXPECT_EQ(status, MS_CTS_ON) << c.what << ": the start bit is still there";
-        third.port->EscapeCommFunction(CLRRTS);
-        idle->GetCommModemStatus(status);
+        EXPECT_TRUE(idle->ReadModemStatus(status)) << c.what;
+        third.port->SetOutput(PortOutput::SetRts);  // a start bit
+        idle->ReadModemStatus(status);
+        third.port->ReadModemStatus(status);
+        EXPECT_EQ(status, kCtsBit) << c.what << ": the start bit is still there";
+        third.port->SetOutput(PortOutput::ClearRts);
+        idle->ReadModemStatus(status);
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 0U) << c.what;
         EXPECT_EQ(foreign.Word64(ForeignWriter::kDriving), 0U) << c.what;
@@ -333,18 +333,18 @@ TEST(HostileLine, AHolderStoppedInsideTheLockDropsWhatItWasWriting) {
                     raise(SIGSTOP);
                 }
             });
-            bool intact = held.port && held.port->EscapeCommFunction(SETRTS);
+            bool intact = held.port && held.port->SetOutput(PortOutput::SetRts);
             char byte = 0;
-            intact = intact && read(go[0], &byte, 1) == 1 && held.port->EscapeCommFunction(CLRRTS);
+            intact = intact && read(go[0], &byte, 1) == 1 && held.port->SetOutput(PortOutput::ClearRts);
             std::uint32_t status = 0;
-            _exit(intact && held.port->GetCommModemStatus(status) ? 0 : 1);
+            _exit(intact && held.port->ReadModemStatus(status) ? 0 : 1);
         }
         siginfo_t info{};
         ASSERT_EQ(waitid(P_PID, static_cast<id_t>(child), &info, WSTOPPED), 0);
         ForeignWriter foreign(line);
         EXPECT_EQ(foreign.Word32(ForeignWriter::kRingLock), 2U) << row;
-        for (const CommFunction drive : {SETRTS, CLRRTS, SETRTS}) {  // the first waits the holder out
-            EXPECT_TRUE(station->EscapeCommFunction(drive)) << row;
+        for (const PortOutput drive : {PortOutput::SetRts, PortOutput::ClearRts, PortOutput::SetRts}) {  // the first waits the holder out
+            EXPECT_TRUE(station->SetOutput(drive)) << row;
         }
         if (at == HolderWrite::kCount) {
             std::this_thread::sleep_for(2500ms);  // longer than anyone waits for the lock: none of its own waiting
@@ -355,7 +355,7 @@ TEST(HostileLine, AHolderStoppedInsideTheLockDropsWhatItWasWriting) {
         int status = 0;
         waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << row << ": the stopped station found its line broken";
-        EXPECT_TRUE(station->EscapeCommFunction(CLRRTS)) << row;
+        EXPECT_TRUE(station->SetOutput(PortOutput::ClearRts)) << row;
         std::vector<TPegelwechsel> changes;
         EXPECT_EQ(watcher->ReadChanges(changes), 0U) << row;
         EXPECT_EQ(watcher->Error(), 0) << row;

@@ -74,11 +74,11 @@ TEST(TNetzHW, OeffneLetsTheLineRestAndClearsDtr) {
     WaveLine* wave = line.get();
     TNetzHW netz(test::OpenerFor(std::move(line)));
     netz.Oeffne(test::kTestLine);
-    EXPECT_EQ(wave->Functions(), (std::vector<CommFunction>{CLRRTS, CLRDTR}));
+    EXPECT_EQ(wave->Functions(), (std::vector<PortOutput>{PortOutput::ClearRts, PortOutput::ClearDtr}));
 
     netz.SetzeLeitung(true);
     netz.SetzeLeitung(false);
-    EXPECT_EQ(wave->Functions(), (std::vector<CommFunction>{CLRRTS, CLRDTR, SETRTS, CLRRTS}));
+    EXPECT_EQ(wave->Functions(), (std::vector<PortOutput>{PortOutput::ClearRts, PortOutput::ClearDtr, PortOutput::SetRts, PortOutput::ClearRts}));
 }
 
 TEST(TNetzHW, LiesLeitungFollowsCts) {
@@ -106,9 +106,9 @@ TEST(TNetzHW, FailedOpenReturnsErrnoAndHoldsNoPort) {
 
 TEST(TNetzHW, StatusThatCannotBeReadCountsAsRestAndIsReportedOnce) {
     class BrokenPort : public ComPort {
-        bool EscapeCommFunction(CommFunction) override { return false; }
-        bool GetCommModemStatus(std::uint32_t& status) override {
-            status = MS_CTS_ON;  // garbage a failed call might leave behind
+        bool SetOutput(PortOutput) override { return false; }
+        bool ReadModemStatus(std::uint32_t& status) override {
+            status = kCtsBit;  // garbage a failed call might leave behind
             return false;
         }
         void WaitForInputChange(std::chrono::nanoseconds, std::chrono::nanoseconds) override {}

@@ -83,7 +83,7 @@ TEST(SerialPort, ADeviceWithoutModemLinesReportsFailure) {
     OpenResult opened = OpenSerialDevice(terminal.Path(), ModemLines::NotChecked);
     ASSERT_NE(opened.port, nullptr);
     std::uint32_t status = 0;
-    EXPECT_FALSE(opened.port->GetCommModemStatus(status));
+    EXPECT_FALSE(opened.port->ReadModemStatus(status));
 }
 
 bool ExclusiveFlag(int fd) {

@@ -208,8 +208,8 @@ TEST_F(StationTest, WithoutAPortNothingIsSent) {
 TEST_F(StationTest, WhatThePortPutRightReachesTheViewOnce) {
     class MeldendePort final : public ComPort {
     public:
-        bool EscapeCommFunction(CommFunction) override { return true; }
-        bool GetCommModemStatus(std::uint32_t& status) override {
+        bool SetOutput(PortOutput) override { return true; }
+        bool ReadModemStatus(std::uint32_t& status) override {
             status = 0;
             return true;
         }

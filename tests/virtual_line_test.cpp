@@ -31,8 +31,8 @@ using test::UniqueLine;
 
 bool Cts(ComPort& port) {
     std::uint32_t status = 0;
-    EXPECT_TRUE(port.GetCommModemStatus(status));
-    return (status & MS_CTS_ON) != 0;
+    EXPECT_TRUE(port.ReadModemStatus(status));
+    return (status & kCtsBit) != 0;
 }
 
 PortHandle Attach(const UniqueLine& line) {
@@ -50,15 +50,15 @@ TEST(VirtualLine, WiredOrOverManyStationsEachHearingItself) {
     for (auto& station : stations) {
         EXPECT_FALSE(Cts(*station));
     }
-    stations[3]->EscapeCommFunction(SETRTS);
-    stations[7]->EscapeCommFunction(SETRTS);
-    stations[7]->EscapeCommFunction(CLRDTR);  // DTR is not the line
+    stations[3]->SetOutput(PortOutput::SetRts);
+    stations[7]->SetOutput(PortOutput::SetRts);
+    stations[7]->SetOutput(PortOutput::ClearDtr);  // DTR is not the line
     for (auto& station : stations) {
         EXPECT_TRUE(Cts(*station));
     }
-    stations[3]->EscapeCommFunction(CLRRTS);
+    stations[3]->SetOutput(PortOutput::ClearRts);
     EXPECT_TRUE(Cts(*stations[0]));
-    stations[7]->EscapeCommFunction(CLRRTS);
+    stations[7]->SetOutput(PortOutput::ClearRts);
     for (auto& station : stations) {
         EXPECT_FALSE(Cts(*station));
     }
@@ -68,7 +68,7 @@ TEST(VirtualLine, AStationThatLeavesStopsDriving) {
     UniqueLine line;
     PortHandle listener = Attach(line);
     PortHandle talker = Attach(line);
-    talker->EscapeCommFunction(SETRTS);
+    talker->SetOutput(PortOutput::SetRts);
     EXPECT_TRUE(Cts(*listener));
     talker.reset();
     EXPECT_FALSE(Cts(*listener));
@@ -81,7 +81,7 @@ pid_t StationDrivingOne(const UniqueLine& line) {
     const pid_t child = fork();
     if (child == 0) {
         OpenResult opened = OpenVirtualLine(line.Name());
-        opened.port->EscapeCommFunction(SETRTS);
+        opened.port->SetOutput(PortOutput::SetRts);
         const char byte = 1;
         (void)!write(ready[1], &byte, 1);
         pause();  // killed, without a chance to clean up
@@ -165,7 +165,7 @@ TEST(VirtualLine, AWaiterWakesOnAChangeNotAtItsTimeout) {
     EXPECT_FALSE(Cts(*listener));
     std::thread driver([&talker] {
         std::this_thread::sleep_for(50ms);
-        talker->EscapeCommFunction(SETRTS);
+        talker->SetOutput(PortOutput::SetRts);
     });
     const auto start = std::chrono::steady_clock::now();
     while (!Cts(*listener)) {
@@ -280,7 +280,7 @@ TEST(VirtualLineRing, AWatcherAloneClearsTheDriveOfAStationThatCrashed) {
     EXPECT_FALSE(watcher->Level());
     PortHandle station = Attach(line);  // the slot the watcher borrowed is free again: it takes slot 0
     ASSERT_NE(station, nullptr);
-    station->EscapeCommFunction(SETRTS);
+    station->SetOutput(PortOutput::SetRts);
     EXPECT_TRUE(watcher->Level());
 }
 
@@ -293,15 +293,15 @@ TEST(VirtualLineRing, RecordsEveryChangeOfTheWiredOrWithItsTime) {
     PortHandle b = Attach(line);
     const struct {
         ComPort* station;
-        CommFunction function;
+        PortOutput function;
         bool changesLevel;
-    } steps[] = {{a.get(), SETRTS, true}, {b.get(), SETRTS, false}, {a.get(), CLRRTS, false}, {a.get(), CLRDTR, false},
-                 {b.get(), CLRRTS, true}, {b.get(), CLRRTS, false}, {a.get(), SETRTS, true},  {a.get(), CLRRTS, true}};
+    } steps[] = {{a.get(), PortOutput::SetRts, true}, {b.get(), PortOutput::SetRts, false}, {a.get(), PortOutput::ClearRts, false}, {a.get(), PortOutput::ClearDtr, false},
+                 {b.get(), PortOutput::ClearRts, true}, {b.get(), PortOutput::ClearRts, false}, {a.get(), PortOutput::SetRts, true},  {a.get(), PortOutput::ClearRts, true}};
     std::vector<std::pair<std::int64_t, std::int64_t>> windows;
     bool level = false;
     for (const auto& step : steps) {
         const std::int64_t before = MonotonicNs();
-        EXPECT_TRUE(step.station->EscapeCommFunction(step.function));
+        EXPECT_TRUE(step.station->SetOutput(step.function));
         if (step.changesLevel) {
             windows.emplace_back(before, MonotonicNs());
         }
@@ -336,10 +336,10 @@ TEST(VirtualLineRing, ASendersLookLeavesTheReceiversWaitAlone) {
     EXPECT_FALSE(Cts(*station));
 
     const std::int64_t before = MonotonicNs();
-    talker->EscapeCommFunction(SETRTS);
+    talker->SetOutput(PortOutput::SetRts);
     const std::int64_t after = MonotonicNs();
     ASSERT_TRUE(station->PeekInput(status, since));
-    EXPECT_EQ(status, MS_CTS_ON);
+    EXPECT_EQ(status, kCtsBit);
     ASSERT_TRUE(since.has_value());
     EXPECT_GE(since->count(), before);
     EXPECT_LE(since->count(), after);
@@ -360,7 +360,7 @@ TEST(VirtualLineRing, AStationKnowsWhenTheLevelItReadBegan) {
     EXPECT_FALSE(Cts(*listener));
     EXPECT_FALSE(listener->LastChangeTime().has_value());  // never changed yet
     const std::int64_t before = MonotonicNs();
-    talker->EscapeCommFunction(SETRTS);
+    talker->SetOutput(PortOutput::SetRts);
     const std::int64_t after = MonotonicNs();
     std::this_thread::sleep_for(5ms);
     EXPECT_TRUE(Cts(*listener));
@@ -375,13 +375,13 @@ TEST(VirtualLineRing, AReaderThatFellBehindLearnsHowManyChangesItLost) {
     PortHandle talker = Attach(line);
     const std::uint64_t driven = 3 * 4096 + 7;
     for (std::uint64_t i = 0; i < driven; ++i) {
-        talker->EscapeCommFunction(i % 2 == 0 ? SETRTS : CLRRTS);
+        talker->SetOutput(i % 2 == 0 ? PortOutput::SetRts : PortOutput::ClearRts);
     }
     std::vector<TPegelwechsel> changes;
     const std::uint64_t lost = watcher->ReadChanges(changes);
     EXPECT_GT(lost, 0U);
     EXPECT_EQ(lost + changes.size(), driven);
-    EXPECT_TRUE(changes.back().Pegel);  // the newest survives: the last drive was SETRTS
+    EXPECT_TRUE(changes.back().Pegel);  // the newest survives: the last drive was PortOutput::SetRts
     for (std::size_t i = 1; i < changes.size(); ++i) {
         EXPECT_NE(changes[i].Pegel, changes[i - 1].Pegel) << i;
         EXPECT_GE(changes[i].ZeitNs, changes[i - 1].ZeitNs) << i;
@@ -400,7 +400,7 @@ TEST(VirtualLineRing, AWatcherNeverTakesASlotNorDrives) {
     auto watcher = Watch(line);
     ASSERT_NE(watcher, nullptr);
     EXPECT_FALSE(watcher->Level());
-    stations[63]->EscapeCommFunction(SETRTS);
+    stations[63]->SetOutput(PortOutput::SetRts);
     EXPECT_TRUE(watcher->Level());
     watcher.reset();
     EXPECT_TRUE(Cts(*stations[0]));
@@ -414,7 +414,7 @@ TEST(VirtualLineRing, AWatcherWakesOnAChangeAndOnCancel) {
     watcher->ReadChanges(changes);
     std::thread driver([&talker] {
         std::this_thread::sleep_for(20ms);
-        talker->EscapeCommFunction(SETRTS);
+        talker->SetOutput(PortOutput::SetRts);
     });
     const auto start = std::chrono::steady_clock::now();
     while (changes.empty()) {
@@ -502,7 +502,7 @@ TEST(VirtualLine, AnEmptiedLineIsALineAgain) {
     ASSERT_EQ(truncate(line.ObjectPath().c_str(), 0), 0);
     PortHandle station = Attach(line);
     ASSERT_NE(station, nullptr);
-    station->EscapeCommFunction(SETRTS);
+    station->SetOutput(PortOutput::SetRts);
     EXPECT_TRUE(Cts(*station));
 }
 
@@ -572,7 +572,7 @@ TEST(VirtualLineRing, ALockLeftByADeadStationIsTakenOver) {
     ASSERT_NE(header, MAP_FAILED);
     const std::uint32_t freeSlot = 40;
     __atomic_store_n(&header[3], freeSlot + 1, __ATOMIC_SEQ_CST);  // ringLock, documented at offset 12
-    EXPECT_TRUE(station->EscapeCommFunction(SETRTS));
+    EXPECT_TRUE(station->SetOutput(PortOutput::SetRts));
     EXPECT_TRUE(Cts(*station));
     EXPECT_EQ(__atomic_load_n(&header[3], __ATOMIC_SEQ_CST), 0U);
     munmap(header, 64);
@@ -592,7 +592,7 @@ TEST(VirtualLineRing, StationsDrivingAtOnceLeaveAConsistentRecord) {
     for (auto& station : stations) {
         drivers.emplace_back([&station] {
             for (int i = 0; i < 500; ++i) {  // at most 2000 changes: the ring keeps them all
-                station->EscapeCommFunction(i % 2 == 0 ? SETRTS : CLRRTS);
+                station->SetOutput(i % 2 == 0 ? PortOutput::SetRts : PortOutput::ClearRts);
             }
         });
     }

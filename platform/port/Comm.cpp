@@ -52,7 +52,7 @@ DeviceSources EnvironmentSources(int number) {
     return sources;
 }
 
-OpenResult CreateFileA(const std::string& device) {
+OpenResult OpenPort(const std::string& device) {
     if (device.empty()) {
         return {nullptr, ENOENT};
     }

@@ -13,9 +13,10 @@
 namespace linkwart {
 
 // Bit of the modem status that is set while the CTS input is on.
-inline constexpr std::uint32_t MS_CTS_ON = 0x10;
+inline constexpr std::uint32_t kCtsBit = 0x10;
 
-enum CommFunction { SETRTS, CLRRTS, CLRDTR };
+// What a port can do with its outputs.
+enum class PortOutput { SetRts, ClearRts, ClearDtr };
 
 // What one look at a port's record of its input brought besides the changes.
 struct ChangeRecord {
@@ -39,20 +40,20 @@ public:
     virtual ~ComPort() = default;
 
     // Sets or clears an output; false when the system refused.
-    virtual bool EscapeCommFunction(CommFunction function) = 0;
+    virtual bool SetOutput(PortOutput function) = 0;
 
-    // Fills `status` with the modem status bits (MS_CTS_ON); false when the
+    // Fills `status` with the modem status bits (kCtsBit); false when the
     // system refused, and `status` is then unchanged.
-    virtual bool GetCommModemStatus(std::uint32_t& status) = 0;
+    virtual bool ReadModemStatus(std::uint32_t& status) = 0;
 
     // Returns when the input may have changed since the last
-    // GetCommModemStatus, or after `timeout` at the latest. May return early;
+    // ReadModemStatus, or after `timeout` at the latest. May return early;
     // callers read the status again. Never busy: this is the yield between
     // two reads of an idle line. A backend that cannot be told of a change
     // looks again every `pollInterval`, which the caller ties to its bit time.
     virtual void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval) = 0;
 
-    // When the level that the last GetCommModemStatus read began, on the
+    // When the level that the last ReadModemStatus read began, on the
     // CLOCK_MONOTONIC time line, for backends that record their changes.
     // Empty where the port cannot tell (a serial port).
     virtual std::optional<std::chrono::nanoseconds> LastChangeTime() { return std::nullopt; }
@@ -74,7 +75,7 @@ public:
     // where the port records its changes; otherwise it stays empty.
     virtual bool PeekInput(std::uint32_t& status, std::optional<std::chrono::nanoseconds>& since) {
         since.reset();
-        return GetCommModemStatus(status);
+        return ReadModemStatus(status);
     }
 
     // How exactly the times of the changes are known: 0 where the port
@@ -100,10 +101,10 @@ struct OpenResult {
 // serial device path. An empty device (a port no setting named) fails with
 // ENOENT. Which device a port uses is its caller's business
 // (DecidePortDevice); this is the one place a device name becomes a port.
-OpenResult CreateFileA(const std::string& device);
+OpenResult OpenPort(const std::string& device);
 
 // Opens `device` to watch its input and nothing else: the port drives no
-// output (EscapeCommFunction refuses), joins a virtual line without taking
+// output (SetOutput refuses), joins a virtual line without taking
 // a station's slot, and on a serial device leaves RTS and DTR off and reads
 // CTS at intervals tied to `bitTime` while its reader waits in
 // WaitForInputChange. Its first ReadChanges gives the level at opening. On

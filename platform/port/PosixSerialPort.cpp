@@ -58,18 +58,18 @@ public:
     PosixSerialPort(const PosixSerialPort&) = delete;
     PosixSerialPort& operator=(const PosixSerialPort&) = delete;
 
-    bool EscapeCommFunction(CommFunction function) override {
-        const int bits = function == CLRDTR ? TIOCM_DTR : TIOCM_RTS;
-        const unsigned long request = function == SETRTS ? TIOCMBIS : TIOCMBIC;
+    bool SetOutput(PortOutput function) override {
+        const int bits = function == PortOutput::ClearDtr ? TIOCM_DTR : TIOCM_RTS;
+        const unsigned long request = function == PortOutput::SetRts ? TIOCMBIS : TIOCMBIC;
         return ioctl(fd_, request, &bits) == 0;
     }
 
-    bool GetCommModemStatus(std::uint32_t& status) override {
+    bool ReadModemStatus(std::uint32_t& status) override {
         int bits = 0;
         if (ioctl(fd_, TIOCMGET, &bits) != 0) {
             return false;
         }
-        status = (bits & TIOCM_CTS) != 0 ? MS_CTS_ON : 0;
+        status = (bits & TIOCM_CTS) != 0 ? kCtsBit : 0;
         return true;
     }
 

@@ -16,9 +16,9 @@ public:
     explicit SerialWatchPort(std::unique_ptr<CtsSampler> sampler)
         : sampler_(std::move(sampler)), pending_{{Now(), sampler_->Level()}}, knownUpTo_(Now()) {}
 
-    bool EscapeCommFunction(CommFunction) override { return false; }
-    bool GetCommModemStatus(std::uint32_t& status) override {
-        status = sampler_->Level() ? MS_CTS_ON : 0;
+    bool SetOutput(PortOutput) override { return false; }
+    bool ReadModemStatus(std::uint32_t& status) override {
+        status = sampler_->Level() ? kCtsBit : 0;
         return error_ == 0;
     }
     void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds) override {

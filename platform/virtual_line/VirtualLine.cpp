@@ -30,17 +30,17 @@ public:
     VirtualLinePort(const VirtualLinePort&) = delete;
     VirtualLinePort& operator=(const VirtualLinePort&) = delete;
 
-    bool EscapeCommFunction(CommFunction function) override {
+    bool SetOutput(PortOutput function) override {
         if (!Intact()) {
             return false;
         }
-        if (function != CLRDTR) {
-            SetDrive(function == SETRTS);
+        if (function != PortOutput::ClearDtr) {
+            SetDrive(function == PortOutput::SetRts);
         }
         return Intact();
     }
 
-    bool GetCommModemStatus(std::uint32_t& status) override {
+    bool ReadModemStatus(std::uint32_t& status) override {
         if (!Intact()) {
             return false;
         }
@@ -56,7 +56,7 @@ public:
         if (!Intact()) {
             return false;
         }
-        status = known && newest.Pegel ? MS_CTS_ON : 0;
+        status = known && newest.Pegel ? kCtsBit : 0;
         return true;
     }
 
@@ -69,7 +69,7 @@ public:
         }
         // A line that never changed has rested since long before anyone looked.
         since = std::chrono::nanoseconds{known ? newest.ZeitNs : 0};
-        status = known && newest.Pegel ? MS_CTS_ON : 0;
+        status = known && newest.Pegel ? kCtsBit : 0;
         return true;
     }
 

@@ -20,9 +20,9 @@ public:
     explicit VirtualLineWatchPort(std::unique_ptr<VirtualLineWatcher> line)
         : line_(std::move(line)), startNs_(Now()), startLevel_(line_->Level()) {}
 
-    bool EscapeCommFunction(CommFunction) override { return false; }
-    bool GetCommModemStatus(std::uint32_t& status) override {
-        status = line_->Level() ? MS_CTS_ON : 0;
+    bool SetOutput(PortOutput) override { return false; }
+    bool ReadModemStatus(std::uint32_t& status) override {
+        status = line_->Level() ? kCtsBit : 0;
         return line_->Error() == 0;
     }
     bool RecordsChanges() const override { return true; }

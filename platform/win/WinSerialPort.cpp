@@ -26,24 +26,24 @@ class WinSerialPort final : public ComPort {
 public:
     explicit WinSerialPort(std::unique_ptr<SerialCalls> calls) : calls_(std::move(calls)) {}
 
-    bool EscapeCommFunction(CommFunction function) override {
+    bool SetOutput(PortOutput function) override {
         switch (function) {
-            case SETRTS:
+            case PortOutput::SetRts:
                 return calls_->Escape(win32::kSetRts);
-            case CLRRTS:
+            case PortOutput::ClearRts:
                 return calls_->Escape(win32::kClrRts);
-            case CLRDTR:
+            case PortOutput::ClearDtr:
                 return calls_->Escape(win32::kClrDtr);
         }
         return false;
     }
 
-    bool GetCommModemStatus(std::uint32_t& status) override {
+    bool ReadModemStatus(std::uint32_t& status) override {
         std::uint32_t bits = 0;
         if (!calls_->ModemStatus(bits)) {
             return false;
         }
-        status = (bits & win32::kCtsOn) != 0 ? MS_CTS_ON : 0;
+        status = (bits & win32::kCtsOn) != 0 ? kCtsBit : 0;
         return true;
     }
 

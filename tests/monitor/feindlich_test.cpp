@@ -145,7 +145,7 @@ TEST(FeindlicheLeitung, DieAufnahmeEndetWoDieLeitungBrachUndSagtWarum) {
         ASSERT_TRUE(monitor.Sagt("Aufnahme läuft", 10s)) << f.Was;
         const auto wechsle = [&station] {
             for (int i = 0; i < 20; ++i) {
-                station.port->EscapeCommFunction(i % 2 == 0 ? SETRTS : CLRRTS);
+                station.port->SetOutput(i % 2 == 0 ? PortOutput::SetRts : PortOutput::ClearRts);
                 std::this_thread::sleep_for(1ms);
             }
         };

@@ -60,21 +60,21 @@ class SharedLinePort final : public ComPort {
 public:
     SharedLinePort(SharedLine& line, int station, bool echo) : line_(line), station_(station), echo_(echo) {}
 
-    bool EscapeCommFunction(CommFunction function) override {
-        if (function != CLRDTR) {
-            line_.Drive(station_, function == SETRTS);
+    bool SetOutput(PortOutput function) override {
+        if (function != PortOutput::ClearDtr) {
+            line_.Drive(station_, function == PortOutput::SetRts);
         }
         return true;
     }
 
-    bool GetCommModemStatus(std::uint32_t& status) override {
+    bool ReadModemStatus(std::uint32_t& status) override {
         std::optional<std::chrono::nanoseconds> since;
         return PeekInput(status, since);
     }
 
     bool PeekInput(std::uint32_t& status, std::optional<std::chrono::nanoseconds>& since) override {
         Clock::Time from{0};
-        status = line_.Level(echo_ ? -1 : station_, from) ? MS_CTS_ON : 0;
+        status = line_.Level(echo_ ? -1 : station_, from) ? kCtsBit : 0;
         since.reset();
         if (echo_) {
             since = from;
@@ -87,7 +87,7 @@ public:
     // No receiver reads these ports: the level now, as a port without a record gives it.
     ChangeRecord ReadChanges(std::vector<TPegelwechsel>& out) override {
         std::uint32_t status = 0;
-        GetCommModemStatus(status);
+        ReadModemStatus(status);
         const std::int64_t now = line_.Now().count();
         out.push_back({now, status != 0});
         return {0, now, 0};

@@ -92,19 +92,19 @@ Waveform Folded(const Waveform& calls) {
     return result;
 }
 
-bool WaveLine::EscapeCommFunction(CommFunction function) {
+bool WaveLine::SetOutput(PortOutput function) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         functions_.push_back(function);
-        if (function != CLRDTR) {
-            driven_.push_back({clock_.Now(), function == SETRTS});
+        if (function != PortOutput::ClearDtr) {
+            driven_.push_back({clock_.Now(), function == PortOutput::SetRts});
         }
     }
     CallHook(clock_.Now());
     return true;
 }
 
-bool WaveLine::GetCommModemStatus(std::uint32_t& status) {
+bool WaveLine::ReadModemStatus(std::uint32_t& status) {
     if (pause_ && clock_.Now() >= pause_->at) {
         clock_.SleepUntil(clock_.Now() + pause_->length);
         pause_.reset();
@@ -114,7 +114,7 @@ bool WaveLine::GetCommModemStatus(std::uint32_t& status) {
         std::lock_guard<std::mutex> lock(mutex_);
         reads_.push_back(now);
     }
-    status = LevelAt(input_, now) ? MS_CTS_ON : 0;
+    status = LevelAt(input_, now) ? kCtsBit : 0;
     return true;
 }
 
@@ -148,9 +148,9 @@ std::optional<std::chrono::nanoseconds> WaveLine::LastChangeTime() {
 
 ChangeRecord WaveLine::ReadChanges(std::vector<TPegelwechsel>& out) {
     std::uint32_t status = 0;
-    GetCommModemStatus(status);  // held up as a read is, and counted among the reads
+    ReadModemStatus(status);  // held up as a read is, and counted among the reads
     const Clock::Time now = clock_.Now();
-    const bool level = (status & MS_CTS_ON) != 0;
+    const bool level = (status & kCtsBit) != 0;
     if (!recordsChanges_) {
         if (!dated_) {
             dated_.emplace(level, now.count());
@@ -189,7 +189,7 @@ std::vector<Clock::Time> WaveLine::ReadTimes() const {
     return reads_;
 }
 
-std::vector<CommFunction> WaveLine::Functions() const {
+std::vector<PortOutput> WaveLine::Functions() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return functions_;
 }

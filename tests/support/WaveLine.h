@@ -46,8 +46,8 @@ class WaveLine final : public ComPort {
 public:
     WaveLine(ManualClock& clock, Waveform input) : clock_(clock), input_(std::move(input)) {}
 
-    bool EscapeCommFunction(CommFunction function) override;
-    bool GetCommModemStatus(std::uint32_t& status) override;
+    bool SetOutput(PortOutput function) override;
+    bool ReadModemStatus(std::uint32_t& status) override;
     void WaitForInputChange(std::chrono::nanoseconds timeout, std::chrono::nanoseconds pollInterval) override;
     // When the level of the last read began, if the line records its changes.
     std::optional<std::chrono::nanoseconds> LastChangeTime() override;
@@ -56,9 +56,9 @@ public:
     ChangeRecord ReadChanges(std::vector<TPegelwechsel>& out) override;
     bool RecordsChanges() const override { return recordsChanges_; }
 
-    Waveform Driven() const;                     // every SETRTS/CLRRTS, with its time
+    Waveform Driven() const;                     // every RTS set or cleared, with its time
     std::vector<Clock::Time> ReadTimes() const;  // every CTS read
-    std::vector<CommFunction> Functions() const;
+    std::vector<PortOutput> Functions() const;
 
     // Called on the worker's thread after every RTS call and before every
     // wait, with the time: lets a test act at a chosen moment of a run.
@@ -87,7 +87,7 @@ private:
     mutable std::mutex mutex_;
     Waveform driven_;
     std::vector<Clock::Time> reads_;
-    std::vector<CommFunction> functions_;
+    std::vector<PortOutput> functions_;
 };
 
 // A clock that lets its thread wake up late once: the first sleep to a

@@ -31,10 +31,10 @@ void Say(const std::string& answer) { std::cout << answer << '\n' << std::flush;
 
 std::string Cts(ComPort& port) {
     std::uint32_t status = 0;
-    if (!port.GetCommModemStatus(status)) {
+    if (!port.ReadModemStatus(status)) {
         return "fehler";
     }
-    return (status & MS_CTS_ON) != 0 ? "cts 1" : "cts 0";
+    return (status & kCtsBit) != 0 ? "cts 1" : "cts 0";
 }
 
 // A wait that timed out stays armed for the next one: a change after the
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         std::cerr << "Aufruf: com_port_probe <Gerät>\n";
         return 2;
     }
-    OpenResult opened = CreateFileA(argv[1]);
+    OpenResult opened = OpenPort(argv[1]);
     if (!opened.port) {
         Say(Fehlermeldung(opened.error, argv[1]));
         return 1;
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         if (!opened.port) {
             Say("geschlossen");
         } else if (command == "rts" && std::cin >> argument) {
-            const bool done = opened.port->EscapeCommFunction(argument == "1" ? SETRTS : CLRRTS);
+            const bool done = opened.port->SetOutput(argument == "1" ? PortOutput::SetRts : PortOutput::ClearRts);
             Say(done ? "ok" : "fehler");
         } else if (command == "cts") {
             Say(Cts(*opened.port));

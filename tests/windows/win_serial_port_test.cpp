@@ -52,27 +52,27 @@ struct PortOnFake : ::testing::Test {
 };
 
 TEST_F(PortOnFake, OutputsBecomeWin32Codes) {
-    EXPECT_TRUE(port->EscapeCommFunction(SETRTS));
-    EXPECT_TRUE(port->EscapeCommFunction(CLRRTS));
-    EXPECT_TRUE(port->EscapeCommFunction(CLRDTR));
+    EXPECT_TRUE(port->SetOutput(PortOutput::SetRts));
+    EXPECT_TRUE(port->SetOutput(PortOutput::ClearRts));
+    EXPECT_TRUE(port->SetOutput(PortOutput::ClearDtr));
     EXPECT_EQ(device.escapes, (std::vector<std::uint32_t>{3, 4, 6}));
     device.answers = false;
-    EXPECT_FALSE(port->EscapeCommFunction(SETRTS));
+    EXPECT_FALSE(port->SetOutput(PortOutput::SetRts));
 }
 
 TEST_F(PortOnFake, OnlyCtsCountsAndARefusalLeavesTheStatus) {
     const std::pair<std::uint32_t, std::uint32_t> cases[] = {
-        {0x10, MS_CTS_ON}, {0x00, 0}, {0x20 | 0x40 | 0x80, 0}, {0xF0, MS_CTS_ON},
+        {0x10, kCtsBit}, {0x00, 0}, {0x20 | 0x40 | 0x80, 0}, {0xF0, kCtsBit},
     };
     for (const auto& [bits, expected] : cases) {
         device.bits = bits;
         std::uint32_t status = 0xDEAD;
-        ASSERT_TRUE(port->GetCommModemStatus(status));
+        ASSERT_TRUE(port->ReadModemStatus(status));
         EXPECT_EQ(status, expected) << "bits 0x" << std::hex << bits;
     }
     device.answers = false;
     std::uint32_t status = 0xDEAD;
-    EXPECT_FALSE(port->GetCommModemStatus(status));
+    EXPECT_FALSE(port->ReadModemStatus(status));
     EXPECT_EQ(status, 0xDEADu);
 }
 

@@ -22,8 +22,8 @@ std::string UniqueName(const char* what) {
 
 bool Cts(ComPort& port) {
     std::uint32_t status = 0;
-    EXPECT_TRUE(port.GetCommModemStatus(status));
-    return (status & MS_CTS_ON) != 0;
+    EXPECT_TRUE(port.ReadModemStatus(status));
+    return (status & kCtsBit) != 0;
 }
 
 PortHandle Attach(const std::string& name) {
@@ -40,16 +40,16 @@ TEST(WinVirtualLine, WiredOrOnANamedLine) {
     PortHandle b = Attach(name);
     ASSERT_TRUE(a && b);
     EXPECT_FALSE(Cts(*a));
-    ASSERT_TRUE(a->EscapeCommFunction(SETRTS));
+    ASSERT_TRUE(a->SetOutput(PortOutput::SetRts));
     EXPECT_TRUE(Cts(*a));
     EXPECT_TRUE(Cts(*b));
-    ASSERT_TRUE(b->EscapeCommFunction(SETRTS));
-    ASSERT_TRUE(a->EscapeCommFunction(CLRRTS));
+    ASSERT_TRUE(b->SetOutput(PortOutput::SetRts));
+    ASSERT_TRUE(a->SetOutput(PortOutput::ClearRts));
     EXPECT_TRUE(Cts(*a)) << "b still drives";
-    a->EscapeCommFunction(SETRTS);
+    a->SetOutput(PortOutput::SetRts);
     b.reset();
     EXPECT_TRUE(Cts(*a));
-    a->EscapeCommFunction(CLRRTS);
+    a->SetOutput(PortOutput::ClearRts);
     EXPECT_FALSE(Cts(*a));
 }
 
@@ -78,7 +78,7 @@ TEST(WinVirtualLine, AWaiterSeesAnotherStationsChange) {
     Cts(*waiter);
     std::thread drive([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        driver->EscapeCommFunction(SETRTS);
+        driver->SetOutput(PortOutput::SetRts);
     });
     const auto start = std::chrono::steady_clock::now();
     waiter->WaitForInputChange(std::chrono::seconds{20}, std::chrono::milliseconds{2});
@@ -114,7 +114,7 @@ TEST(WinVirtualLine, AFileLineHasTheDocumentedLayout) {
     {
         PortHandle station = Attach(path);
         ASSERT_NE(station, nullptr);
-        station->EscapeCommFunction(SETRTS);
+        station->SetOutput(PortOutput::SetRts);
         const std::vector<char> bytes = ReadBack(path);
         ASSERT_EQ(bytes.size(), 65664u);
         EXPECT_EQ(std::string(bytes.data(), 4), "LWVL");
@@ -125,7 +125,7 @@ TEST(WinVirtualLine, AFileLineHasTheDocumentedLayout) {
         const auto newest = At<Entry>(bytes, 128 + 16 * ((recorded - 1) % 4096));
         EXPECT_EQ(newest.sequence, recorded);
         EXPECT_EQ(newest.stamp & 1, 1u) << "the level that began: 1";
-        station->EscapeCommFunction(CLRRTS);
+        station->SetOutput(PortOutput::ClearRts);
         EXPECT_EQ(At<std::uint64_t>(ReadBack(path), 24), recorded + 1);
     }
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "not a line";
