@@ -8,9 +8,6 @@
 
 namespace linkwart {
 
-// The rate when neither the user nor the recording names one.
-inline constexpr std::int32_t kVorgabeBaud = 100;
-
 // The rate a recording was made at, as the monitor writes it into the VCD
 // header ("$comment Baud 100 $end"), so that decoding it needs no --baud.
 std::string BaudKommentar(std::int32_t Baud);

@@ -77,8 +77,8 @@ int LaufeMonitorFenster(int& argc, char** argv, const std::string& Leitung, std:
 
 TMonitorFenster::TMonitorFenster(const std::string& leitung, std::int32_t baud, QWidget* parent)
     : QMainWindow(parent),
-      FDaten(BitzeitNs(baud).value_or(BitzeitNs(kVorgabeBaud).value())),
-      FBaudWert(BitzeitNs(baud) ? baud : kVorgabeBaud),
+      FDaten(BitzeitNs(baud).value_or(BitzeitNs(kStandardBaud).value())),
+      FBaudWert(BitzeitNs(baud) ? baud : kStandardBaud),
       FBaudGewaehlt(BitzeitNs(baud).has_value()) {
     setWindowTitle(QString::fromUtf8(kTitel));
     auto* mitte = new QWidget(this);

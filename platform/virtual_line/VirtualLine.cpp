@@ -105,8 +105,11 @@ public:
         if (!Intact()) {
             return {0, 0, errno};
         }
-        std::lock_guard<std::mutex> take(noticeLock_);
-        record.notice = std::exchange(notice_, {});
+        // Almost every read finds nothing to tell: no lock for those.
+        if (noticePending_.exchange(false)) {
+            std::lock_guard<std::mutex> take(noticeLock_);
+            record.notice = std::exchange(notice_, {});
+        }
         return record;
     }
 
@@ -176,6 +179,7 @@ private:
             std::cerr << text << '\n';
             std::lock_guard<std::mutex> keep(noticeLock_);
             notice_ += (notice_.empty() ? "" : "\n") + text;
+            noticePending_.store(true);
         }
     }
 
@@ -221,6 +225,7 @@ private:
     std::atomic<bool> foreignBitReported_{false};
     std::atomic<bool> undrivenReported_{false};
     std::mutex noticeLock_;
+    std::atomic<bool> noticePending_{false};
     std::string notice_;  // reported, not yet handed to the reader
     std::atomic<int> gone_{0};
     std::atomic<std::uint32_t> seenChanges_{0};
